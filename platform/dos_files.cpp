@@ -1,0 +1,199 @@
+#include "platform/dos_files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool equal_ignoring_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (lower(a[i]) != lower(b[i])) return false;
+  return true;
+}
+
+// Matches one part (name or extension) DOS-style.
+bool match_part(std::string_view pat, std::string_view s) {
+  std::size_t i = 0;
+  for (std::size_t p = 0; p < pat.size(); ++p) {
+    const char c = pat[p];
+    if (c == '*') return true;
+    if (c == '?') {
+      if (i < s.size()) ++i;  // "?" also matches nothing at the end of a part
+      continue;
+    }
+    if (i >= s.size() || lower(c) != lower(s[i])) return false;
+    ++i;
+  }
+  return i == s.size();
+}
+
+std::pair<std::string_view, std::string_view> split_ext(std::string_view n) {
+  const std::size_t dot = n.rfind('.');
+  if (dot == std::string_view::npos || dot == 0) return {n, {}};
+  return {n.substr(0, dot), n.substr(dot + 1)};
+}
+
+std::pair<std::string, std::string> split_dir(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string_view::npos) return {".", std::string(path)};
+  return {slash == 0 ? std::string("/") : std::string(path.substr(0, slash)),
+          std::string(path.substr(slash + 1))};
+}
+
+// The entry of dir that equals name ignoring case (an exact match wins), or name.
+std::string resolve_in(const std::string& dir, const std::string& name) {
+  struct stat st {};
+  const std::string exact = dir == "." ? name : dir + "/" + name;
+  if (lstat(exact.c_str(), &st) == 0) return name;
+  DIR* d = opendir(dir.c_str());
+  if (d == nullptr) return name;
+  std::string found = name;
+  while (dirent* e = readdir(d)) {
+    if (equal_ignoring_case(e->d_name, name)) {
+      found = e->d_name;
+      break;
+    }
+  }
+  closedir(d);
+  return found;
+}
+
+}  // namespace
+
+bool is_null_device(std::string_view name) {
+  std::string_view base = name;
+  const std::size_t slash = base.rfind('/');
+  if (slash != std::string_view::npos) base = base.substr(slash + 1);
+  if (base.size() < 3 || !equal_ignoring_case(base.substr(0, 3), "nul")) return false;
+  return base.size() == 3 || base[3] == ':' || base[3] == '.';
+}
+
+std::string resolve_name(std::string_view name) {
+  if (name.empty()) return {};
+  std::string out;
+  std::string dir = ".";
+  std::size_t start = 0;
+  if (name[0] == '/') {
+    out = "/";
+    dir = "/";
+    start = 1;
+  }
+  while (start <= name.size()) {
+    std::size_t end = name.find('/', start);
+    if (end == std::string_view::npos) end = name.size();
+    std::string part(name.substr(start, end - start));
+    if (!part.empty() && part != "." && part != "..") part = resolve_in(dir, part);
+    if (!part.empty()) {
+      if (!out.empty() && out.back() != '/') out += '/';
+      out += part;
+      dir = out;
+    }
+    start = end + 1;
+  }
+  return out;
+}
+
+bool wildcard_match(std::string_view pattern, std::string_view file_name) {
+  if (pattern == "*.*") return true;
+  auto [pn, pe] = split_ext(pattern);
+  auto [fn, fe] = split_ext(file_name);
+  const bool pattern_has_dot = pattern.find('.') != std::string_view::npos;
+  if (!pattern_has_dot) {
+    // "NAME" or "N*" stand for "NAME." and "N*.*" only when they hold a "*".
+    if (pattern.find('*') != std::string_view::npos) return match_part(pattern, file_name);
+    return match_part(pattern, file_name) && fe.empty();
+  }
+  return match_part(pn, fn) && match_part(pe, fe);
+}
+
+std::vector<DirEntry> find_entries(std::string_view pattern) {
+  std::vector<DirEntry> out;
+  auto [dir, pat] = split_dir(pattern);
+  const std::string real_dir = dir == "." || dir == "/" ? dir : resolve_name(dir);
+  DIR* d = opendir(real_dir.c_str());
+  if (d == nullptr) return out;
+  while (dirent* e = readdir(d)) {
+    const std::string_view n = e->d_name;
+    if (n == "." || n == "..") continue;
+    if (!wildcard_match(pat, n)) continue;
+    DirEntry entry;
+    entry.name = std::string(n);
+    struct stat st {};
+    const std::string full = real_dir == "." ? entry.name : real_dir + "/" + entry.name;
+    if (stat(full.c_str(), &st) == 0) {
+      entry.size = static_cast<std::uint64_t>(st.st_size);
+      entry.modified = st.st_mtime;
+      entry.directory = S_ISDIR(st.st_mode);
+    } else {
+      entry.hidden = true;
+    }
+    if (n[0] == '.') entry.hidden = true;
+    out.push_back(std::move(entry));
+  }
+  closedir(d);
+  return out;
+}
+
+std::optional<std::uint64_t> free_space(std::string_view dir) {
+  struct statvfs vfs {};
+  const std::string d = dir.empty() ? std::string(".") : resolve_name(dir);
+  if (statvfs(d.c_str(), &vfs) != 0) return std::nullopt;
+  return static_cast<std::uint64_t>(vfs.f_bavail) * vfs.f_frsize;
+}
+
+bool read_file_prefix(std::string_view name, std::size_t max_bytes, std::string& out) {
+  out.clear();
+  if (is_null_device(name)) return true;
+  const std::string path = resolve_name(name);
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  out.resize(max_bytes);
+  std::size_t got = 0;
+  while (got < max_bytes) {
+    const ssize_t n = read(fd, out.data() + got, max_bytes - got);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      close(fd);
+      out.clear();
+      return false;
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  close(fd);
+  out.resize(got);
+  return true;
+}
+
+int write_whole_file(std::string_view name, std::string_view bytes) {
+  if (is_null_device(name)) return 0;
+  const std::string path = resolve_name(name);
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return errno;
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int e = errno;
+      close(fd);
+      return e;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (close(fd) != 0) return errno;
+  return 0;
+}
+
+}  // namespace platform

@@ -1,0 +1,47 @@
+// Files as the programs see them: names resolve case-insensitively as on DOS, "*" and "?"
+// match DOS-style, "NUL" is the null device.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// True for "NUL", "nul:", "NUL.TXT" ... (any case, with or without ":" or an extension).
+bool is_null_device(std::string_view name);
+
+// The path of the existing directory entry that matches name ignoring case (an exact match
+// first), each directory part resolved the same way; name as written when none exists.
+std::string resolve_name(std::string_view name);
+
+// DOS-style match of one file name against a pattern, ignoring case: name and extension
+// (after the last ".") are matched separately; "*" matches the rest of its part, "?" one
+// character or none at the end of a part; "*.*" matches every name.
+bool wildcard_match(std::string_view pattern, std::string_view file_name);
+
+struct DirEntry {
+  std::string name;  // without the directory part
+  std::uint64_t size = 0;
+  std::time_t modified = 0;
+  bool directory = false;
+  bool hidden = false;  // a name starting with "." counts as hidden, as do unreadable entries
+};
+
+// Entries of the directory of pattern (the current directory when it has no "/") whose
+// names match its last part, in directory order; "." and ".." are never listed.
+std::vector<DirEntry> find_entries(std::string_view pattern);
+
+// Free bytes on the file system holding dir ("" is the current directory).
+std::optional<std::uint64_t> free_space(std::string_view dir);
+
+// Reads at most max_bytes from the start of a file; false when it cannot be opened or read.
+bool read_file_prefix(std::string_view name, std::size_t max_bytes, std::string& out);
+
+// Creates or overwrites a file with bytes (NUL writes nothing); 0 or the errno value.
+int write_whole_file(std::string_view name, std::string_view bytes);
+
+}  // namespace platform

@@ -1,0 +1,23 @@
+// Boxes, message boxes, key choice and the pick list.
+//
+// A dialog text is "\"-terminated segments: the first the title, each further one a line.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace runtime {
+
+// The segments of a dialog text (text after the last "\" is dropped).
+std::vector<std::string> split_dialog_text(std::string_view text);
+
+void DRAW_BOX(int column, int row, int width, int height, std::string_view title);
+void MESSAGE_BOX(int row, int column, std::string_view text);
+// 1-based position of the pressed key in keys, -1 for ESC when ESC is not in keys;
+// any other key beeps.
+int CHOOSE_KEY(std::string_view keys);
+// choice: the chosen line; leaving_key: 0 (ENTER) or 27 (ESC).
+void PICK_LINE(int column, int row, std::string_view text, int& choice, int& leaving_key);
+
+}  // namespace runtime

@@ -1,0 +1,66 @@
+#include "runtime/keys.h"
+
+#include <chrono>
+
+#include "platform/dos_files.h"
+#include "runtime/context.h"
+#include "runtime/screen.h"
+
+namespace runtime {
+
+namespace {
+
+// Writes the 4000 bytes of the screen image to HC<n>.C80; a failure is silent, as a
+// diagnostic dump must never stop the program.
+void screen_dump() {
+  auto& s = ctx().rt;
+  const std::string name = "HC" + std::to_string(s.screen_dump_counter) + ".C80";
+  platform::write_whole_file(name, std::string_view(reinterpret_cast<const char*>(s.image.data()),
+                                                    s.image.size()));
+  ++s.screen_dump_counter;
+}
+
+bool is_dump_key(const std::string& k) {
+  return ctx().rt.diagnostic_mode && k == key::extended(key::kAltF10);
+}
+
+}  // namespace
+
+std::string READ_KEY() {
+  for (;;) {
+    present_screen();
+    std::optional<std::string> k = ctx().console.read_key(true);
+    if (!k) continue;
+    if (is_dump_key(*k)) {
+      screen_dump();
+      continue;
+    }
+    return *k;
+  }
+}
+
+std::string POLL_KEY() {
+  // Long runs poll for ESC between steps; showing the image at most every 20 ms keeps
+  // their progress visible without presenting it thousands of times a second.
+  auto& last = ctx().rt.last_poll_present;
+  const auto now = std::chrono::steady_clock::now();
+  if (now - last >= std::chrono::milliseconds(20)) {
+    present_screen();
+    last = now;
+  }
+  std::optional<std::string> k = ctx().console.read_key(false);
+  if (!k) return {};
+  if (is_dump_key(*k)) {
+    screen_dump();
+    return {};
+  }
+  return *k;
+}
+
+void WAIT_KEY() { READ_KEY(); }
+
+bool ESC_KEY() { return READ_KEY() == std::string(1, key::kEsc); }
+
+void BEEP() { ctx().console.beep(); }
+
+}  // namespace runtime

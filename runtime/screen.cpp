@@ -1,0 +1,203 @@
+#include "runtime/screen.h"
+
+#include <algorithm>
+#include <string>
+
+#include "runtime/colours.h"
+#include "runtime/context.h"
+
+namespace runtime {
+
+namespace {
+
+RuntimeState& rt() { return ctx().rt; }
+
+void send(std::string_view bytes) { ctx().console.write_stdout(bytes); }
+
+bool ansi() { return rt().display_mode == 0; }
+
+// PC colour number to ANSI colour digit; intensity is dropped.
+int ansi_colour(int pc) {
+  static constexpr int kMap[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  return kMap[pc & 7];
+}
+
+void fill(std::uint8_t attribute) {
+  auto& img = rt().image;
+  for (int i = 0; i < platform::kCells; ++i) {
+    img[2 * i] = ' ';
+    img[2 * i + 1] = attribute;
+  }
+}
+
+void clear_with_current() {
+  if (ansi()) send("\x1b[2J");
+  fill(rt().attribute);
+}
+
+// Stores text into consecutive cells from a linear offset; what falls past the last cell
+// is dropped.
+void store(int offset, std::string_view text) {
+  auto& img = rt().image;
+  for (char c : text) {
+    if (offset >= platform::kCells) return;
+    if (offset >= 0) {
+      img[2 * offset] = static_cast<std::uint8_t>(c);
+      img[2 * offset + 1] = rt().attribute;
+    }
+    ++offset;
+  }
+}
+
+void scroll_up() {
+  auto& img = rt().image;
+  std::copy(img.begin() + 160, img.end(), img.begin());
+  for (int i = platform::kCells - 80; i < platform::kCells; ++i) {
+    img[2 * i] = ' ';
+    img[2 * i + 1] = rt().attribute;
+  }
+}
+
+void next_row() {
+  auto& s = rt();
+  s.cursor_column = 0;
+  if (s.cursor_row >= 24) {
+    s.cursor_row = 24;
+    scroll_up();
+  } else {
+    ++s.cursor_row;
+  }
+}
+
+}  // namespace
+
+void SET_COLOURS(int fg, int bg) {
+  auto& s = rt();
+  s.foreground = fg;
+  s.background = bg;
+  if (s.colour_flag == 1) {
+    if (!ansi()) {
+      s.attribute = static_cast<std::uint8_t>(fg + 16 * bg);
+    } else {
+      const int f = ansi_colour(fg), b = ansi_colour(bg);
+      s.attribute = static_cast<std::uint8_t>(f + 16 * b);
+      send("\x1b[3" + std::to_string(f) + ";4" + std::to_string(b) + "m");
+    }
+    return;
+  }
+  // Monochrome: three looks only.
+  int mf, mb;
+  const char* seq;
+  if (bg == fg) {
+    mf = 0, mb = 0, seq = "\x1b[8m";
+  } else if (bg < fg) {
+    mf = 7, mb = 0, seq = "\x1b[0m";
+  } else {
+    mf = 0, mb = 7, seq = "\x1b[0;7m";
+  }
+  s.attribute = static_cast<std::uint8_t>(mf + 16 * mb);
+  if (ansi()) send(seq);
+}
+
+void USE_ROLE(int number) {
+  rt().current_role = number;
+  const ColourPair p = role_pair(number);
+  SET_COLOURS(p.fg, p.bg);
+}
+
+void SET_CURSOR(int row, int column) {
+  rt().cursor_row = row;
+  rt().cursor_column = column;
+  if (ansi()) send("\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "f");
+}
+
+void WRITE_AT(int row, int column, std::string_view text) {
+  if (ansi()) {
+    SET_CURSOR(row, column);
+    send(text);
+  }
+  store(row * 80 + column, text);
+  SET_CURSOR(row, column);
+}
+
+void CLEAR_SCREEN_ROLE(int role) {
+  USE_ROLE(role);
+  clear_with_current();
+  SET_CURSOR(0, 0);
+}
+
+void CLEAR_SCREEN() { CLEAR_SCREEN_ROLE(1); }
+
+void CLEAR_SCREEN_COLOURS(int fg, int bg) {
+  auto& s = rt();
+  if (ansi()) {
+    SET_COLOURS(fg, bg);
+  } else {
+    s.foreground = fg;
+    s.background = bg;
+    s.attribute = static_cast<std::uint8_t>(fg + 16 * bg);
+  }
+  clear_with_current();
+  SET_CURSOR(0, 0);
+}
+
+void TITLE_SCREEN(int title_role, int screen_role, std::string_view title) {
+  CLEAR_SCREEN_ROLE(screen_role);
+  USE_ROLE(title_role);
+  WRITE_AT(0, 0, std::string(80, ' '));
+  WRITE_AT(0, (80 - static_cast<int>(title.size())) / 2, title);
+  SET_CURSOR(1, 0);
+  USE_ROLE(screen_role);
+}
+
+void RESTORE_SCREEN() {
+  auto& s = rt();
+  s.attribute = 7;
+  s.foreground = 7;
+  s.background = 0;
+  if (ansi()) {
+    send("\x1b[0m");
+    send("\x1b[2J");
+  }
+  fill(7);
+  // The text cursor belongs to the terminal again when the console is restored.
+}
+
+void WRITE(std::string_view text) {
+  auto& s = rt();
+  if (!s.output_attached) {
+    send(text);
+    return;
+  }
+  if (ansi()) send(text);
+  for (char c : text) {
+    if (c == '\r') {
+      next_row();
+    } else if (c == '\n') {
+      s.cursor_column = 0;
+    } else {
+      store(s.cursor_row * 80 + s.cursor_column, std::string_view(&c, 1));
+      if (++s.cursor_column >= 80) next_row();
+    }
+  }
+}
+
+void WRITELN(std::string_view text) {
+  std::string line(text);
+  line += "\r\n";
+  WRITE(line);
+}
+
+std::uint8_t cell_char(int row, int column) { return rt().image[2 * (row * 80 + column)]; }
+std::uint8_t cell_attr(int row, int column) { return rt().image[2 * (row * 80 + column) + 1]; }
+
+std::string row_text(int row, int column, int count) {
+  std::string out;
+  for (int c = column; c < 80 && c < column + count; ++c)
+    out += static_cast<char>(cell_char(row, c));
+  return out;
+}
+
+void present_screen() { ctx().console.present(rt().image.data()); }
+
+}  // namespace runtime
