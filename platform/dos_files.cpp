@@ -6,6 +6,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -105,15 +106,15 @@ std::string resolve_name(std::string_view name) {
 }
 
 bool wildcard_match(std::string_view pattern, std::string_view file_name) {
-  if (pattern == "*.*") return true;
-  auto [pn, pe] = split_ext(pattern);
-  auto [fn, fe] = split_ext(file_name);
-  const bool pattern_has_dot = pattern.find('.') != std::string_view::npos;
-  if (!pattern_has_dot) {
-    // "NAME" or "N*" stand for "NAME." and "N*.*" only when they hold a "*".
-    if (pattern.find('*') != std::string_view::npos) return match_part(pattern, file_name);
-    return match_part(pattern, file_name) && fe.empty();
+  std::string_view pn = pattern, pe;
+  const std::size_t dot = pattern.rfind('.');
+  if (dot != std::string_view::npos) {
+    pn = pattern.substr(0, dot);
+    pe = pattern.substr(dot + 1);
+  } else if (pattern.find('*') != std::string_view::npos) {
+    pe = "*";
   }
+  auto [fn, fe] = split_ext(file_name);
   return match_part(pn, fn) && match_part(pe, fe);
 }
 
@@ -135,6 +136,7 @@ std::vector<DirEntry> find_entries(std::string_view pattern) {
       entry.size = static_cast<std::uint64_t>(st.st_size);
       entry.modified = st.st_mtime;
       entry.directory = S_ISDIR(st.st_mode);
+      entry.regular = S_ISREG(st.st_mode);
     } else {
       entry.hidden = true;
     }
@@ -143,6 +145,12 @@ std::vector<DirEntry> find_entries(std::string_view pattern) {
   }
   closedir(d);
   return out;
+}
+
+LocalTime local_time(std::time_t t) {
+  std::tm tm{};
+  if (localtime_r(&t, &tm) == nullptr) return {};
+  return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
 
 std::optional<std::uint64_t> free_space(std::string_view dir) {
@@ -158,10 +166,13 @@ bool read_file_prefix(std::string_view name, std::size_t max_bytes, std::string&
   const std::string path = resolve_name(name);
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
-  out.resize(max_bytes);
+  // Read in bounded steps so that a generous max_bytes costs no memory beyond the file.
+  constexpr std::size_t kStep = 64 * 1024;
   std::size_t got = 0;
   while (got < max_bytes) {
-    const ssize_t n = read(fd, out.data() + got, max_bytes - got);
+    const std::size_t want = std::min(max_bytes - got, kStep);
+    out.resize(got + want);
+    const ssize_t n = read(fd, out.data() + got, want);
     if (n < 0) {
       if (errno == EINTR) continue;
       close(fd);

@@ -19,8 +19,11 @@ bool is_null_device(std::string_view name);
 std::string resolve_name(std::string_view name);
 
 // DOS-style match of one file name against a pattern, ignoring case: name and extension
-// (after the last ".") are matched separately; "*" matches the rest of its part, "?" one
-// character or none at the end of a part; "*.*" matches every name.
+// (after the last ".") are matched separately; "*" matches the rest of its part (what
+// follows it in that part is ignored), "?" one character or none at the end of a part;
+// "*.*" matches every name. A pattern without "." that holds a "*" stands for the pattern
+// with ".*" ("*" matches every name, "HC*" every name starting with "HC"); without a "*"
+// it matches only names without extension ("README" is "README.").
 bool wildcard_match(std::string_view pattern, std::string_view file_name);
 
 struct DirEntry {
@@ -29,7 +32,14 @@ struct DirEntry {
   std::time_t modified = 0;
   bool directory = false;
   bool hidden = false;  // a name starting with "." counts as hidden, as do unreadable entries
+  bool regular = false;  // a plain file: not a directory, device, pipe or socket
 };
+
+// The broken-down local time of a time stamp.
+struct LocalTime {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+};
+LocalTime local_time(std::time_t t);
 
 // Entries of the directory of pattern (the current directory when it has no "/") whose
 // names match its last part, in directory order; "." and ".." are never listed.

@@ -34,6 +34,9 @@ class HeadlessConsole : public Console {
   int presents() const { return presents_; }
   const std::string& stdout_text() const { return stdout_; }
   const std::vector<std::uint8_t>& presented() const { return image_; }
+  // The last presented image at each waiting read, in order: what the user saw when a
+  // key was asked for.
+  const std::vector<std::vector<std::uint8_t>>& images_at_waits() const { return waits_; }
   bool restored() const { return restored_; }
 
   DisplayKind display_kind() const override { return kind_; }
@@ -51,6 +54,7 @@ class HeadlessConsole : public Console {
   int presents_ = 0;
   std::string stdout_;
   std::vector<std::uint8_t> image_ = std::vector<std::uint8_t>(kImageBytes, 0);
+  std::vector<std::vector<std::uint8_t>> waits_;
   bool restored_ = false;
 };
 

@@ -28,7 +28,9 @@ bool is_dump_key(const std::string& k) {
 
 std::string READ_KEY() {
   for (;;) {
-    present_screen();
+    // Before the start procedure attaches the screen, output is plain text on the terminal
+    // (the diagnostic listing); showing the image then would hide it.
+    if (ctx().rt.output_attached) present_screen();
     std::optional<std::string> k = ctx().console.read_key(true);
     if (!k) continue;
     if (is_dump_key(*k)) {
@@ -44,7 +46,7 @@ std::string POLL_KEY() {
   // their progress visible without presenting it thousands of times a second.
   auto& last = ctx().rt.last_poll_present;
   const auto now = std::chrono::steady_clock::now();
-  if (now - last >= std::chrono::milliseconds(20)) {
+  if (ctx().rt.output_attached && now - last >= std::chrono::milliseconds(20)) {
     present_screen();
     last = now;
   }

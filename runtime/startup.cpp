@@ -18,10 +18,6 @@ namespace {
 
 RuntimeState& rt() { return ctx().rt; }
 
-std::string two_wide(int n) {
-  std::string s = std::to_string(n);
-  return s.size() < 2 ? " " + s : s;
-}
 
 // The runtime's own exit handler: the fatal-error screen after a run-time error, else the
 // screen put back as the program found it.
@@ -58,9 +54,7 @@ void voxran_start() {
   }
   if (s.program_name.empty()) s.program_name = "VOXRAN";
 
-  const platform::Date d = platform::today();
-  s.today_text = two_wide(d.day) + "." + two_wide(d.month) + "." +
-                 (d.year % 100 < 10 ? "0" : "") + std::to_string(d.year % 100);
+  s.today_text = today_text(platform::today());
 
   DisplayChoice choice{0, 1};
   switch (ctx().console.display_kind()) {
@@ -112,6 +106,16 @@ unsigned module_number(const char* file) {
 }
 
 }  // namespace
+
+std::string today_text(const platform::Date& d) {
+  auto two_wide = [](int n) {
+    std::string t = std::to_string(n);
+    return t.size() < 2 ? " " + t : t;
+  };
+  const int yy = d.year % 100;
+  return two_wide(d.day) + "." + two_wide(d.month) + "." + (yy < 10 ? "0" : "") +
+         std::to_string(yy);
+}
 
 std::string banner(std::string_view module_name) {
   std::string b(module_name);

@@ -9,12 +9,16 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/date.h"
 #include "runtime/runtime_state.h"
 
 namespace runtime {
 
 // "WINDOWS  Version 2.20 vom 04.07.93": the module name padded to 9 characters.
 std::string banner(std::string_view module_name);
+
+// "dd.mm.yy" with day and month padded by a blank, not a zero: " 5. 3.26".
+std::string today_text(const platform::Date& date);
 
 // A start procedure for modules without start work; such modules appear only in the
 // diagnostic listing.
