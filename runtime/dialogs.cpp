@@ -25,7 +25,9 @@ constexpr int kFrameRole = 4, kInteriorRole = 7, kTitleRole = 8;
 constexpr int kBarRole = 9, kHighlightRole = 13;
 
 // n copies of c; a negative count (a box narrower than its title) gives nothing.
-std::string repeat(int n, char c) { return std::string(static_cast<std::size_t>(std::max(n, 0)), c); }
+std::string repeat(int n, char c) {
+  return std::string(static_cast<std::size_t>(std::max(n, 0)), c);
+}
 
 std::string cut(std::string s, int n) {
   if (static_cast<int>(s.size()) > n) s.resize(static_cast<std::size_t>(std::max(n, 0)));

@@ -26,8 +26,7 @@ constexpr char kLower = '\xDC', kFull = '\xDB', kUpper = '\xDF';
 std::string repeat(int n, char c) { return std::string(static_cast<std::size_t>(n), c); }
 
 TEST(SplitDialogText, SegmentsEndAtEachBackslash) {
-  EXPECT_EQ(split_dialog_text("T\\a\\\\b\\rest"),
-            (std::vector<std::string>{"T", "a", "", "b"}));
+  EXPECT_EQ(split_dialog_text("T\\a\\\\b\\rest"), (std::vector<std::string>{"T", "a", "", "b"}));
   EXPECT_TRUE(split_dialog_text("no separator").empty());
   EXPECT_EQ(split_dialog_text("\\"), std::vector<std::string>{""});
 }
@@ -85,6 +84,7 @@ struct WidthCase {
   const char* text;
   int width;  // expected box width m + 4
 };
+void PrintTo(const WidthCase& c, std::ostream* os) { *os << c.text; }
 
 class MessageBoxWidth : public DialogTest, public ::testing::WithParamInterface<WidthCase> {};
 
@@ -149,6 +149,7 @@ struct TitleBarCase {
   const char* title;
   std::string bar;  // the title bar (colour) or the top filling (monochrome)
 };
+void PrintTo(const TitleBarCase& c, std::ostream* os) { *os << c.width << " " << c.title; }
 
 class ColourTitleBar : public DialogTest, public ::testing::WithParamInterface<TitleBarCase> {};
 
@@ -162,8 +163,7 @@ TEST_P(ColourTitleBar, CentredAndCutToWidth) {
 INSTANTIATE_TEST_SUITE_P(
     Dialogs, ColourTitleBar,
     ::testing::Values(TitleBarCase{20, "Kunden", repeat(7, ' ') + "Kunden" + repeat(7, ' ')},
-                      TitleBarCase{7, "Kunden", "Kunden "},
-                      TitleBarCase{4, "Kunden", "Kund"},
+                      TitleBarCase{7, "Kunden", "Kunden "}, TitleBarCase{4, "Kunden", "Kund"},
                       TitleBarCase{9, "ABC", "   ABC   "}));
 
 class MonoDialogTest : public DialogTest {
@@ -171,8 +171,7 @@ class MonoDialogTest : public DialogTest {
   void SetUp() override { start({"MONO"}); }
 };
 
-class MonoTopFilling : public MonoDialogTest,
-                       public ::testing::WithParamInterface<TitleBarCase> {};
+class MonoTopFilling : public MonoDialogTest, public ::testing::WithParamInterface<TitleBarCase> {};
 
 // p = (w - title length) div 2, less 1 when above 1; then p "═", blank, title, blank,
 // p + 2 "═", cut to w.
@@ -184,10 +183,10 @@ TEST_P(MonoTopFilling, PRule) {
 
 INSTANTIATE_TEST_SUITE_P(
     Dialogs, MonoTopFilling,
-    ::testing::Values(TitleBarCase{20, "Kunden", repeat(6, '\xCD') + " Kunden " + repeat(6, '\xCD')},
+    ::testing::Values(TitleBarCase{20, "Kunden",
+                                   repeat(6, '\xCD') + " Kunden " + repeat(6, '\xCD')},
                       TitleBarCase{8, "ABCD", "\xCD ABCD \xCD"},
-                      TitleBarCase{6, "ABCD", "\xCD ABCD"},
-                      TitleBarCase{5, "ABCD", " ABCD"},
+                      TitleBarCase{6, "ABCD", "\xCD ABCD"}, TitleBarCase{5, "ABCD", " ABCD"},
                       TitleBarCase{3, "ABCD", " AB"}));
 
 TEST_F(MonoDialogTest, DoubleLineFrameInRoleSeven) {
@@ -208,6 +207,9 @@ struct ChooseCase {
   int result;
   int beeps;
 };
+void PrintTo(const ChooseCase& c, std::ostream* os) {
+  *os << ::testing::PrintToString(std::string(c.keys_text, c.keys_length)) << " -> " << c.result;
+}
 
 class ChooseKey : public DialogTest, public ::testing::WithParamInterface<ChooseCase> {};
 
@@ -223,7 +225,8 @@ const std::string kEsc(1, '\x1b');
 
 INSTANTIATE_TEST_SUITE_P(
     Dialogs, ChooseKey,
-    ::testing::Values(ChooseCase{"1234560", 7, {"0"}, 7, 0}, ChooseCase{"1234560", 7, {kEsc}, -1, 0},
+    ::testing::Values(ChooseCase{"1234560", 7, {"0"}, 7, 0},
+                      ChooseCase{"1234560", 7, {kEsc}, -1, 0},
                       ChooseCase{"1234560", 7, {"9", "x", "3"}, 3, 2},
                       ChooseCase{"nNjJ", 4, {"J"}, 4, 0}, ChooseCase{"nNjJ", 4, {"n"}, 1, 0},
                       ChooseCase{"nNjJ", 4, {kEsc}, -1, 0},

@@ -24,9 +24,11 @@ bool is_leaving_scan(int scan) {
     case key::kDown:
     case key::kShiftTab:
     case key::kPgUp:
-    case key::kPgDn: return true;
-    default: return (scan >= key::kF1 && scan <= key::kF1 + 9) ||
-                    (scan >= key::kShiftF1 && scan <= key::kAltF10);
+    case key::kPgDn:
+      return true;
+    default:
+      return (scan >= key::kF1 && scan <= key::kF1 + 9) ||
+             (scan >= key::kShiftF1 && scan <= key::kAltF10);
   }
 }
 
@@ -50,20 +52,27 @@ void apply_scan(std::string& text, int& p, int scan) {
     case key::kRight:
       if (p < w) ++p;
       break;
-    case key::kHome: p = 1; break;
+    case key::kHome:
+      p = 1;
+      break;
     case key::kEnd: {
       const std::size_t last = text.find_last_not_of(' ');
       p = last == std::string::npos ? 1 : std::min(static_cast<int>(last) + 2, w);
       break;
     }
-    case key::kDel: delete_at(text, p); break;
-    default: break;
+    case key::kDel:
+      delete_at(text, p);
+      break;
+    default:
+      break;
   }
 }
 
 void apply_control(std::string& text, int& p, char c) {
   switch (c) {
-    case kCtrlG: delete_at(text, p); break;
+    case kCtrlG:
+      delete_at(text, p);
+      break;
     case key::kBackspace:
       if (p > 1) {
         delete_at(text, p - 1);
@@ -74,7 +83,8 @@ void apply_control(std::string& text, int& p, char c) {
       text.assign(text.size(), ' ');
       p = 1;
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -85,14 +95,14 @@ void show_field(int column, int row, const std::string& text, int p) {
   WRITE_AT(row, column, text);
   if (p >= 1 && p <= static_cast<int>(text.size())) {
     USE_ROLE(rt.edit_cursor_role);
-    WRITE_AT(row, column + p - 1, std::string_view(text).substr(static_cast<std::size_t>(p - 1), 1));
+    WRITE_AT(row, column + p - 1,
+             std::string_view(text).substr(static_cast<std::size_t>(p - 1), 1));
   }
 }
 
 }  // namespace
 
-bool apply_edit_key(std::string& text, int& position, std::string_view key_text,
-                    int& leaving_key) {
+bool apply_edit_key(std::string& text, int& position, std::string_view key_text, int& leaving_key) {
   if (key_text.empty()) return false;
   const int w = static_cast<int>(text.size());
   position = std::clamp(position, 1, std::max(w, 1));

@@ -40,16 +40,23 @@ void write_clipped(int row, int column, std::string_view text) {
            text.substr(static_cast<std::size_t>(first), static_cast<std::size_t>(last - first)));
 }
 
-std::string repeat(int n, char c) { return std::string(static_cast<std::size_t>(std::max(n, 0)), c); }
+std::string repeat(int n, char c) {
+  return std::string(static_cast<std::size_t>(std::max(n, 0)), c);
+}
 
 // The character of a shade style: 3 blank, 4..7 the three shades and the full block.
 char style_char(int style) {
   switch (style) {
-    case 4: return static_cast<char>(176);
-    case 5: return static_cast<char>(177);
-    case 6: return static_cast<char>(178);
-    case 7: return static_cast<char>(219);
-    default: return ' ';
+    case 4:
+      return static_cast<char>(176);
+    case 5:
+      return static_cast<char>(177);
+    case 6:
+      return static_cast<char>(178);
+    case 7:
+      return static_cast<char>(219);
+    default:
+      return ' ';
   }
 }
 
@@ -187,7 +194,7 @@ void WINDOW_CLOSE(Window& w) {
 }
 
 void WINDOW_WRITE(int row_offset, int column_offset, std::string_view text, const Window& w) {
-  WRITE_AT(w.row + row_offset, w.column + column_offset, text);
+  write_clipped(w.row + row_offset, w.column + column_offset, text);
 }
 
 void WINDOW_TEXT_ROLE(int role, Window& w) {
@@ -207,7 +214,8 @@ void SAVE_AREA(std::vector<std::uint8_t>& buffer, int column, int row, int width
   buffer[3] = static_cast<std::uint8_t>(a.height);
   for (int r = 0; r < a.height; ++r) {
     const std::uint8_t* from = cell(a.row + r, a.column);
-    std::copy(from, from + row_bytes, buffer.begin() + 4 + static_cast<std::ptrdiff_t>(r * row_bytes));
+    std::copy(from, from + row_bytes,
+              buffer.begin() + 4 + static_cast<std::ptrdiff_t>(r * row_bytes));
   }
 }
 

@@ -1,0 +1,60 @@
+// Data files shared between programs: the DOS sharing modes on POSIX descriptors.
+//
+// Every open takes open-file-description locks on two bytes far beyond any data, so the
+// rules hold between processes and between two opens in one process, also on network
+// file systems. Which open is refused while another holds the file (held -> asked):
+//   exclusive refuses exclusive, shared and read;
+//   shared    refuses exclusive and shared, admits read;
+//   read      refuses exclusive, admits shared and read.
+// Results are DOS error numbers (0 success, 2 file not found, 3 path not found, 4 no
+// handle left, 5 access denied, ...).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace platform {
+
+inline constexpr int kDosFileNotFound = 2;
+inline constexpr int kDosPathNotFound = 3;
+inline constexpr int kDosNoHandles = 4;
+inline constexpr int kDosAccessDenied = 5;
+inline constexpr int kDosInvalidHandle = 6;
+inline constexpr int kDosSeekError = 25;
+inline constexpr int kDosWriteFault = 29;
+inline constexpr int kDosReadFault = 30;
+inline constexpr int kDosGeneralFailure = 31;
+
+enum class ShareMode {
+  kRead,       // read only, deny none
+  kShared,     // read and write, deny write to others
+  kExclusive,  // read and write, deny read and write to others
+};
+
+// Opens an existing file (its name resolved ignoring case). fd is -1 on failure.
+int shared_open(std::string_view name, ShareMode mode, int& fd);
+// Creates a file or truncates an existing one, held exclusively. A file that another
+// open holds is refused with 5 and left as it is.
+int shared_create(std::string_view name, int& fd);
+int shared_close(int fd);
+// Writes the file's data and its directory entry to stable storage.
+int shared_commit(int fd);
+// Removes a file; refused with 5 while another open holds it.
+int shared_delete(std::string_view name);
+
+// A transfer: error is a DOS error number; with error 0, done may be below the count asked
+// for (end of file on reading, a full disk on writing).
+struct Transfer {
+  int error = 0;
+  std::size_t done = 0;
+};
+
+int shared_seek(int fd, std::int64_t position);
+Transfer shared_read(int fd, void* buffer, std::size_t count);
+Transfer shared_write(int fd, const void* buffer, std::size_t count);
+// Positioned transfers; the file position is not moved.
+Transfer shared_read_at(int fd, std::int64_t position, void* buffer, std::size_t count);
+Transfer shared_write_at(int fd, std::int64_t position, const void* buffer, std::size_t count);
+
+}  // namespace platform

@@ -1,0 +1,81 @@
+// Ports: where the bytes of a print run go. The device name of the channel chooses one:
+// a printer port (PRN, LPT1..4, BIOS_LPT1..4), the null device ("NUL" in any form) or a
+// file that is created, overwritten or appended to.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace print {
+
+enum class PortKind { kDosDevice, kBiosPort, kFile };
+
+class Port {
+ public:
+  virtual ~Port() = default;
+  virtual PortKind kind() const = 0;
+  // Sends one byte; false when it did not reach the device (the caller may retry it).
+  virtual bool put(std::uint8_t byte) = 0;
+  // Ends the output; false when bytes still held back could not be written.
+  virtual bool close() = 0;
+};
+
+// What the channel asks for. device is normalised: trimmed, upper case, no trailing ":",
+// the counter already in place of "*".
+struct PortRequest {
+  std::string device;
+  bool append = false;      // flag A
+  bool initialise = false;  // flag I: reset a BIOS port
+};
+
+// Opens a port; on failure nullptr and status -2 (file) or -4 (device).
+using PortFactory =
+    std::function<std::unique_ptr<Port>(const PortRequest& request, std::int16_t& status)>;
+
+// How the device name is taken: a DOS printer device, a BIOS printer port, or a file.
+struct DeviceClass {
+  PortKind kind = PortKind::kFile;
+  int bios_port = 0;  // 0 .. 3 for BIOS_LPT1 .. BIOS_LPT4
+};
+DeviceClass classify_device(std::string_view normalised_device);
+
+// The default factory: printer ports through open_printer_port, files through open_file_port.
+std::unique_ptr<Port> open_port(const PortRequest& request, std::int16_t& status);
+
+// A printer port. No printing system is attached yet: it cannot be opened (status -4).
+std::unique_ptr<Port> open_printer_port(const PortRequest& request, const DeviceClass& device,
+                                        std::int16_t& status);
+
+// A file port (the null device for "NUL"); status -2 when the file cannot be opened.
+std::unique_ptr<Port> open_file_port(const PortRequest& request, std::int16_t& status);
+
+// A port for tests: bytes are kept in memory, and it can be told to refuse bytes.
+struct TestPortLog {
+  std::string bytes;               // every byte that was accepted
+  std::size_t fail_at = std::string::npos;  // refuse while bytes.size() == fail_at ...
+  int failures = 0;                // ... this many times
+  int refused = 0;                 // bytes refused so far
+  int opens = 0;
+  bool closed = false;
+};
+
+class TestPort : public Port {
+ public:
+  TestPort(std::shared_ptr<TestPortLog> log, PortKind kind) : log_(std::move(log)), kind_(kind) {}
+  PortKind kind() const override { return kind_; }
+  bool put(std::uint8_t byte) override;
+  bool close() override;
+
+ private:
+  std::shared_ptr<TestPortLog> log_;
+  PortKind kind_;
+};
+
+// A factory that opens every device as a TestPort writing to log.
+PortFactory test_port_factory(std::shared_ptr<TestPortLog> log);
+
+}  // namespace print

@@ -1,0 +1,188 @@
+// DRUCKER: printer drivers, print channels and jobs, and the byte output of a print run.
+//
+// The application never names a printer: it opens a print job (DR_JOB_OEFFNEN) or a channel
+// (DR_KANAL_OEFFNEN), writes text to DRUCKAUSGABE, asks for control slots with DR_SEQUENZ
+// (3 "NL", 4 "FF", ...) and ends with DR_SCHLIESSEN. The channel decides the port and the
+// driver; the loaded driver turns slots and text into bytes. Every byte passes DR_ZEICHEN,
+// which holds the page-change prompt and the printer-error dialog. After printing steps
+// the caller reads DR_FEHLER() and stops when it is not 0.
+//
+// All state lives in PrintState, reached through runtime::ctx().module<PrintState>().
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <streambuf>
+#include <string>
+#include <string_view>
+
+#include "print/ports.h"
+#include "runtime/windows.h"
+
+namespace print {
+
+class PostScriptRenderer;
+
+// ---- drivers ---------------------------------------------------------------------------
+
+inline constexpr int kSlotCount = 64;
+inline constexpr int kCharCount = 256;
+inline constexpr std::size_t kSlotNameMax = 6;   // stored padded with blanks to 6
+inline constexpr std::size_t kSequenceMax = 16;  // control sequence and character entry
+
+enum class DriverKind { kNormal, kPostScript };
+
+// The loaded driver: slot names (labels for the setup program), control sequences and the
+// character table. Every character of print text is sent as its entry.
+struct Driver {
+  std::array<std::string, kSlotCount> slot_names;
+  std::array<std::string, kSlotCount> sequences;
+  std::array<std::string, kCharCount> characters;
+  DriverKind kind = DriverKind::kNormal;
+};
+
+struct BuiltinDriver {
+  std::string_view name;         // "EPSONLQ"
+  std::string_view description;  // CP437, as the setup program lists it
+};
+// The seven built-in drivers in the order the setup program offers them.
+const std::array<BuiltinDriver, 7>& builtin_drivers();
+
+// The tables of a built-in driver by its exact (upper-case, trimmed) name; false for any
+// other name. "PS" gives the EPSONLQ tables with the PostScript kind.
+bool builtin_driver(std::string_view name, Driver& out);
+// Base state: blank names but the named slots, empty sequences but NL and FF, every
+// character sent as itself.
+Driver base_driver();
+
+// 0 loaded, -1 not loaded (EPSONLQ is then in force). Empty name: "DRUCKER.DTD" when it
+// exists, else EPSONLQ with result 0.
+std::int16_t DR_TREIBER_LADEN(std::string_view name);
+// Writes the loaded driver as a 5919-byte driver file; 0 or -1.
+std::int16_t DR_TREIBER_SPEICHERN(std::string_view file_name);
+
+// ---- channels and jobs -----------------------------------------------------------------
+
+inline constexpr int kChannelCount = 33;  // channels 0 .. 32
+inline constexpr int kJobCount = 100;     // jobs 0 .. 99
+inline constexpr std::size_t kChannelNameMax = 20, kDriverNameMax = 25, kDeviceMax = 25;
+inline constexpr std::size_t kJobNameMax = 20, kPaperMax = 26;
+
+struct Channel {
+  std::string name;    // at most 20 characters
+  std::string driver;  // at most 25: built-in name, driver file or empty
+  std::string device;  // at most 25: PRN, LPT1..4, BIOS_LPT1..4 or a file name
+  bool append = false;       // A: append to an existing file
+  bool initialise = false;   // I: reset the printer at open (BIOS reset and slot 2)
+  bool start_prompt = false; // S: "insert paper" prompt before printing
+  bool page_prompt = false;  // P: prompt before every page after the first
+};
+
+struct Job {
+  std::string name;              // at most 20 characters
+  std::string paper = "Papier";  // at most 26, shown in the start prompt
+  std::int16_t width = 80;       // kept and edited; printing does not read it
+  std::array<std::uint8_t, 6> channels{1, 0, 0, 0, 0, 0};  // k1 .. k6, 0 = none
+};
+
+std::array<Channel, kChannelCount> default_channels();
+std::array<Job, kJobCount> default_jobs();
+
+// Program name + ".DRK" / ".DRJ".
+std::string channel_file_name();
+std::string job_file_name();
+
+// 0 loaded; -1 when the file is missing, has a wrong header or is damaged (defaults in force).
+std::int16_t DR_KANAELE_LADEN();
+std::int16_t DR_KANAELE_SPEICHERN();  // 0 written, -1 on an I/O error
+std::int16_t DR_JOBS_LADEN();
+std::int16_t DR_JOBS_SPEICHERN();
+
+// For job 0 .. 64: name (cut to 20) and the six channel bytes; paper and width stay.
+void DR_JOB_SETZEN(int job, std::string_view name, int k1, int k2, int k3, int k4, int k5, int k6);
+
+// Opens the job's channel, after a pick list when it lists more than one. 0 open, 27 the
+// user cancelled the choice; any other status after the error box was shown.
+std::int16_t DR_JOB_OEFFNEN(int job);
+
+// The next number of "dr_count.dat" as four digits, "0001" .. "9999".
+std::string DR_ZAEHLER();
+
+// ---- print output ----------------------------------------------------------------------
+
+enum class OutputKind { kNone, kDosDevice, kBiosPort, kFile };
+
+// 0 open; 27 ESC at the start prompt; -2 file, -4 device could not be opened; -5 driver
+// missing or faulty. A channel outside 0 .. 32 means channel 0.
+std::int16_t DR_KANAL_OEFFNEN(int channel);
+// Ends the print run; safe when nothing is open.
+void DR_SCHLIESSEN();
+// Sends slot n of the loaded driver (the PostScript action with the "PS" driver).
+void DR_SEQUENZ(int slot);
+// Sends bytes as they stand, without the character table; stops at the first failure.
+void DR_TEXT(std::string_view text);
+// Sends one byte: page-change prompt first when due, error window with retry on failure.
+void DR_ZEICHEN(std::uint8_t byte);
+// The print text stream: every write operation hands its bytes (in pieces of up to 128)
+// to the driver, each byte as its character-table entry.
+std::ostream& DRUCKAUSGABE();
+// 0 ok; -1 aborted (by the user, or nothing open); -2, -4, -5 as at open.
+std::int16_t DR_FEHLER();
+
+// Registers the DRUCKER start procedure (DRUCKER_START) and banner with the runtime.
+void DRUCKER_INIT();
+// Loads the channel and job tables and sets up the printing window.
+void DRUCKER_START();
+
+// The buffer behind DRUCKAUSGABE: 128 bytes, emptied after every write operation.
+class OutputBuffer : public std::streambuf {
+ public:
+  static constexpr std::size_t kSize = 128;
+  OutputBuffer();
+
+ protected:
+  int_type overflow(int_type c) override;
+  int sync() override;
+
+ private:
+  void hand_over();
+  std::array<char, kSize> buffer_{};
+};
+
+struct PrintState {
+  PrintState();
+  ~PrintState();
+  PrintState(const PrintState&) = delete;
+  PrintState& operator=(const PrintState&) = delete;
+
+  Driver driver;
+  std::array<Channel, kChannelCount> channels;
+  std::array<Job, kJobCount> jobs;
+  Job current_job;
+
+  // Output state of the one print run.
+  std::int16_t fehler = 0;  // DR_FEHLER
+  OutputKind output_kind = OutputKind::kNone;
+  std::unique_ptr<Port> port;
+  bool device_open = false, file_open = false, stream_open = false;
+  bool page_prompt = false;          // flag P of the open channel
+  bool page_change_pending = false;  // FF was sent with the page prompt on
+  bool last_was_form_feed = false;
+  std::unique_ptr<PostScriptRenderer> postscript;  // while a "PS" channel is open
+
+  // The window of the page-change prompt and the printer-error dialog.
+  runtime::Window window;
+
+  // Opens the port for a device; tests replace it (ports.h: open_port is the default).
+  PortFactory port_factory;
+
+  OutputBuffer buffer;
+  std::ostream stream{&buffer};
+};
+
+PrintState& state();
+
+}  // namespace print
