@@ -97,7 +97,8 @@ void catch_signal(int sig, void (*handler)(int), int flags, struct sigaction* pr
 
 }  // namespace
 
-TerminalSignals::TerminalSignals() {
+TerminalSignals::TerminalSignals(bool take) {
+  if (!take) return;
   bool expected = false;
   if (!g_signals.held.compare_exchange_strong(expected, true)) return;
   int p[2];
@@ -165,7 +166,7 @@ void TerminalSignals::set_crash_restore(int in_fd, const termios* saved, int out
   g_signals.restore_length = 0;
   g_signals.have_modes = 0;
   if (bytes.size() > kRestoreCapacity) bytes = bytes.substr(0, kRestoreCapacity);
-  std::memcpy(g_signals.restore_bytes, bytes.data(), bytes.size());
+  if (!bytes.empty()) std::memcpy(g_signals.restore_bytes, bytes.data(), bytes.size());
   g_signals.out_fd = out_fd;
   g_signals.in_fd = in_fd;
   if (saved != nullptr) {

@@ -13,8 +13,8 @@ namespace platform {
 
 class TerminalSignals {
  public:
-  // Takes the signals when no other console holds them; held() tells.
-  TerminalSignals();
+  // Takes the signals when asked to and no other console holds them; held() tells.
+  explicit TerminalSignals(bool take);
   ~TerminalSignals();
   TerminalSignals(const TerminalSignals&) = delete;
   TerminalSignals& operator=(const TerminalSignals&) = delete;

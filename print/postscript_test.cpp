@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +21,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 class PostScriptTest : public ::testing::Test {
  protected:
@@ -403,8 +405,9 @@ class GhostscriptTest : public ::testing::Test {
     return status;
   }
   static std::string read(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    std::string bytes(std::filesystem::file_size(p), '\0');
+    std::ifstream(p, std::ios::binary).read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
   }
 
   std::filesystem::path dir;
@@ -459,7 +462,7 @@ TEST_F(GhostscriptTest, TwoPagesWithUmlautsBoxesAndUnderlineRenderWithoutErrors)
   EXPECT_EQ(pages, 2u) << err;
 }
 
-// A box of double lines at 72 dpi: the strokes of neighbouring cells and lines must meet.
+// A box drawn at 4 pixels per point: the strokes of neighbouring cells and lines must meet.
 TEST_F(GhostscriptTest, BoxLinesJoinAcrossCellsAndLines) {
   PostScriptRenderer ps = renderer();
   ps.prologue();
@@ -471,33 +474,36 @@ TEST_F(GhostscriptTest, BoxLinesJoinAcrossCellsAndLines) {
   ps.slot(3);
   ps.text("╚════╩═══╝"_cp);
   ps.trailer();
-  ASSERT_EQ(run_gs("-sDEVICE=pgmraw -r72 -sOutputFile=-"), 0) << err;
+  ASSERT_EQ(run_gs("-sDEVICE=pgmraw -r288 -sOutputFile=-"), 0) << err;
 
-  // Binary PGM: "P5 width height 255" then rows top to bottom.
-  std::istringstream in(out);
+  // Binary PGM: "P5", comment lines, "width height", "255", then rows top to bottom.
+  std::istringstream in(out.substr(0, 200));
   std::string magic;
   int width = 0, height = 0, maxval = 0;
-  in >> magic >> width >> height >> maxval;
+  in >> magic >> std::ws;
+  while (in.peek() == '#') in.ignore(1 << 16, '\n');
+  in >> width >> height >> maxval;
   in.get();
   ASSERT_EQ(magic, "P5");
-  std::string pixels((std::istreambuf_iterator<char>(in)), {});
+  const std::string_view pixels = std::string_view(out).substr(static_cast<std::size_t>(in.tellg()));
   ASSERT_EQ(pixels.size(), static_cast<std::size_t>(width) * height);
   auto dark = [&](double px, double py) {  // PostScript coordinates
-    const int col = static_cast<int>(std::floor(px));
-    const int row = height - 1 - static_cast<int>(std::floor(py));
+    const int col = static_cast<int>(std::floor(px * 4));
+    const int row = height - 1 - static_cast<int>(std::floor(py * 4));
     return static_cast<unsigned char>(pixels[static_cast<std::size_t>(row) * width + col]) < 128;
   };
   const double w = 7.2;
-  // The top rule runs at baseline 820 - 2 + 6 = 824 from the centre of the first cell to
-  // the centre of the last, the bottom rule at 824 - 36 = 788.
-  for (double x = 5 + w / 2 + 0.5; x < 5 + 9.5 * w - 0.5; x += 0.5) {
+  // Cell centres lie 4 points above the baselines 820, 808, 796 and 784: the double
+  // rules at 824 and 788 and the single one at 800 run from the centre of the first cell
+  // to the centre of the last.
+  for (double x = 5 + w / 2 + 0.5; x < 5 + 9.5 * w - 0.5; x += 0.25) {
     EXPECT_TRUE(dark(x, 824)) << "top rule at x " << x;
+    EXPECT_TRUE(dark(x, 800)) << "middle rule at x " << x;
     EXPECT_TRUE(dark(x, 788)) << "bottom rule at x " << x;
-    EXPECT_TRUE(dark(x, 812)) << "middle rule at x " << x;
-    EXPECT_FALSE(dark(x, 800)) << "inside the box at x " << x;
   }
+  for (int cell : {1, 2, 3, 4, 6, 7, 8}) EXPECT_FALSE(dark(5 + (cell + 0.5) * w, 812)) << cell;
   // The sides run from the bottom rule to the top rule without a gap between lines.
-  for (double y = 788.5; y < 824; y += 0.5) {
+  for (double y = 788.5; y < 824; y += 0.25) {
     EXPECT_TRUE(dark(5 + w / 2, y)) << "left side at y " << y;
     EXPECT_TRUE(dark(5 + 5.5 * w, y)) << "inner side at y " << y;
     EXPECT_TRUE(dark(5 + 9.5 * w, y)) << "right side at y " << y;

@@ -4,6 +4,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,8 +24,16 @@ struct VarsState {
 
 VarsState& state();
 
+// Not enough memory for the value store at start: the message on standard output, a key,
+// and the program ends with exit code 0.
+[[noreturn]] void report_out_of_memory();
+
 // Writes message on row 24, waits for a key and ends the program with exit code 0.
 [[noreturn]] void fatal_error(std::string_view message);
+
+// The characters of element index (0 and 1 are element 1) in the store. An index above the
+// count, or a descriptor whose part lies outside the store, is fatal for operation.
+std::span<char> element_of(const Descriptor& d, int index, std::string_view operation);
 
 // "name[    i]": the element part of the index messages, i = index - 1 right-aligned in 5.
 std::string indexed_name(std::string_view name, int index);

@@ -1,0 +1,256 @@
+#include "platform/shared_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "platform/dos_files.h"
+
+namespace platform {
+
+namespace {
+
+// Lock bytes far beyond any data file (whose sizes are 32-bit): every open holds a read
+// lock on the presence byte, an exclusive open a write lock on it; a shared open also
+// holds a write lock on the writer byte, which keeps a second writer out.
+constexpr off_t kPresenceByte = off_t{1} << 62;
+constexpr off_t kWriterByte = kPresenceByte + 1;
+
+bool lock_byte(int fd, short type, off_t byte) {
+  struct flock fl {};
+  fl.l_type = type;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = byte;
+  fl.l_len = 1;
+  fl.l_pid = 0;  // required for open-file-description locks
+  for (;;) {
+    if (fcntl(fd, F_OFD_SETLK, &fl) == 0) return true;
+    if (errno != EINTR) return false;
+  }
+}
+
+// Takes the locks of a mode; false when another open holds the file in a conflicting mode
+// (or the file system cannot lock, which is refused as well rather than risk two writers).
+bool take_locks(int fd, ShareMode mode) {
+  switch (mode) {
+    case ShareMode::kRead:
+      return lock_byte(fd, F_RDLCK, kPresenceByte);
+    case ShareMode::kShared:
+      return lock_byte(fd, F_RDLCK, kPresenceByte) && lock_byte(fd, F_WRLCK, kWriterByte);
+    case ShareMode::kExclusive:
+      return lock_byte(fd, F_WRLCK, kPresenceByte);
+  }
+  return false;
+}
+
+std::string parent_of(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+bool is_directory(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+int open_error(int err, const std::string& path) {
+  switch (err) {
+    case ENOENT:
+      return is_directory(parent_of(path)) ? kDosFileNotFound : kDosPathNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+      return kDosPathNotFound;
+    case EMFILE:
+    case ENFILE:
+      return kDosNoHandles;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ETXTBSY:
+    case EBUSY:
+      return kDosAccessDenied;
+    default:
+      return kDosGeneralFailure;
+  }
+}
+
+// Opens the resolved name with flags; only plain files are data files.
+int open_plain(const std::string& path, int flags, int& fd) {
+  fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+  if (fd < 0) return open_error(errno, path);
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    fd = -1;
+    return kDosAccessDenied;
+  }
+  return 0;
+}
+
+int transfer_error(int err, bool writing) {
+  if (err == EBADF) return kDosInvalidHandle;
+  return writing ? kDosWriteFault : kDosReadFault;
+}
+
+// A full disk or a size limit ends a write short, as DOS reports it, not as an error.
+bool is_full_disk(int err) { return err == ENOSPC || err == EFBIG || err == EDQUOT; }
+
+}  // namespace
+
+int shared_open(std::string_view name, ShareMode mode, int& fd) {
+  fd = -1;
+  const bool null_device = is_null_device(name);
+  const std::string path = null_device ? std::string("/dev/null") : resolve_name(name);
+  const int flags = mode == ShareMode::kRead ? O_RDONLY : O_RDWR;
+  if (null_device) {
+    fd = ::open(path.c_str(), flags | O_CLOEXEC);
+    return fd < 0 ? open_error(errno, path) : 0;
+  }
+  if (const int err = open_plain(path, flags, fd); err != 0) return err;
+  if (!take_locks(fd, mode)) {
+    ::close(fd);
+    fd = -1;
+    return kDosAccessDenied;
+  }
+  return 0;
+}
+
+int shared_create(std::string_view name, int& fd) {
+  fd = -1;
+  if (is_null_device(name)) {
+    fd = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    return fd < 0 ? open_error(errno, "/dev/null") : 0;
+  }
+  const std::string path = resolve_name(name);
+  // Truncate only once the exclusive lock is held, so a file in use elsewhere is untouched.
+  if (const int err = open_plain(path, O_RDWR | O_CREAT, fd); err != 0) return err;
+  if (!take_locks(fd, ShareMode::kExclusive)) {
+    ::close(fd);
+    fd = -1;
+    return kDosAccessDenied;
+  }
+  if (ftruncate(fd, 0) != 0) {
+    const int err = errno;
+    ::close(fd);
+    fd = -1;
+    return is_full_disk(err) ? kDosWriteFault : open_error(err, path);
+  }
+  return 0;
+}
+
+int shared_close(int fd) {
+  if (::close(fd) == 0) return 0;
+  return errno == EBADF ? kDosInvalidHandle : kDosGeneralFailure;
+}
+
+int shared_commit(int fd) {
+  if (fsync(fd) == 0) return 0;
+  // Devices such as the null device have nothing to write out.
+  if (errno == EINVAL || errno == EROFS) return 0;
+  return errno == EBADF ? kDosInvalidHandle : kDosWriteFault;
+}
+
+int shared_delete(std::string_view name) {
+  if (is_null_device(name)) return kDosFileNotFound;
+  const std::string path = resolve_name(name);
+  int fd = -1;
+  if (const int err = open_plain(path, O_RDWR, fd); err != 0) return err;
+  if (!take_locks(fd, ShareMode::kExclusive)) {
+    ::close(fd);
+    return kDosAccessDenied;
+  }
+  const int result = ::unlink(path.c_str()) == 0 ? 0 : open_error(errno, path);
+  ::close(fd);
+  return result;
+}
+
+int shared_seek(int fd, std::int64_t position) {
+  if (position < 0) return kDosSeekError;
+  if (lseek(fd, static_cast<off_t>(position), SEEK_SET) >= 0) return 0;
+  return errno == EBADF ? kDosInvalidHandle : kDosSeekError;
+}
+
+Transfer shared_read(int fd, void* buffer, std::size_t count) {
+  Transfer t;
+  auto* p = static_cast<char*>(buffer);
+  while (t.done < count) {
+    const ssize_t n = ::read(fd, p + t.done, count - t.done);
+    if (n > 0) {
+      t.done += static_cast<std::size_t>(n);
+    } else if (n == 0) {
+      break;  // end of file
+    } else if (errno != EINTR) {
+      t.error = transfer_error(errno, false);
+      break;
+    }
+  }
+  return t;
+}
+
+Transfer shared_write(int fd, const void* buffer, std::size_t count) {
+  Transfer t;
+  const auto* p = static_cast<const char*>(buffer);
+  while (t.done < count) {
+    const ssize_t n = ::write(fd, p + t.done, count - t.done);
+    if (n > 0) {
+      t.done += static_cast<std::size_t>(n);
+    } else if (n == 0 || is_full_disk(errno)) {
+      break;
+    } else if (errno != EINTR) {
+      t.error = transfer_error(errno, true);
+      break;
+    }
+  }
+  return t;
+}
+
+Transfer shared_read_at(int fd, std::int64_t position, void* buffer, std::size_t count) {
+  Transfer t;
+  if (position < 0) {
+    t.error = kDosSeekError;
+    return t;
+  }
+  auto* p = static_cast<char*>(buffer);
+  while (t.done < count) {
+    const ssize_t n =
+        ::pread(fd, p + t.done, count - t.done, static_cast<off_t>(position) + t.done);
+    if (n > 0) {
+      t.done += static_cast<std::size_t>(n);
+    } else if (n == 0) {
+      break;
+    } else if (errno != EINTR) {
+      t.error = transfer_error(errno, false);
+      break;
+    }
+  }
+  return t;
+}
+
+Transfer shared_write_at(int fd, std::int64_t position, const void* buffer, std::size_t count) {
+  Transfer t;
+  if (position < 0) {
+    t.error = kDosSeekError;
+    return t;
+  }
+  const auto* p = static_cast<const char*>(buffer);
+  while (t.done < count) {
+    const ssize_t n =
+        ::pwrite(fd, p + t.done, count - t.done, static_cast<off_t>(position) + t.done);
+    if (n > 0) {
+      t.done += static_cast<std::size_t>(n);
+    } else if (n == 0 || is_full_disk(errno)) {
+      break;
+    } else if (errno != EINTR) {
+      t.error = transfer_error(errno, true);
+      break;
+    }
+  }
+  return t;
+}
+
+}  // namespace platform

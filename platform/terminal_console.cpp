@@ -1,0 +1,186 @@
+#include "platform/terminal_console.h"
+
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+
+#include "platform/terminal_input.h"
+#include "platform/terminal_probe.h"
+#include "platform/terminal_screen.h"
+#include "platform/terminal_session.h"
+#include "platform/terminal_signals.h"
+
+namespace platform {
+
+namespace {
+
+// While the screen is too small, its size is also looked at this often: SIGWINCH reaches
+// only the terminal's foreground process group, which need not include us.
+constexpr std::chrono::milliseconds kSizeRecheck{200};
+
+void write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // a terminal that is gone takes no more output
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+std::string term_of(const TerminalOptions& o) {
+  if (!o.term.empty()) return o.term;
+  const char* t = std::getenv("TERM");
+  return t != nullptr ? t : "";
+}
+
+DisplayKind kind_of(int out_fd, const std::string& term) {
+  if (!::isatty(out_fd) || term.empty()) return DisplayKind::kNotATerminal;
+  const TerminalCapabilities caps = probe_terminal(out_fd, term);
+  if (!caps.addressable) return DisplayKind::kNotATerminal;  // curses could not place cells
+  return caps.colours ? DisplayKind::kColour : DisplayKind::kMonochrome;
+}
+
+}  // namespace
+
+struct TerminalConsole::Impl {
+  explicit Impl(const TerminalOptions& o)
+      : in_fd(o.in_fd),
+        out_fd(o.out_fd),
+        term(term_of(o)),
+        kind(kind_of(o.out_fd, term)),
+        signals(o.handle_signals),
+        input(o.in_fd, signals, o.clock),
+        screen(o.in_fd, o.out_fd, term) {
+    // Raw keys from the start, so that keys typed during start-up are neither echoed nor
+    // held back until a line end.
+    if (::isatty(in_fd) && ::tcgetattr(in_fd, &saved_modes) == 0) {
+      have_modes = true;
+      termios raw = saved_modes;
+      raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
+                                            ICRNL | IXON);
+      raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+      raw.c_cflag |= CS8;
+      raw.c_cc[VMIN] = 1;
+      raw.c_cc[VTIME] = 0;
+      ::tcsetattr(in_fd, TCSANOW, &raw);
+      signals.set_crash_restore(in_fd, &saved_modes, out_fd, {});
+    }
+  }
+
+  // Shows the image, waiting while the terminal is too small for it.
+  void show() {
+    for (;;) {
+      const TerminalScreen::Size size = screen.terminal_size();
+      screen.follow_size(size);
+      if (size.fits()) {
+        screen.draw(image.data());
+        return;
+      }
+      if (input.ended()) return;  // nobody can resize it any more
+      screen.show_too_small(size);
+      std::string key;
+      if (input.next(key, kSizeRecheck) == TerminalInput::Event::kKey && key == "\x1b") {
+        input.end();
+      }
+    }
+  }
+
+  void start_screen() {
+    if (!screen.start()) {
+      kind = DisplayKind::kNotATerminal;  // nothing can be shown after all
+      return;
+    }
+    signals.set_crash_restore(in_fd, have_modes ? &saved_modes : nullptr, out_fd,
+                              screen.crash_restore_bytes());
+  }
+
+  int in_fd, out_fd;
+  std::string term;
+  DisplayKind kind;
+  TerminalSignals signals;
+  TerminalInput input;
+  TerminalScreen screen;
+  termios saved_modes{};
+  bool have_modes = false;
+  std::array<std::uint8_t, kImageBytes> image{};
+  bool have_image = false;
+  bool restored = false;
+};
+
+TerminalConsole::TerminalConsole(const TerminalOptions& options)
+    : impl_(std::make_unique<Impl>(options)) {}
+
+TerminalConsole::~TerminalConsole() { restore(); }
+
+DisplayKind TerminalConsole::display_kind() const { return impl_->kind; }
+
+void TerminalConsole::present(const std::uint8_t* image) {
+  Impl& m = *impl_;
+  if (m.restored || m.kind == DisplayKind::kNotATerminal) return;
+  std::copy(image, image + kImageBytes, m.image.begin());
+  m.have_image = true;
+  if (!m.screen.active()) {
+    // An image nothing has been drawn into yet would only hide the plain output before it
+    // (the diagnostic listing waits for its key in front of it).
+    if (std::all_of(m.image.begin(), m.image.end(), [](std::uint8_t b) { return b == 0; })) return;
+    m.start_screen();
+    if (!m.screen.active()) return;
+  }
+  m.show();
+}
+
+std::optional<std::string> TerminalConsole::read_key(bool wait) {
+  Impl& m = *impl_;
+  std::string key;
+  for (;;) {
+    const auto event = m.input.next(key, wait ? std::nullopt
+                                              : std::optional(std::chrono::milliseconds(0)));
+    switch (event) {
+      case TerminalInput::Event::kKey: return key;
+      case TerminalInput::Event::kNothing: return std::nullopt;
+      case TerminalInput::Event::kResize:
+        if (m.screen.active() && m.have_image && !m.restored) m.show();
+        break;
+    }
+  }
+}
+
+void TerminalConsole::beep() {
+  Impl& m = *impl_;
+  if (m.screen.active()) {
+    m.screen.beep();
+  } else {
+    write_all(m.out_fd, "\a");
+  }
+}
+
+void TerminalConsole::write_stdout(std::string_view bytes) {
+  Impl& m = *impl_;
+  write_all(m.out_fd, bytes);
+  // Output past curses leaves its picture of the screen wrong.
+  if (m.screen.active()) m.screen.invalidate();
+}
+
+void TerminalConsole::restore() {
+  Impl& m = *impl_;
+  if (m.restored) return;
+  m.restored = true;
+  m.screen.stop();
+  if (m.have_modes) ::tcsetattr(m.in_fd, TCSANOW, &m.saved_modes);
+  m.signals.release();
+}
+
+int TerminalConsole::full_redraws() const { return impl_->screen.full_redraws(); }
+bool TerminalConsole::screen_active() const { return impl_->screen.active(); }
+
+std::unique_ptr<TerminalConsole> open_terminal_session(const TerminalOptions& options) {
+  return std::make_unique<TerminalConsole>(options);
+}
+
+std::unique_ptr<Console> open_terminal_console() { return open_terminal_session({}); }
+
+}  // namespace platform

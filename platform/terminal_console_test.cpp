@@ -1,0 +1,585 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+#include <vterm.h>
+
+#include <array>
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "platform/cp437.h"
+#include "platform/key_decoder.h"
+#include "platform/terminal_pty.h"
+#include "platform/terminal_session.h"
+
+namespace platform {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::Pty;
+
+// A real terminal emulator (libvterm) that reads what the console wrote.
+class Emulator {
+ public:
+  Emulator(int rows, int columns) : vt_(vterm_new(rows, columns)) {
+    vterm_set_utf8(vt_, 1);
+    screen_ = vterm_obtain_screen(vt_);
+    vterm_screen_enable_altscreen(screen_, 1);
+    static const VTermScreenCallbacks kCallbacks = [] {
+      VTermScreenCallbacks cb{};
+      cb.settermprop = [](VTermProp prop, VTermValue* v, void* user) {
+        auto* self = static_cast<Emulator*>(user);
+        if (prop == VTERM_PROP_ALTSCREEN) self->altscreen = v->boolean;
+        if (prop == VTERM_PROP_CURSORVISIBLE) self->cursor_visible = v->boolean;
+        return 1;
+      };
+      return cb;
+    }();
+    vterm_screen_set_callbacks(screen_, &kCallbacks, this);
+    vterm_screen_reset(screen_, 1);
+  }
+  ~Emulator() { vterm_free(vt_); }
+  Emulator(const Emulator&) = delete;
+  Emulator& operator=(const Emulator&) = delete;
+
+  void feed(std::string_view bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
+  void resize(int rows, int columns) { vterm_set_size(vt_, rows, columns); }
+
+  VTermScreenCell cell(int row, int column) const {
+    VTermScreenCell c{};
+    vterm_screen_get_cell(screen_, VTermPos{row, column}, &c);
+    return c;
+  }
+  char32_t ch(int row, int column) const {
+    const auto c = cell(row, column);
+    return c.chars[0] == 0 ? U' ' : c.chars[0];
+  }
+  std::u32string text(int row, int column, int count) const {
+    std::u32string s;
+    for (int i = 0; i < count; ++i) s += ch(row, column + i);
+    return s;
+  }
+  // The palette index of a colour, -1 for the terminal's default.
+  static int index_of(const VTermColor& c, bool foreground) {
+    if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&c) : VTERM_COLOR_IS_DEFAULT_BG(&c)) return -1;
+    return VTERM_COLOR_IS_INDEXED(&c) ? c.indexed.idx : -2;
+  }
+  int fg(int row, int column) const { return index_of(cell(row, column).fg, true); }
+  int bg(int row, int column) const { return index_of(cell(row, column).bg, false); }
+
+  bool altscreen = false;
+  bool cursor_visible = true;
+
+ private:
+  VTerm* vt_;
+  VTermScreen* screen_;
+};
+
+// An 80 x 25 image, character then attribute per cell.
+class Image {
+ public:
+  explicit Image(std::uint8_t attribute = 0x07) {
+    for (int i = 0; i < kCells; ++i) {
+      bytes_[2 * i] = ' ';
+      bytes_[2 * i + 1] = attribute;
+    }
+  }
+  static Image zero() {
+    Image i;
+    i.bytes_.fill(0);
+    return i;
+  }
+  Image& put(int row, int column, std::string_view cp437_text, std::uint8_t attribute) {
+    for (char c : cp437_text) {
+      bytes_[2 * (row * kColumns + column)] = static_cast<std::uint8_t>(c);
+      bytes_[2 * (row * kColumns + column) + 1] = attribute;
+      ++column;
+    }
+    return *this;
+  }
+  const std::uint8_t* data() const { return bytes_.data(); }
+
+ private:
+  std::array<std::uint8_t, kImageBytes> bytes_{};
+};
+
+class TerminalConsoleTest : public ::testing::Test {
+ protected:
+  void open(const std::string& term, int rows = 25, int columns = 80) {
+    pty = std::make_unique<Pty>(rows, columns);
+    ASSERT_EQ(::tcgetattr(pty->slave(), &modes_before), 0);
+    TerminalOptions o;
+    o.in_fd = pty->slave();
+    o.out_fd = pty->slave();
+    o.term = term;
+    console = open_terminal_session(o);
+    screen = std::make_unique<Emulator>(rows, columns);
+  }
+  void TearDown() override { console.reset(); }
+
+  // Feeds what the console wrote since the last call into the emulator and returns it.
+  std::string settle() {
+    pty->sync();
+    const std::string all = pty->output();
+    std::string fresh = all.substr(fed_);
+    fed_ = all.size();
+    screen->feed(fresh);
+    return fresh;
+  }
+
+  std::unique_ptr<Pty> pty;
+  std::unique_ptr<TerminalConsole> console;
+  std::unique_ptr<Emulator> screen;
+  termios modes_before{};
+
+ private:
+  std::size_t fed_ = 0;
+};
+
+TEST_F(TerminalConsoleTest, ShowsCp437AsUnicodeInPcColoursOnTheAlternateScreen) {
+  open("xterm-256color");
+  EXPECT_EQ(console->display_kind(), DisplayKind::kColour);
+  Image img(0x1F);  // white on blue
+  img.put(3, 5, "Grüße ╔═╗"_cp, 0x1E)          // yellow on blue
+      .put(10, 0, "\x01\x7f", 0x70)          // PC glyphs, black on light grey
+      .put(12, 2, "hidden", 0x22)            // green on green
+      .put(14, 0, "rot", 0x4C)               // light red on red
+      .put(24, 79, "X", 0x3E);               // the last cell, yellow on cyan
+  console->present(img.data());
+  settle();
+
+  EXPECT_TRUE(screen->altscreen);
+  EXPECT_FALSE(screen->cursor_visible);
+  EXPECT_EQ(screen->text(3, 5, 9), U"Grüße ╔═╗");
+  EXPECT_EQ(screen->fg(3, 5), 11);
+  EXPECT_EQ(screen->bg(3, 5), 4) << "PC blue is ANSI colour 4";
+  EXPECT_EQ(screen->ch(0, 0), U' ');
+  EXPECT_EQ(screen->fg(0, 0), 15);
+  EXPECT_EQ(screen->bg(0, 0), 4);
+  EXPECT_EQ(screen->text(10, 0, 2), U"\u263A\u2302");
+  EXPECT_EQ(screen->fg(10, 0), 0);
+  EXPECT_EQ(screen->bg(10, 0), 7);
+  EXPECT_EQ(screen->text(12, 2, 6), U"      ") << "foreground on the same background is not shown";
+  EXPECT_EQ(screen->bg(12, 2), 2);
+  EXPECT_EQ(screen->text(14, 0, 3), U"rot");
+  EXPECT_EQ(screen->fg(14, 0), 9) << "PC light red is bright ANSI red";
+  EXPECT_EQ(screen->bg(14, 0), 1) << "PC red is ANSI colour 1";
+  EXPECT_EQ(screen->ch(24, 79), U'X');
+  EXPECT_EQ(screen->fg(24, 79), 11);
+  EXPECT_EQ(screen->bg(24, 79), 6) << "PC cyan is ANSI colour 6";
+  EXPECT_EQ(console->full_redraws(), 1);
+}
+
+TEST_F(TerminalConsoleTest, SendsOnlyWhatChangedSinceTheLastImage) {
+  open("xterm-256color");
+  Image img(0x1F);
+  img.put(5, 0, "Kunden", 0x70);
+  console->present(img.data());
+  settle();
+
+  console->present(img.data());
+  EXPECT_EQ(settle(), "") << "an unchanged image sends nothing";
+
+  img.put(5, 10, "Z", 0x1E);
+  console->present(img.data());
+  const std::string sent = settle();
+  EXPECT_LT(sent.size(), 30u) << "one cell changed: " << ::testing::PrintToString(sent);
+  EXPECT_EQ(screen->ch(5, 10), U'Z');
+  EXPECT_EQ(screen->fg(5, 10), 11);
+  EXPECT_EQ(screen->text(5, 0, 6), U"Kunden");
+  EXPECT_EQ(console->full_redraws(), 1);
+
+  // Output past curses spoils its picture of the screen: the next image is sent whole.
+  console->write_stdout("stray");
+  console->present(img.data());
+  settle();
+  EXPECT_EQ(console->full_redraws(), 2);
+  EXPECT_EQ(screen->text(0, 0, 5), U"     ");
+  EXPECT_EQ(screen->text(5, 0, 6), U"Kunden");
+}
+
+TEST_F(TerminalConsoleTest, EightColoursShowBrightForegroundsBoldAndDropBrightBackgrounds) {
+  open("xterm");
+  EXPECT_EQ(console->display_kind(), DisplayKind::kColour);
+  Image img(0x07);
+  img.put(2, 2, "A", 0x9E)   // yellow on light blue
+      .put(2, 3, "B", 0x17)  // light grey on blue
+      .put(2, 4, "C", 0x08); // dark grey on black
+  console->present(img.data());
+  settle();
+  const auto a = screen->cell(2, 2), b = screen->cell(2, 3), c = screen->cell(2, 4);
+  EXPECT_TRUE(a.attrs.bold);
+  EXPECT_EQ(screen->fg(2, 2), 3);
+  EXPECT_EQ(screen->bg(2, 2), 4);
+  EXPECT_FALSE(b.attrs.bold);
+  EXPECT_EQ(screen->fg(2, 3), 7);
+  EXPECT_EQ(screen->bg(2, 3), 4);
+  EXPECT_TRUE(c.attrs.bold);
+  EXPECT_EQ(screen->fg(2, 4), 0);
+  EXPECT_EQ(screen->ch(2, 4), U'C');
+}
+
+TEST_F(TerminalConsoleTest, WithoutColoursAttributesBecomeInverseBoldOrBlank) {
+  open("xterm-mono");
+  EXPECT_EQ(console->display_kind(), DisplayKind::kMonochrome);
+  Image img(0x07);
+  img.put(1, 0, "R", 0x70)   // background lighter: inverse
+      .put(1, 1, "N", 0x07)  // normal
+      .put(1, 2, "B", 0x0F)  // bright: bold
+      .put(1, 3, "H", 0x77)  // same colours: blank
+      .put(1, 4, "I", 0x00);
+  console->present(img.data());
+  settle();
+  EXPECT_EQ(screen->text(1, 0, 5), U"RNB  ");
+  EXPECT_TRUE(screen->cell(1, 0).attrs.reverse);
+  EXPECT_FALSE(screen->cell(1, 0).attrs.bold);
+  EXPECT_FALSE(screen->cell(1, 1).attrs.reverse);
+  EXPECT_FALSE(screen->cell(1, 1).attrs.bold);
+  EXPECT_TRUE(screen->cell(1, 2).attrs.bold);
+  EXPECT_FALSE(screen->cell(1, 2).attrs.reverse);
+}
+
+TEST_F(TerminalConsoleTest, DisplayKindComesFromTheTerminalType) {
+  const struct {
+    const char* term;
+    DisplayKind kind;
+  } cases[] = {
+      {"xterm-256color", DisplayKind::kColour},
+      {"screen-256color", DisplayKind::kColour},
+      {"tmux-256color", DisplayKind::kColour},
+      {"linux", DisplayKind::kColour},
+      {"vt220", DisplayKind::kMonochrome},
+      {"dumb", DisplayKind::kNotATerminal},  // no cursor addressing
+      {"no-such-terminal-type", DisplayKind::kNotATerminal},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.term);
+    Pty p(25, 80);
+    TerminalOptions o;
+    o.in_fd = o.out_fd = p.slave();
+    o.term = c.term;
+    auto con = open_terminal_session(o);
+    EXPECT_EQ(con->display_kind(), c.kind);
+    p.sync();
+    EXPECT_EQ(p.output(), "") << "looking the terminal up writes nothing";
+  }
+}
+
+TEST(TerminalConsole, OutputToAPipeIsNotATerminal) {
+  int out[2];
+  ASSERT_EQ(::pipe(out), 0);
+  TerminalOptions o;
+  o.in_fd = out[0];
+  o.out_fd = out[1];
+  o.term = "xterm-256color";
+  o.handle_signals = false;
+  {
+    auto con = open_terminal_session(o);
+    EXPECT_EQ(con->display_kind(), DisplayKind::kNotATerminal);
+    con->present(Image(0x1F).data());
+    con->write_stdout("Programm benötigt"_cp);
+    con->beep();
+    con->restore();
+  }
+  ::close(out[1]);
+  std::string got;
+  char buf[256];
+  for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) got.append(buf, n);
+  ::close(out[0]);
+  EXPECT_EQ(got, std::string("Programm benötigt"_cp) + "\a") << "plain bytes only, no screen";
+}
+
+TEST_F(TerminalConsoleTest, PlainOutputBeforeTheFirstImageReachesTheNormalScreen) {
+  open("xterm-256color");
+  console->write_stdout("USE MODUL:VOXRAN\r\n");
+  console->present(Image::zero().data());  // nothing drawn yet: the listing stays visible
+  console->beep();
+  EXPECT_EQ(settle(), "USE MODUL:VOXRAN\r\n\a");
+  EXPECT_FALSE(console->screen_active());
+  EXPECT_EQ(screen->text(0, 0, 16), U"USE MODUL:VOXRAN");
+
+  console->present(Image(0x1F).data());
+  settle();
+  EXPECT_TRUE(console->screen_active());
+  EXPECT_TRUE(screen->altscreen);
+  console->beep();
+  EXPECT_NE(settle().find('\a'), std::string::npos) << "the bell goes through curses now";
+}
+
+TEST_F(TerminalConsoleTest, KeysTypedOnTheTerminalComeOutOfReadKey) {
+  open("xterm-256color");
+  console->present(Image(0x1F).data());
+  pty->type("a\x1b[A\xC3\xA4\x1bOP\r\x7f\x1b[1;5D\x1b[<0;3;4M\x1b" "b");
+  const std::string expected[] = {
+      "a", std::string("\0H", 2), "\x84", std::string("\0;", 2), "\r", "\x08",
+      std::string("\0s", 2), std::string("\0\x30", 2),
+  };
+  for (const auto& e : expected) {
+    const auto k = console->read_key(true);
+    ASSERT_TRUE(k.has_value());
+    EXPECT_EQ(*k, e);
+  }
+  EXPECT_EQ(console->read_key(false), std::nullopt);
+
+  pty->type("\x1b");
+  EXPECT_EQ(console->read_key(true), "\x1b") << "a lone ESC after the time-out";
+  pty->type("\x1b[B");
+  EXPECT_EQ(console->read_key(true), std::string("\0P", 2));
+}
+
+TEST_F(TerminalConsoleTest, RestoreGivesTheTerminalBackAndIsSafeTwice) {
+  open("xterm-256color");
+  termios raw{};
+  ASSERT_EQ(::tcgetattr(pty->slave(), &raw), 0);
+  EXPECT_EQ(raw.c_lflag & (ICANON | ECHO), 0u) << "keys are read raw";
+  console->present(Image(0x1F).put(0, 0, "Menu", 0x70).data());
+  settle();
+  ASSERT_TRUE(screen->altscreen);
+
+  console->restore();
+  settle();
+  EXPECT_FALSE(screen->altscreen);
+  EXPECT_TRUE(screen->cursor_visible);
+  termios after{};
+  ASSERT_EQ(::tcgetattr(pty->slave(), &after), 0);
+  EXPECT_EQ(after.c_lflag, modes_before.c_lflag);
+  EXPECT_EQ(after.c_iflag, modes_before.c_iflag);
+
+  console->restore();
+  console->present(Image(0x4F).data());
+  EXPECT_EQ(settle(), "") << "a second restore and later images send nothing";
+}
+
+TEST_F(TerminalConsoleTest, TooSmallTerminalWaitsUntilItIsEnlarged) {
+  open("xterm-256color", 20, 70);
+  const Image img = Image(0x1F).put(0, 0, "Programmwahl", 0x70);
+  std::thread presenting([&] { console->present(img.data()); });
+  ASSERT_TRUE(pty->wait_for("zu klein"));
+  settle();
+  EXPECT_EQ(screen->text(0, 0, 43), U"Terminal zu klein: 80 x 25 Zeichen benötigt");
+
+  pty->resize(25, 80);  // no SIGWINCH reaches a test process: the size is looked at again
+  presenting.join();
+  screen->resize(25, 80);
+  settle();
+  EXPECT_EQ(screen->text(0, 0, 12), U"Programmwahl");
+  EXPECT_EQ(screen->bg(24, 79), 4);
+}
+
+TEST_F(TerminalConsoleTest, EscAtATooSmallTerminalEndsTheProgram) {
+  open("xterm-256color", 24, 80);
+  pty->type("x\x1b");
+  EXPECT_THROW(console->present(Image(0x1F).data()), InputEnded);
+  EXPECT_NE(pty->output().find("zu klein"), std::string::npos);
+  EXPECT_THROW(console->read_key(true), InputEnded);
+  console->present(Image(0x1F).data());  // once ended, an image no longer waits
+}
+
+TEST_F(TerminalConsoleTest, LargerTerminalShowsTheScreenAtTheTopLeft) {
+  open("xterm-256color", 30, 100);
+  console->present(Image(0x1F).put(0, 0, "A", 0x1F).put(24, 79, "Z", 0x1F).data());
+  settle();
+  EXPECT_EQ(screen->ch(0, 0), U'A');
+  EXPECT_EQ(screen->ch(24, 79), U'Z');
+  EXPECT_EQ(screen->bg(24, 79), 4);
+  EXPECT_EQ(screen->bg(0, 80), -1) << "beyond the 80 columns the terminal keeps its colours";
+  EXPECT_EQ(screen->bg(25, 0), -1);
+}
+
+TEST_F(TerminalConsoleTest, ResizeWhileWaitingForAKeyRedrawsTheScreen) {
+  open("xterm-256color");
+  console->present(Image(0x1F).put(3, 3, "Kundendatei", 0x70).data());
+  settle();
+  const std::size_t before = pty->output_size();
+  std::optional<std::string> key;
+  std::thread reading([&] { key = console->read_key(true); });
+  pty->resize(30, 100);
+  ::kill(::getpid(), SIGWINCH);
+  EXPECT_TRUE(pty->wait_for("Kundendatei", before)) << "the screen is sent again";
+  pty->type("q");
+  reading.join();
+  EXPECT_EQ(key, "q");
+  EXPECT_EQ(console->full_redraws(), 2);
+}
+
+TEST_F(TerminalConsoleTest, HangUpEndsTheInput) {
+  open("xterm-256color");
+  pty->type("k");
+  EXPECT_EQ(console->read_key(true), "k");
+  // Closing the master is what the terminal emulator does when its window goes.
+  int master = -1, slave = -1;
+  ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  TerminalOptions o;
+  o.in_fd = o.out_fd = slave;
+  o.term = "xterm-256color";
+  o.handle_signals = false;
+  auto con = open_terminal_session(o);
+  ::close(master);
+  EXPECT_THROW(con->read_key(true), InputEnded);
+  EXPECT_THROW(con->read_key(false), InputEnded);
+  con.reset();
+  ::close(slave);
+}
+
+// Keys from a pipe, the time from a clock the test moves.
+class PipeInputTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(::pipe(keys), 0);
+    TerminalOptions o;
+    o.in_fd = keys[0];
+    o.out_fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    null_fd = o.out_fd;
+    o.clock = [this] { return now; };
+    console = open_terminal_session(o);
+  }
+  void TearDown() override {
+    console.reset();
+    ::close(keys[0]);
+    if (keys[1] >= 0) ::close(keys[1]);
+    ::close(null_fd);
+  }
+  void type(std::string_view bytes) { ASSERT_EQ(::write(keys[1], bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+  void close_keys() {
+    ::close(keys[1]);
+    keys[1] = -1;
+  }
+
+  int keys[2]{-1, -1};
+  int null_fd = -1;
+  std::chrono::steady_clock::time_point now{std::chrono::seconds(1000)};
+  std::unique_ptr<TerminalConsole> console;
+};
+
+TEST_F(PipeInputTest, LoneEscIsReportedOnlyAfterTheWait) {
+  type("\x1b");
+  EXPECT_EQ(console->read_key(false), std::nullopt);
+  now += kEscapeWait - 1ms;
+  EXPECT_EQ(console->read_key(false), std::nullopt) << "still inside the wait";
+  now += 1ms;
+  EXPECT_EQ(console->read_key(false), "\x1b");
+  EXPECT_EQ(console->read_key(false), std::nullopt);
+
+  // The rest of a sequence arriving within the wait joins it.
+  type("\x1b");
+  EXPECT_EQ(console->read_key(false), std::nullopt);
+  now += kEscapeWait / 2;
+  type("[A");
+  EXPECT_EQ(console->read_key(false), std::string("\0H", 2));
+
+  type("\x1b\x1b");
+  EXPECT_EQ(console->read_key(false), std::nullopt);
+  now += kEscapeWait;
+  EXPECT_EQ(console->read_key(false), "\x1b");
+  EXPECT_EQ(console->read_key(false), "\x1b");
+}
+
+TEST_F(PipeInputTest, EndOfInputSettlesWhatIsLeftThenEnds) {
+  type("x\x1b");
+  close_keys();
+  EXPECT_EQ(console->read_key(true), "x");
+  EXPECT_EQ(console->read_key(true), "\x1b") << "no wait at the end of input";
+  EXPECT_THROW(console->read_key(true), InputEnded);
+  EXPECT_THROW(console->read_key(false), InputEnded);
+}
+
+TEST(TerminalConsoleSignals, EndSignalsInterruptTheKeyWait) {
+  for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+    SCOPED_TRACE(sig);
+    int keys[2];
+    ASSERT_EQ(::pipe(keys), 0);
+    TerminalOptions o;
+    o.in_fd = keys[0];
+    o.out_fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    {
+      auto con = open_terminal_session(o);
+      // A second console meanwhile goes without the signals and must not take them away.
+      TerminalOptions o2 = o;
+      auto second = open_terminal_session(o2);
+      second.reset();
+      std::thread killer([sig] {
+        std::this_thread::sleep_for(30ms);
+        ::kill(::getpid(), sig);
+      });
+      EXPECT_THROW(con->read_key(true), InputEnded);
+      killer.join();
+      EXPECT_THROW(con->read_key(false), InputEnded) << "an end stays an end";
+    }
+    struct sigaction now{};
+    ::sigaction(sig, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_DFL) << "the disposition is given back";
+    ::close(keys[0]);
+    ::close(keys[1]);
+    ::close(o.out_fd);
+  }
+}
+
+// The child process shows a screen on the pty and dies of sig; returns what it wrote and
+// its wait status.
+std::pair<std::string, int> crash_on_pty(Pty& pty, int sig) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    TerminalOptions o;
+    o.in_fd = o.out_fd = pty.slave();
+    o.term = "xterm-256color";
+    auto con = open_terminal_session(o);
+    con->present(Image(0x1F).put(0, 0, "vor dem Absturz", 0x70).data());
+    ::raise(sig);
+    ::_exit(0);
+  }
+  std::string out;
+  int status = 0;
+  bool exited = false;
+  const auto give_up = std::chrono::steady_clock::now() + 20s;
+  while (std::chrono::steady_clock::now() < give_up) {
+    pollfd p{pty.master(), POLLIN, 0};
+    if (::poll(&p, 1, 20) > 0) {
+      char buf[8192];
+      const ssize_t n = ::read(pty.master(), buf, sizeof buf);
+      if (n > 0) {
+        out.append(buf, n);
+        continue;
+      }
+    }
+    if (exited) break;  // drained after the end
+    exited = ::waitpid(pid, &status, WNOHANG) == pid;
+  }
+  if (!exited) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+  }
+  return {out, status};
+}
+
+TEST(TerminalConsoleCrash, CrashSignalRestoresTheTerminalBeforeTheProcessDies) {
+  for (int sig : {SIGABRT, SIGSEGV, SIGFPE, SIGBUS, SIGILL}) {
+    SCOPED_TRACE(sig);
+    Pty pty(25, 80, /*start_reading=*/false);
+    termios before{};
+    ASSERT_EQ(::tcgetattr(pty.slave(), &before), 0);
+    const auto [out, status] = crash_on_pty(pty, sig);
+
+    // Without a sanitizer the signal's default action ends the child; a sanitizer that
+    // reports the signal itself ends it with a failure code instead.
+    EXPECT_TRUE((WIFSIGNALED(status) && WTERMSIG(status) == sig) ||
+                (WIFEXITED(status) && WEXITSTATUS(status) != 0))
+        << "status " << status;
+    const std::size_t drawn = out.find("vor dem Absturz");
+    ASSERT_NE(drawn, std::string::npos);
+    EXPECT_NE(out.find("\x1b[?1049l", drawn), std::string::npos) << "alternate screen left";
+    EXPECT_NE(out.find("\x1b[?25h", drawn), std::string::npos) << "cursor shown";
+    termios after{};
+    ASSERT_EQ(::tcgetattr(pty.slave(), &after), 0);
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    EXPECT_EQ(after.c_iflag, before.c_iflag);
+  }
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,151 @@
+// A print run: opening a channel, sending slots, text and bytes, closing.
+#include "print/postscript.h"
+#include "print/print.h"
+#include "print/prompts.h"
+#include "runtime/text.h"
+
+namespace print {
+
+namespace {
+
+constexpr std::int16_t kAborted = -1, kFileNotOpened = -2, kDriverFaulty = -5;
+constexpr int kSlotFormFeed = 4, kSlotInit = 2;
+
+// Trimmed, upper case, without a trailing ":"; empty (or ":" alone) is LPT1; the first
+// "*" becomes the next counter number.
+std::string normalised_device(std::string_view written) {
+  std::string d = runtime::UPPER(runtime::TRIM(written));
+  if (d.empty() || d == ":") return "LPT1";
+  if (d.back() == ':') d.pop_back();
+  const std::size_t star = d.find('*');
+  if (star != std::string::npos) d.replace(star, 1, DR_ZAEHLER());
+  return d;
+}
+
+// PostScript lines go out as they stand, each followed by CR LF.
+std::unique_ptr<PostScriptRenderer> make_renderer() {
+  return std::make_unique<PostScriptRenderer>(
+      [](std::string_view line) {
+        DR_TEXT(line);
+        DR_TEXT("\r\n");
+      },
+      [](char byte) { DR_TEXT(std::string_view(&byte, 1)); });
+}
+
+}  // namespace
+
+std::int16_t DR_KANAL_OEFFNEN(int channel) {
+  DR_SCHLIESSEN();
+  PrintState& s = state();
+  if (channel < 0 || channel >= kChannelCount) channel = 0;
+  const Channel ch = s.channels[static_cast<std::size_t>(channel)];
+
+  if (DR_TREIBER_LADEN(runtime::TRIM(ch.driver)) != 0) {
+    s.fehler = kDriverFaulty;
+    return kDriverFaulty;
+  }
+
+  PortRequest request{normalised_device(ch.device), ch.append, ch.initialise};
+  std::int16_t status = 0;
+  std::unique_ptr<Port> port =
+      s.port_factory ? s.port_factory(request, status) : open_port(request, status);
+  if (!port) {
+    if (status == 0) status = kFileNotOpened;
+    s.fehler = status;
+    return status;
+  }
+  switch (port->kind()) {
+    case PortKind::kDosDevice: s.output_kind = OutputKind::kDosDevice; s.device_open = true; break;
+    case PortKind::kBiosPort: s.output_kind = OutputKind::kBiosPort; break;
+    case PortKind::kFile: s.output_kind = OutputKind::kFile; s.file_open = true; break;
+  }
+  s.port = std::move(port);
+  s.fehler = 0;
+  s.stream_open = true;
+  s.last_was_form_feed = false;
+
+  if (ch.start_prompt && start_prompt_cancelled(ch.name, s.current_job.paper)) {
+    s.fehler = kAborted;
+    DR_SCHLIESSEN();
+    return 27;
+  }
+  s.page_prompt = ch.page_prompt;
+  s.page_change_pending = false;
+
+  if (s.driver.kind == DriverKind::kPostScript) {
+    s.postscript = make_renderer();
+    s.postscript->prologue();
+  } else if (ch.initialise) {
+    DR_SEQUENZ(kSlotInit);
+  }
+  return 0;
+}
+
+void DR_SCHLIESSEN() {
+  PrintState& s = state();
+  if (s.stream_open) {
+    s.stream.flush();
+    if (s.postscript) s.postscript->trailer(s.last_was_form_feed);
+  }
+  s.postscript.reset();
+  s.stream_open = false;
+  if (s.port) {
+    // Bytes a file still held back and could not write are lost: say so.
+    if (!s.port->close() && s.fehler == 0) s.fehler = kAborted;
+    s.port.reset();
+  }
+  s.device_open = s.file_open = false;
+  s.output_kind = OutputKind::kNone;
+  s.page_change_pending = false;
+}
+
+void DR_SEQUENZ(int slot) {
+  PrintState& s = state();
+  if (s.driver.kind == DriverKind::kPostScript) {
+    if (s.postscript)
+      s.postscript->slot(slot);
+    else
+      s.fehler = kAborted;  // nothing is open
+  } else {
+    if (slot >= 0 && slot < kSlotCount) DR_TEXT(s.driver.sequences[static_cast<std::size_t>(slot)]);
+    if (slot == kSlotFormFeed && s.page_prompt) s.page_change_pending = true;
+  }
+  s.last_was_form_feed = slot == kSlotFormFeed;
+}
+
+void DR_TEXT(std::string_view text) {
+  PrintState& s = state();
+  s.last_was_form_feed = false;
+  for (char c : text) {
+    if (s.fehler != 0) return;
+    DR_ZEICHEN(static_cast<std::uint8_t>(c));
+  }
+}
+
+void DR_ZEICHEN(std::uint8_t byte) {
+  PrintState& s = state();
+  // After an abort every byte is dropped until the next open.
+  if (s.fehler != 0) return;
+  if (!s.port) {
+    s.fehler = kAborted;
+    return;
+  }
+  if (s.page_change_pending) {
+    // Just before the first byte of the next page, never after the last one.
+    s.page_change_pending = false;
+    if (page_prompt_cancelled(s.window)) {
+      s.fehler = kAborted;
+      return;
+    }
+  }
+  while (!s.port->put(byte)) {
+    if (!error_window_retry(s.window)) {
+      s.fehler = kAborted;
+      return;
+    }
+  }
+}
+
+std::int16_t DR_FEHLER() { return state().fehler; }
+
+}  // namespace print
