@@ -67,9 +67,11 @@ void BM_TypingIntoLineEditor(benchmark::State& state) {
   runtime::CLEAR_SCREEN();
   runtime::MESSAGE_BOX(0, 0, "Kunde bearbeiten:\\Name\\Strasse\\Ort\\");
   runtime::present_screen();
+  const double full_draw_bytes = static_cast<double>(console.after_present.back());
 
-  const std::string typed =
-      "Musterfirma Beispiel GmbH & Co. KG, Hauptstrasse 123, 12345";  // 60 characters
+  constexpr std::string_view kTyped = "Musterfirma Beispiel GmbH & Co. KG, Hauptstrasse 12, 12345 X";
+  static_assert(kTyped.size() == 60);
+  const std::string typed(kTyped);
   std::size_t bytes = 0, characters = 0;
   for (auto _ : state) {
     console.after_present.clear();
@@ -86,31 +88,43 @@ void BM_TypingIntoLineEditor(benchmark::State& state) {
     characters += typed.size();
   }
   state.counters["bytes_per_char"] = characters ? double(bytes) / double(characters) : 0.0;
+  state.counters["first_full_draw_bytes"] = full_draw_bytes;
   state.counters["full_redraws_after_first"] = terminal->full_redraws() - 1;
   terminal->restore();
 }
 BENCHMARK(BM_TypingIntoLineEditor)->DenseRange(0, 3)->Iterations(20)->Unit(benchmark::kMillisecond);
 
-// From writing a lone ESC into the terminal to read_key returning it.
+// A lone ESC: from the moment its byte can be read on the terminal side to read_key
+// returning it (the time the pty takes to pass the byte on is not the console's).
+// end_to_end_ms counts from writing it into the master side.
 void BM_LoneEscLatency(benchmark::State& state) {
   Pty pty(25, 80);
   auto console = platform::open_terminal_session(on_pty(pty, "xterm-256color"));
-  double worst = 0;
+  double worst = 0, worst_end_to_end = 0, sum_end_to_end = 0;
   for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
+    const auto written = std::chrono::steady_clock::now();
     pty.type("\x1b");
+    pollfd arrived{pty.slave(), POLLIN, 0};
+    ::poll(&arrived, 1, -1);
+    const auto t0 = std::chrono::steady_clock::now();
     const auto key = console->read_key(true);
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - t0;
+    const auto t1 = std::chrono::steady_clock::now();
     if (key != "\x1b") {
       state.SkipWithError("no ESC key");
       break;
     }
+    const std::chrono::duration<double> took = t1 - t0, end_to_end = t1 - written;
     state.SetIterationTime(took.count());
     worst = std::max(worst, took.count());
+    worst_end_to_end = std::max(worst_end_to_end, end_to_end.count());
+    sum_end_to_end += end_to_end.count();
   }
   state.counters["worst_ms"] = worst * 1000;
+  state.counters["end_to_end_mean_ms"] =
+      state.iterations() ? sum_end_to_end * 1000 / double(state.iterations()) : 0.0;
+  state.counters["end_to_end_worst_ms"] = worst_end_to_end * 1000;
 }
-BENCHMARK(BM_LoneEscLatency)->UseManualTime()->Iterations(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoneEscLatency)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
 
 // For comparison: a whole cursor-key sequence needs no wait.
 void BM_CursorKeyLatency(benchmark::State& state) {

@@ -16,7 +16,7 @@ constexpr std::size_t kSequenceDetail = 19;  // characters after "|" in the -202
 
 struct LineParser {
   MASKE& m;
-  int number;
+  int number;  // of the line, 0 = title
   MaskLine& line;
 
   void append_visible(std::string_view text) {
@@ -77,15 +77,15 @@ struct LineParser {
       if (!value || *value < 0) return fail(kBadIndex, index_text);
       index = *value;
     }
-    const int number = vars::V_FIND(name);
-    if (number == 0) return fail(kUnknownVariable, name);
-    const vars::Descriptor& d = vars::descriptor(number);
+    const int variable = vars::V_FIND(name);
+    if (variable == 0) return fail(kUnknownVariable, name);
+    const vars::Descriptor& d = vars::descriptor(variable);
     if (index > d.count) return fail(kIndexOutOfRange, std::string(name) + ":" + runtime::INT_TEXT(index));
     if (m.field_count >= m.max_fields) return fail(kTooManyFields, "");
 
     MaskField& f = m.fields[static_cast<std::size_t>(++m.field_count)];
     f.editable = editable;
-    f.variable = number;
+    f.variable = variable;
     f.element = index;
     f.width = width;
     f.column = line.visible_width + 1;

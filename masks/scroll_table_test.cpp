@@ -32,7 +32,7 @@ class TextTable : public masks::SCROLLTABELLE {
  public:
   TextTable(int rows, int columns, int visible) : SCROLLTABELLE(rows, columns, visible) {
     for (int r = 1; r <= rows; ++r) {
-      char buf[8];
+      char buf[16];
       std::snprintf(buf, sizeof buf, "R%03d", r);
       texts.emplace_back(buf);
     }
@@ -115,7 +115,7 @@ class ScrollTableTest : public runtime::testing::RuntimeTest {
 TEST_F(ScrollTableTest, StartsWithFrameRowsFooterStatusAndChangeHookInOrder) {
   TextTable table(100, 3, 16);
   run(table, {});
-  ASSERT_GE(table.log.size(), 21u);
+  ASSERT_EQ(table.log.size(), 20u);
   EXPECT_EQ(table.log[0], "rahmen");
   EXPECT_EQ(table.log[1], "alle");
   for (int s = 1; s <= 16; ++s) EXPECT_EQ(table.log[1 + s], "zeigen " + std::to_string(s) + " " + std::to_string(s));
@@ -150,13 +150,14 @@ TEST_F(ScrollTableTest, DownScrollsOnceTheCursorReachesTheLastQuarter) {
 
 TEST_F(ScrollTableTest, UpScrollsBackWhenTheCursorReachesTheFirstQuarter) {
   TextTable table(100, 3, 16);
-  // Down to row 51 (top 40, line 12), then up: the cursor walks to line 3 and then stays
-  // there while rows scroll in from above, until the first page.
-  run(table, concat(repeat(kDown, 50), repeat(kUp, 9)));
-  EXPECT_EQ(table.position(), (TextTable::Position{40, 42, 3, 1}));
+  // Down to row 51 (top 40, line 12), then up: the cursor walks up to line 4 and then
+  // stays there while rows scroll in from above, until the first page.
+  run(table, concat(repeat(kDown, 50), repeat(kUp, 8)));
+  EXPECT_EQ(table.position(), (TextTable::Position{40, 43, 4, 1}));
   TextTable again(100, 3, 16);
   run(again, concat(repeat(kDown, 50), repeat(kUp, 10)));
-  EXPECT_EQ(again.position(), (TextTable::Position{39, 41, 3, 1}));
+  EXPECT_EQ(again.position(), (TextTable::Position{38, 41, 4, 1}));
+  EXPECT_EQ(shown_row(4), 41);
   TextTable top(100, 3, 16);
   run(top, concat(repeat(kDown, 50), repeat(kUp, 60)));
   EXPECT_EQ(top.position(), (TextTable::Position{1, 1, 1, 1}));

@@ -108,8 +108,10 @@ TEST_F(DriverTest, PrinterDriversSendTheSequencesOfTheirColumn) {
     for (const SlotRow& r : kSlotTable)
       EXPECT_EQ(loaded().sequences[r.slot], bytes(r.*col.sequence)) << col.name << " slot " << r.slot;
     // Every slot the table does not list stays empty.
-    for (int slot = 0; slot < kSlotCount; ++slot)
-      if (!listed(slot)) EXPECT_EQ(loaded().sequences[slot], "") << col.name << " slot " << slot;
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+      if (listed(slot)) continue;
+      EXPECT_EQ(loaded().sequences[slot], "") << col.name << " slot " << slot;
+    }
     EXPECT_EQ(loaded().kind, DriverKind::kNormal);
   }
 }

@@ -93,14 +93,13 @@ bool TestPort::put(std::uint8_t byte) {
 }
 
 bool TestPort::close() {
-  log_->closed = true;
+  ++log_->closes;
   return true;
 }
 
 PortFactory test_port_factory(std::shared_ptr<TestPortLog> log) {
   return [log](const PortRequest& request, std::int16_t& status) -> std::unique_ptr<Port> {
     ++log->opens;
-    log->closed = false;
     status = 0;
     return std::make_unique<TestPort>(log, classify_device(request.device).kind);
   };

@@ -60,7 +60,7 @@ struct TestPortLog {
   int failures = 0;                // ... this many times
   int refused = 0;                 // bytes refused so far
   int opens = 0;
-  bool closed = false;
+  int closes = 0;
 };
 
 class TestPort : public Port {

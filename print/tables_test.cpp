@@ -121,7 +121,7 @@ TEST_F(TableFileTest, StartReadsTheFilesOfTheProgramName) {
   std::string channels = default_channel_file();
   channels.replace(31 + 5 * 77, 77, channel_record("Kasse", "PS", "kasse.ps"));
   std::string jobs = default_job_file();
-  jobs.replace(28 + 3 * 56, 56, job_record("KUNDENLISTEN", "Endlos", "\x84\0",
+  jobs.replace(28 + 3 * 56, 56, job_record("KUNDENLISTEN", "Endlos", std::string_view("\x84\0", 2),
                                            std::string_view("\4\5\0\0\0\0", 6)));
   TempDir::write("KASSE.DRK", channels);
   TempDir::write("KASSE.DRJ", jobs);
@@ -142,7 +142,7 @@ TEST_F(TableFileTest, DamagedFilesFallBackToTheDefaults) {
   channels.replace(31 + 1 * 77, 77, channel_record("Anders", "HPLJ2", "ANDERS.PRN"));
   std::string jobs = default_job_file();
   jobs.replace(28 + 1 * 56, 56,
-               job_record("Anders", "A4", "\x50\0", std::string_view("\2\0\0\0\0\0", 6)));
+               job_record("Anders", "A4", std::string_view("\x50\0", 2), std::string_view("\2\0\0\0\0\0", 6)));
 
   auto with_byte = [](std::string s, std::size_t at, char value) {
     s[at] = value;

@@ -152,7 +152,7 @@ class XSAM {
   bool allocate_tables();
   void release_tables();
   void close_handle();
-  bool read_definition(int handle);
+  bool read_definition(int handle, bool keys_on_disk);
   bool load_tables();
   bool tables_valid() const;
   void run_reorganisation();

@@ -1,4 +1,5 @@
 // Finding variables by name or number, and comparing a descriptor with a declared one.
+#include "platform/cp437.h"
 #include "vars/state.h"
 #include "vars/vars.h"
 
@@ -31,7 +32,7 @@ int FIND_DESCNR(std::string_view name) {
 
 const Descriptor& descriptor(int number) {
   if (number < 1 || number > kDescriptorCount)
-    fatal_error("VARS: Ungültige Variablennummer: " + std::to_string(number));
+    fatal_error(std::string("VARS: Ungültige Variablennummer: "_cp) + std::to_string(number));
   return state().table[static_cast<std::size_t>(number - 1)];
 }
 

@@ -5,6 +5,7 @@
 // reaches outside the store.
 #include <algorithm>
 
+#include "platform/cp437.h"
 #include "runtime/numbers.h"
 #include "vars/state.h"
 #include "vars/vars.h"
@@ -19,10 +20,11 @@ std::span<char> part_of(const Descriptor& d, long offset_in_variable, long lengt
   auto& store = state().store;
   const long start = static_cast<long>(d.store_offset) - 1;
   const long total = d.total_size;
-  const bool sound = d.store_offset >= 1 && d.element_size >= 1 && total >= length &&
-                     start + total <= static_cast<long>(store.size()) &&
-                     offset_in_variable >= 0 && offset_in_variable + length <= total;
-  if (!sound) fatal_error(std::string(operation) + ": Ungültiger Speicherbereich: " + d.name());
+  const bool sound = start >= 0 && d.element_size >= 1 && length >= 0 &&
+                     offset_in_variable >= 0 && offset_in_variable + length <= total &&
+                     start + total <= static_cast<long>(store.size());
+  if (!sound)
+    fatal_error(std::string(operation) + std::string(": Ungültiger Speicherbereich: "_cp) + d.name());
   return {store.data() + start + offset_in_variable, static_cast<std::size_t>(length)};
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/cp437.h"
 #include "runtime/long_text.h"
 #include "vars/vars.h"
 #include "vars/vars_testing.h"
@@ -35,7 +36,7 @@ TEST_F(VarsTest, AnIndexAboveTheCountStopsTheProgram) {
       {[] { VD_GET(V_DESC("adr"), 7); }, "VD_GET: Index out of Range: adr[    6]"},
       {[] { V_GET("einzeln", 2); }, "V_GET: Index out of Range: einzeln[    1]"},
       {[] { V_SET("einzeln", 32767, "1"); }, "V_SET: Index out of Range: einzeln[32766]"},
-      {[] { V_MOVE("einzeln", 0, "adr", 9); }, "VD_MOVE: Index out of Range: adr[    8]"},
+      {[] { V_MOVE("adr", 1, "adr", 9); }, "VD_MOVE: Index out of Range: adr[    8]"},
   };
   for (const auto& c : cases) EXPECT_EQ(fatal_message(c.call), c.message);
 }
@@ -183,15 +184,24 @@ TEST_F(VarsTest, DescriptorsOutsideTheStoreAreRefused) {
   V_DEFINE("echt", "S10]");
   Descriptor forged = V_DESC("echt");
   forged.store_offset = 29995;  // the last element would run past the store
-  EXPECT_EQ(fatal_message([&] { VD_GET(forged, 0); }), "VD_GET: Ungültiger Speicherbereich: echt");
+  EXPECT_EQ(fatal_message([&] { VD_GET(forged, 0); }), std::string("VD_GET: Ungültiger Speicherbereich: echt"_cp));
   forged.store_offset = -4;
-  EXPECT_EQ(fatal_message([&] { VD_CLEAR(forged); }), "VD_CLEAR: Ungültiger Speicherbereich: echt");
+  EXPECT_EQ(fatal_message([&] { VD_CLEAR(forged); }), std::string("VD_CLEAR: Ungültiger Speicherbereich: echt"_cp));
   Descriptor inconsistent = V_DESC("echt");
   inconsistent.count = 3;  // claims more elements than its part holds
   EXPECT_EQ(fatal_message([&] { VD_GET(inconsistent, 3); }),
-            "VD_GET: Ungültiger Speicherbereich: echt");
-  EXPECT_EQ(fatal_message([] { descriptor(301); }), "VARS: Ungültige Variablennummer: 301");
-  EXPECT_EQ(fatal_message([] { descriptor(0); }), "VARS: Ungültige Variablennummer: 0");
+            std::string("VD_GET: Ungültiger Speicherbereich: echt"_cp));
+  Descriptor negative = V_DESC("echt");
+  negative.total_size = -5;
+  negative.element_size = -5;
+  EXPECT_EQ(fatal_message([&] { VD_MOVE(negative, 0, negative, 0); }),
+            std::string("VD_MOVE: Ungültiger Speicherbereich: echt"_cp));
+  negative.element_size = 0;
+  negative.total_size = 10;
+  EXPECT_EQ(fatal_message([&] { VD_CLEAR(negative); }),
+            std::string("VD_CLEAR: Ungültiger Speicherbereich: echt"_cp));
+  EXPECT_EQ(fatal_message([] { descriptor(301); }), std::string("VARS: Ungültige Variablennummer: 301"_cp));
+  EXPECT_EQ(fatal_message([] { descriptor(0); }), std::string("VARS: Ungültige Variablennummer: 0"_cp));
 }
 
 TEST(Token, PiecesAndPositions) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/console.h"
+#include "runtime/screen.h"
 #include "runtime/startup.h"
 #include "runtime/testing.h"
 #include "vars/vars.h"
@@ -36,6 +37,7 @@ class VarsTest : public runtime::testing::RuntimeTest {
   // while a key is awaited, then the end with exit code 0. Returns the message.
   std::string fatal_message(const std::function<void()>& f) {
     console.type({" "});
+    runtime::WRITE_AT(24, 0, std::string(80, ' '));  // only this message on the row
     const std::size_t waits = console.images_at_waits().size();
     try {
       f();

@@ -233,6 +233,22 @@ void PtyTerminal::reap() {
   }
 }
 
+::testing::AssertionResult PtyTerminal::wait_for(
+    const std::function<::testing::AssertionResult()>& check, std::string_view what,
+    Duration timeout) {
+  ::testing::AssertionResult last = ::testing::AssertionFailure();
+  auto waited = wait_until(
+      [&] {
+        last = check();
+        return static_cast<bool>(last);
+      },
+      what, timeout);
+  if (waited) return waited;
+  const std::string message = waited.message();
+  return ::testing::AssertionFailure() << message.substr(0, message.find('\n')) << "; last check: "
+                                       << last.message();
+}
+
 ::testing::AssertionResult PtyTerminal::wait_for_text(std::string_view text, Duration timeout) {
   return wait_until([&] { return contains(text); }, "\"" + std::string(text) + "\"", timeout);
 }

@@ -68,6 +68,10 @@ class PtyTerminal {
   // time-out, or when the program ends first, the failure carries a dump of the screen.
   ::testing::AssertionResult wait_until(const std::function<bool()>& done, std::string_view what,
                                         Duration timeout = kDefaultTimeout);
+  // The same with a check that explains itself: on a time-out the failure is the check's
+  // last one.
+  ::testing::AssertionResult wait_for(const std::function<::testing::AssertionResult()>& check,
+                                      std::string_view what, Duration timeout = kDefaultTimeout);
   ::testing::AssertionResult wait_for_text(std::string_view text, Duration timeout = kDefaultTimeout);
   ::testing::AssertionResult wait_for_text_at(int row, int column, std::string_view text,
                                               Duration timeout = kDefaultTimeout);

@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include "platform/cp437.h"
+#include "print/print.h"
+#include "print/print_testing.h"
+#include "runtime/keys.h"
+
+namespace print {
+namespace {
+
+using testing::PrintTest;
+using testing::waited_row;
+using Image = std::vector<std::uint8_t>;
+
+bool shows(const Image& image, std::string_view text) {
+  for (int r = 0; r < 25; ++r)
+    if (waited_row(image, r).find(text) != std::string::npos) return true;
+  return false;
+}
+
+class JobOpenTest : public PrintTest {
+ protected:
+  void SetUp() override {
+    PrintTest::SetUp();
+    log = use_test_port();
+    devices = record_devices(log);
+  }
+  static void set_job(int j, std::array<std::uint8_t, 6> channels) {
+    state().jobs[static_cast<std::size_t>(j)].channels = channels;
+  }
+  std::shared_ptr<TestPortLog> log;
+  std::shared_ptr<std::vector<std::string>> devices;
+};
+
+TEST_F(JobOpenTest, SingleChannelOpensWithoutAsking) {
+  set_job(7, {3, 0, 0, 0, 0, 0});
+  state().jobs[7].paper = "Formular";
+  // No key is queued: any dialog would fail the test.
+  EXPECT_EQ(DR_JOB_OEFFNEN(7), 0);
+  EXPECT_EQ(*devices, std::vector<std::string>{"LPT3"});
+  EXPECT_EQ(state().current_job.paper, "Formular");
+  EXPECT_EQ(state().current_job.channels[0], 3);
+  DR_SCHLIESSEN();
+
+  // A job without any channel prints on channel 0, whose empty device is LPT1; k6 alone is
+  // never offered.
+  set_job(8, {0, 0, 0, 0, 0, 4});
+  EXPECT_EQ(DR_JOB_OEFFNEN(8), 0);
+  EXPECT_EQ(devices->back(), "LPT1");
+}
+
+TEST_F(JobOpenTest, TwoChannelsArePickedFromAList) {
+  set_job(9, {1, 4, 0, 0, 0, 0});
+  console.type({runtime::key::extended(runtime::key::kDown), "\r"});
+  EXPECT_EQ(DR_JOB_OEFFNEN(9), 0);
+  EXPECT_EQ(*devices, std::vector<std::string>{"NUL"});
+  ASSERT_EQ(console.images_at_waits().size(), 2u);
+  const Image& list = console.images_at_waits().front();
+  EXPECT_TRUE(shows(list, "Druckerkanal wählen:"_cp));
+  EXPECT_EQ(waited_row(list, 9, 29, 14), " Standard LPT1");
+  EXPECT_EQ(waited_row(list, 10, 29, 11), " Nulldevice");
+  // The list is cleared before printing starts.
+  EXPECT_EQ(runtime::row_text(9), std::string(80, ' '));
+}
+
+TEST_F(JobOpenTest, EscAtTheListReturns27AndShowsNothing) {
+  set_job(9, {1, 4, 0, 0, 0, 0});
+  console.type({"\x1b"});
+  EXPECT_EQ(DR_JOB_OEFFNEN(9), 27);
+  EXPECT_TRUE(devices->empty());
+  EXPECT_EQ(console.keys_left(), 0u);
+  EXPECT_EQ(console.images_at_waits().size(), 1u);  // no message box waited for a key
+  EXPECT_EQ(DR_FEHLER(), 0);
+}
+
+TEST_F(JobOpenTest, AGapInTheChannelsIsOfferedAsChannelZero) {
+  set_job(11, {2, 0, 5, 0, 0, 0});
+  const std::string down = runtime::key::extended(runtime::key::kDown);
+  console.type({down, "\r"});
+  EXPECT_EQ(DR_JOB_OEFFNEN(11), 0);
+  const Image& list = console.images_at_waits().front();
+  EXPECT_EQ(waited_row(list, 8, 29, 14), " Standard LPT2");
+  EXPECT_EQ(waited_row(list, 9, 29, 26), std::string(26, ' '));
+  EXPECT_EQ(waited_row(list, 10, 29, 8), " Spooler");
+  EXPECT_EQ(waited_row(list, 11, 29, 26), std::string(26, ' '));  // no fourth line
+  // Channel 0 has an empty device: LPT1.
+  EXPECT_EQ(*devices, std::vector<std::string>{"LPT1"});
+
+  DR_SCHLIESSEN();
+  console.type({down, down, "\r"});
+  EXPECT_EQ(DR_JOB_OEFFNEN(11), 0);
+  EXPECT_EQ(devices->back(), "SPOOLER.SPL");
+}
+
+TEST_F(JobOpenTest, FailedOpenShowsWhyAndWaitsForAKey) {
+  state().port_factory = nullptr;  // the real ports: printers cannot be opened yet
+  const struct {
+    const char* label;
+    Channel channel;
+    std::vector<std::string> keys;
+    std::int16_t status;
+    std::string_view message;
+  } cases[] = {
+      {"driver", Channel{"Kanal", "FEHLT.DTD", "NUL"}, {" "}, -5,
+       "Druckertreiber fehlt oder fehlerhaft"},
+      {"printer", Channel{"Kanal", "", "lpt1"}, {" "}, -4, "Gerät kann nicht geöffnet werden"_cp},
+      {"file", Channel{"Kanal", "", "KEIN/ORDNER.TXT"}, {" "}, -2,
+       "Datei kann nicht geöffnet werden"},
+      {"start prompt", Channel{"Kanal", "", "NUL", false, false, true}, {"\x1b", " "}, 27,
+       "Druckkanal nicht geöffnet"},
+  };
+  for (const auto& c : cases) {
+    state().channels[6] = c.channel;
+    set_job(12, {6, 0, 0, 0, 0, 0});
+    for (const auto& k : c.keys) console.type_key(k);
+    const std::size_t waits = console.images_at_waits().size();
+    EXPECT_EQ(DR_JOB_OEFFNEN(12), c.status) << c.label;
+    EXPECT_EQ(console.keys_left(), 0u) << c.label;
+    ASSERT_EQ(console.images_at_waits().size(), waits + c.keys.size()) << c.label;
+    const Image& box = console.images_at_waits().back();
+    EXPECT_TRUE(shows(box, "Fehler beim Öffnen des Druckkanals:"_cp)) << c.label;
+    EXPECT_TRUE(shows(box, c.message)) << c.label;
+    EXPECT_TRUE(shows(box, "Bitte Taste drücken!"_cp)) << c.label;
+    EXPECT_EQ(runtime::row_text(12), std::string(80, ' ')) << c.label;
+    EXPECT_NE(DR_FEHLER(), 0) << c.label;
+  }
+}
+
+}  // namespace
+}  // namespace print

@@ -1,0 +1,130 @@
+// ERZEUGEN: writes a new file at its full size, every slot an empty record, with a
+// progress box; ESC stops it and removes the half-written file.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/cp437.h"
+#include "platform/shared_files.h"
+#include "recfiles/drive.h"
+#include "recfiles/net_io.h"
+#include "recfiles/transfer.h"
+#include "recfiles/xsam.h"
+#include "runtime/dialogs.h"
+#include "runtime/keys.h"
+#include "runtime/screen.h"
+#include "runtime/text.h"
+#include "vars/vars.h"
+
+namespace recfiles {
+
+namespace e = xsam_error;
+
+void XSAM::ERZEUGEN() {
+  const std::int64_t size = layout_.file_size;
+  switch (check_free_space(file_name_, size)) {
+    case SpaceCheck::kInvalidDrive:
+      return set_error(e::kBadDrive, file_name_, "ERZEUGEN");
+    case SpaceCheck::kTooLittle:
+      return set_error(e::kNoSpace, "", "ERZEUGEN");
+    case SpaceCheck::kEnough:
+      break;
+  }
+  const std::int64_t c = layout_.capacity;
+  runtime::CLEAR_SCREEN();
+  runtime::DRAW_BOX(15, 4, 40, 6, "ERZEUGE Datei " + file_name_ + ":");
+  runtime::WRITE_AT(6, 17, "Erzeuge Satz:");
+  runtime::WRITE_AT(9, 17, std::string("Erzeugen der Datensätze 1 .. "_cp) +
+                               runtime::LONGINT_TEXT(static_cast<std::int32_t>(c)));
+
+  error_ = 0;
+  int handle = 0;
+  std::int16_t r = 0;
+  NET_CREATE(handle, file_name_, r);
+  if (r != 0) {
+    if (r == platform::kDosNoHandles) return set_error(e::kNoHandles, "", "ERZEUGEN");
+    if (r == platform::kDosAccessDenied) return set_error(e::kDenied, "", "ERZEUGEN");
+    return set_error(e::kCreate, "", "ERZEUGEN");
+  }
+  // A creation that cannot finish removes its file, so the next OPEN_IO starts afresh
+  // instead of finding a file it must refuse.
+  auto close_and_delete = [&] {
+    NET_CLOSE(handle, r);
+    NET_DELETE(file_name_, r);
+  };
+
+  // The header padded to exactly 3600 bytes, then "X" and the free allocation table.
+  std::vector<vars::Descriptor> keys, fields;
+  for (int i = 0; i < layout_.n; ++i) keys.push_back(vars::descriptor(key_vars_[i]));
+  for (int j = 0; j < layout_.m; ++j) fields.push_back(vars::descriptor(fields_[j]));
+  const std::string header = encode_xsam_header(layout_, description_, keys, fields);
+  if (write_pieces(handle, 0, header.data(), kHeaderBytes) != 0) {
+    close_and_delete();
+    return set_error(e::kWrite, "", "ERZEUGEN");
+  }
+  std::string start(static_cast<std::size_t>(1 + c), kSlotFree);
+  start[0] = kStatusUnfinished;
+  if (write_pieces(handle, kStatusOffset, start.data(), 1 + c) != 0) {
+    close_and_delete();
+    open_ = false;
+    return set_error(e::kWrite, "", "ERZEUGEN");
+  }
+  for (int i = 0; i < layout_.n; ++i) {
+    if (fill_pieces(handle, layout_.key_offset[i], layout_.key_length[i] * c, ' ') != 0 ||
+        fill_pieces(handle, layout_.order_offset[i], 2 * c, '\0') != 0) {
+      close_and_delete();
+      return set_error(e::kWrite, "", "ERZEUGEN");
+    }
+  }
+
+  // Every slot holds the same empty record, so records go out several to a transfer.
+  CLEARVARS();
+  const std::int64_t length = layout_.record_length;
+  std::string record;
+  for (int nr : record_variables()) {
+    const std::span<char> area = vars::value_area(vars::descriptor(nr));
+    record.append(area.data(), area.size());
+  }
+  const std::int64_t per_piece = std::max<std::int64_t>(1, kMaxTransfer / length);
+  std::string block;
+  for (std::int64_t k = 0; k < per_piece; ++k) block += record;
+  std::int64_t pending = 0;
+  for (std::int64_t s = 1; s <= c; ++s) {
+    if (runtime::POLL_KEY() == std::string(1, runtime::key::kEsc)) {
+      set_error_code(e::kEscape);
+      close_and_delete();
+      return;
+    }
+    std::string number = runtime::LONGINT_TEXT(static_cast<std::int32_t>(s));
+    if (number.size() < 5) number.insert(0, 5 - number.size(), ' ');
+    runtime::WRITE_AT(6, 32, number);
+    if (++pending < per_piece && s < c) continue;
+    const std::int64_t first = s - pending + 1;
+    if (write_pieces(handle, layout_.data_offset + (first - 1) * length, block.data(),
+                     pending * length) != 0) {
+      set_error(e::kWrite, "S:" + runtime::LONGINT_TEXT(static_cast<std::int32_t>(first)),
+                "WRITESATZ");
+      close_and_delete();
+      return;
+    }
+    pending = 0;
+  }
+
+  // The body reaches the disk before the status byte says the file is complete.
+  NET_COMMIT(handle, r);
+  const char done = kStatusConsistent;
+  if (r == 0) net_write_at(handle, kStatusOffset, &done, 1, r);
+  if (r != 0) {
+    set_error(e::kWrite, "", "ERZEUGEN");
+    close_and_delete();
+    return;
+  }
+  NET_CLOSE(handle, r);
+  if (r != 0) {
+    NET_DELETE(file_name_, r);
+    return set_error(e::kWrite, "", "ERZEUGEN");
+  }
+  error_ = 0;
+  runtime::CLEAR_SCREEN();
+}
+
+}  // namespace recfiles

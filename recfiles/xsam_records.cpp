@@ -1,0 +1,123 @@
+// Record transfer between the file and the variables, the status byte, flushing, closing.
+#include <cstring>
+
+#include "recfiles/net_io.h"
+#include "recfiles/transfer.h"
+#include "recfiles/xsam.h"
+#include "runtime/text.h"
+#include "vars/vars.h"
+
+namespace recfiles {
+
+namespace e = xsam_error;
+
+void XSAM::READSATZ(std::int32_t slot) {
+  set_error(e::kRead, "S:" + runtime::LONGINT_TEXT(slot), "READSATZ");
+  if (!open_) return set_error(e::kNotOpen, "", "READSATZ");
+  if (!valid_slot(slot)) return set_error(e::kBadSlot, runtime::LONGINT_TEXT(slot), "READSATZ");
+  record_.resize(static_cast<std::size_t>(layout_.record_length));
+  const std::int64_t position = layout_.data_offset + (slot - 1) * layout_.record_length;
+  if (read_pieces(handle_, position, record_.data(), layout_.record_length) != 0) return;
+  // Key variables first, then the fields: a key variable that is also a field ends with
+  // the field's copy, which is always the same bytes.
+  std::size_t at = 0;
+  for (int nr : record_variables()) {
+    const std::span<char> area = vars::value_area(vars::descriptor(nr));
+    std::memcpy(area.data(), record_.data() + at, area.size());
+    at += area.size();
+  }
+  error_ = 0;
+}
+
+void XSAM::WRITESATZ(std::int32_t slot) {
+  set_error(e::kWrite, "S:" + runtime::LONGINT_TEXT(slot), "WRITESATZ");
+  if (!open_) return set_error(e::kNotOpen, "", "WRITESATZ");
+  if (!valid_slot(slot)) return set_error(e::kBadSlot, runtime::LONGINT_TEXT(slot), "WRITESATZ");
+  record_.resize(static_cast<std::size_t>(layout_.record_length));
+  std::size_t at = 0;
+  for (int nr : record_variables()) {
+    const std::span<char> area = vars::value_area(vars::descriptor(nr));
+    std::memcpy(record_.data() + at, area.data(), area.size());
+    at += area.size();
+  }
+  const std::int64_t position = layout_.data_offset + (slot - 1) * layout_.record_length;
+  if (write_pieces(handle_, position, record_.data(), layout_.record_length) != 0) return;
+  error_ = 0;
+}
+
+bool XSAM::write_status(char status) {
+  std::int16_t r = 0;
+  net_write_at(handle_, kStatusOffset, &status, 1, r);
+  if (r == 0) NET_COMMIT(handle_, r);
+  return r == 0;
+}
+
+void XSAM::MARK() {
+  if (!open_) return set_error(e::kNotOpen, "", "MARK");
+  tables_changed_ = true;
+  // Once "N" is committed it stays until the next flush; writing it again changes nothing.
+  if (status_marked_) {
+    error_ = 0;
+    return;
+  }
+  set_error(e::kWrite, "F:3600", "MARK");
+  if (!write_status(kStatusChanging)) return;
+  status_marked_ = true;
+  error_ = 0;
+}
+
+bool XSAM::write_tables() {
+  const std::int64_t c = layout_.capacity;
+  if (write_pieces(handle_, kAllocationOffset, allocation_.data(), c) != 0) return false;
+  std::string bytes(static_cast<std::size_t>(2 * c), '\0');
+  for (int i = 0; i < layout_.n; ++i) {
+    if (!keys_on_disk_ || keys_pending_) {
+      if (write_pieces(handle_, layout_.key_offset[i], keys_[i].data(),
+                       static_cast<std::int64_t>(keys_[i].size())) != 0)
+        return false;
+    }
+    for (std::int64_t p = 0; p < c; ++p) {
+      bytes[2 * p] = static_cast<char>(order_[i][p] & 0xFF);
+      bytes[2 * p + 1] = static_cast<char>(order_[i][p] >> 8);
+    }
+    if (write_pieces(handle_, layout_.order_offset[i], bytes.data(), 2 * c) != 0) return false;
+  }
+  return true;
+}
+
+void XSAM::FLUSH() {
+  if (!open_) return set_error(e::kNotOpen, "", "FLUSH");
+  // After a change that failed half-way the tables may not match the records: the status
+  // byte stays "N" (committed by MARK) and the next open rebuilds them from the records.
+  if (!tables_changed_ || damaged_) {
+    error_ = 0;
+    return;
+  }
+  set_error(e::kWrite, "", "FLUSH");
+  std::int16_t r = 0;
+  const char changing = kStatusChanging;
+  net_write_at(handle_, kStatusOffset, &changing, 1, r);
+  if (r != 0 || !write_tables()) return;
+  NET_COMMIT(handle_, r);
+  if (r != 0 || !write_status(kStatusConsistent)) return;
+  tables_changed_ = false;
+  status_marked_ = false;
+  keys_pending_ = false;
+  error_ = 0;
+}
+
+void XSAM::CLOSE() {
+  if (!open_) return set_error(e::kNotOpen, "", "CLOSE");
+  FLUSH();
+  const bool flushed = error_ == 0;
+  open_ = false;
+  has_current_ = false;
+  std::int16_t r = 0;
+  NET_CLOSE(handle_, r);
+  handle_ = 0;
+  if (!flushed) return;
+  if (r != 0) return set_error(e::kClose, "", "CLOSE");
+  error_ = 0;
+}
+
+}  // namespace recfiles

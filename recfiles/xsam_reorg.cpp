@@ -1,0 +1,99 @@
+// REORGANISATION: rebuilds the allocation table and the key areas from the records (part
+// 1), then the order tables from the keys (part 2), each with its progress box. A slot is
+// used exactly when its record's first key is not blank, the rule ADDREC keeps.
+#include <algorithm>
+
+#include "platform/cp437.h"
+#include "recfiles/xsam.h"
+#include "runtime/dialogs.h"
+#include "runtime/keys.h"
+#include "runtime/screen.h"
+#include "runtime/text.h"
+#include "vars/vars.h"
+
+namespace recfiles {
+
+namespace e = xsam_error;
+
+namespace {
+
+bool escape_pressed() { return runtime::POLL_KEY() == std::string(1, runtime::key::kEsc); }
+
+}  // namespace
+
+void XSAM::REORGANISATION() {
+  const auto c = static_cast<std::int32_t>(layout_.capacity);
+  const std::string title = "REORGANISATION Datei " + file_name_ + ":";
+  const std::string count = runtime::LONGINT_TEXT(c);
+
+  // The key areas are rebuilt in memory and written by the final FLUSH, so an interrupted
+  // run leaves the file as it was and the next open starts again.
+  defer_key_writes_ = true;
+  auto run = [&]() -> bool {
+    runtime::CLEAR_SCREEN();
+    runtime::DRAW_BOX(15, 4, 42, 6, title);
+    runtime::WRITE_AT(6, 17, "Prüfe Satz:"_cp);
+    runtime::WRITE_AT(7, 17, "Verwendet :");
+    runtime::WRITE_AT(9, 17, std::string("Teil 1: Prüfen der Datensätze 1 .. "_cp) + count);
+    std::int32_t used = 0;
+    for (std::int32_t s = 1; s <= c; ++s) {
+      if (escape_pressed()) {
+        set_error_code(e::kEscape);
+        return false;
+      }
+      runtime::WRITE_AT(6, 29, runtime::LONGINT_TEXT(s));
+      runtime::WRITE_AT(7, 29, runtime::LONGINT_TEXT(used));
+      READSATZ(s);
+      if (error_ != 0) return false;
+      for (int j = 1; j <= layout_.n; ++j) {
+        SETINDEX(j, s, variable_key(j));
+        if (error_ != 0) return false;
+      }
+      const bool blank =
+          vars::VD_GET(vars::descriptor(key_vars_[0]), 1).find_first_not_of(' ') ==
+          std::string::npos;
+      allocation_[s - 1] = blank ? kSlotFree : kSlotUsed;
+      if (!blank) ++used;
+    }
+
+    runtime::CLEAR_SCREEN();
+    runtime::DRAW_BOX(15, 4, 45, 6, title);
+    runtime::WRITE_AT(6, 17, "Prüfe Satz :"_cp);
+    runtime::WRITE_AT(7, 17, "Einsortiert:");
+    runtime::WRITE_AT(9, 17, std::string("Teil 2: Sortieren der Datensätze 1 .. "_cp) + count);
+    for (int j = 0; j < layout_.n; ++j) std::fill(order_[j].begin(), order_[j].end(), 0);
+    std::int32_t sorted = 0;
+    for (std::int32_t s = 1; s <= c; ++s) {
+      if (escape_pressed()) {
+        set_error_code(e::kEscape);
+        return false;
+      }
+      runtime::WRITE_AT(6, 29, runtime::LONGINT_TEXT(s));
+      runtime::WRITE_AT(7, 29, runtime::LONGINT_TEXT(sorted));
+      if (allocation_[s - 1] != kSlotUsed) continue;
+      ++sorted;
+      for (int j = 1; j <= layout_.n; ++j) {
+        const std::string key = GETINDEX(j, s);
+        if (error_ != 0) return false;
+        const std::int32_t p = insertion_position(j, key);
+        if (error_ != 0) return false;
+        // The tables started empty: at most sorted - 1 entries are in use.
+        insert_order(j, p, s, sorted - 1);
+      }
+    }
+    return true;
+  };
+  const bool rebuilt = run();
+  defer_key_writes_ = false;
+  if (rebuilt) {
+    tables_changed_ = true;
+    keys_pending_ = keys_on_disk_;
+    FLUSH();
+    XSAM_REPORT(*this);
+    runtime::CLEAR_SCREEN();
+  } else {
+    XSAM_REPORT(*this);
+  }
+}
+
+}  // namespace recfiles
