@@ -45,6 +45,9 @@ const std::vector<std::string> kDunning = {
     " Mahndaten>|ma_dat[1]<>|ma_dat[2]<>|ma_dat[3]<>|ma_dat[4]< "};
 const std::vector<std::string> kGap = {">|a]<", " |@b]", " |@c]", "   >|d]<"};
 const std::vector<std::string> kRow = {">|a]< |@b] >|c]< >|d]<"};
+// Columns 2, 9, 16 above column 8; and column 15 above columns 2 and 9.
+const std::vector<std::string> kThree = {">|a]< >|b]< >|c]<", "      >|d]<"};
+const std::vector<std::string> kLeaning = {"             >|a]<", ">|b]< >|c]<"};
 const std::vector<std::string> kSingle = {" |@ku_nr] >|a]< |@text]", " |@b]"};
 
 struct NavigationCase {
@@ -83,6 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
         NavigationCase{"DownFromColumn5", "Raster", kGrid, 1, {kDown}, "c[0]"},
         NavigationCase{"DownFromColumn30TakesLargestColumn", "Raster", kGrid, 2, {kDown}, "c[0]"},
         NavigationCase{"UpTakesFirstAtOrRight", "Raster", kGrid, 3, {kUp}, "b[0]"},
+        NavigationCase{"UpPicksFirstAtOrRightNotLargest", "T", kThree, 4, {kUp}, "b[0]"},
+        NavigationCase{"DownPicksLargestWhenNoneAtOrRight", "T", kLeaning, 1, {kDown}, "c[0]"},
         NavigationCase{"UpOnFirstLineStays", "Raster", kGrid, 2, {kUp}, "b[0]"},
         NavigationCase{"DownOnLastLineStays", "Raster", kGrid, 3, {kDown}, "c[0]"},
         NavigationCase{"DunningDownSkipsDisplayOnly", " Mahnung ", kDunning, 1, {kDown}, "ma_dat[1]"},

@@ -46,7 +46,7 @@ TEST_F(MaskTest, ParsedLines) {
       {"DisplayOnlyCut", "|@3,ku_adr[2]]", blanks(3) + "]", 4, {{false, "ku_adr", 2, 3, 1}}},
       {"DisplayOnlyWidthZero", "|@0,ma_kuid]", blanks(6), 6, {{false, "ma_kuid", 0, 0, 1}}},
       {"ColourChangesAddNoWidth", " [|#10]POS1|#7]] Erster", " [" + esc(10) + "POS1" + esc(7) + "] Erster",
-       13, {}},
+       14, {}},
       {"ColourBeforeField", "|#12]>|ma_stat]<", esc(12) + "> <", 3, {{true, "ma_stat", 0, 0, 2}}},
       {"EditRolesShowNothing", "x|*1,2,3]y", "xy", 2, {}},
       {"FieldsLeftToRight", "|ma_dat[1]|@ma_kuid]|ma_dat[4]", blanks(22), 22,

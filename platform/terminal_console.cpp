@@ -73,6 +73,7 @@ struct TerminalConsole::Impl {
 
   // Shows the image, waiting while the terminal is too small for it.
   void show() {
+    TerminalScreen::Size told{};
     for (;;) {
       const TerminalScreen::Size size = screen.terminal_size();
       screen.follow_size(size);
@@ -81,7 +82,8 @@ struct TerminalConsole::Impl {
         return;
       }
       if (input.ended()) return;  // nobody can resize it any more
-      screen.show_too_small(size);
+      if (size != told) screen.show_too_small(size);  // once per size, not per look
+      told = size;
       std::string key;
       if (input.next(key, kSizeRecheck) == TerminalInput::Event::kKey && key == "\x1b") {
         input.end();

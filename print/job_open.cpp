@@ -18,8 +18,8 @@ std::string open_error_message(std::int16_t status) {
   switch (status) {
     case -5: return "Druckertreiber fehlt oder fehlerhaft";
     case -4: return std::string("Gerät kann nicht geöffnet werden"_cp);
-    case -2: return "Datei kann nicht geöffnet werden";
-    default: return std::string("Druckkanal nicht geöffnet");
+    case -2: return std::string("Datei kann nicht geöffnet werden"_cp);
+    default: return std::string("Druckkanal nicht geöffnet"_cp);
   }
 }
 

@@ -105,9 +105,9 @@ TEST_F(JobOpenTest, FailedOpenShowsWhyAndWaitsForAKey) {
        "Druckertreiber fehlt oder fehlerhaft"},
       {"printer", Channel{"Kanal", "", "lpt1"}, {" "}, -4, "Gerät kann nicht geöffnet werden"_cp},
       {"file", Channel{"Kanal", "", "KEIN/ORDNER.TXT"}, {" "}, -2,
-       "Datei kann nicht geöffnet werden"},
+       "Datei kann nicht geöffnet werden"_cp},
       {"start prompt", Channel{"Kanal", "", "NUL", false, false, true}, {"\x1b", " "}, 27,
-       "Druckkanal nicht geöffnet"},
+       "Druckkanal nicht geöffnet"_cp},
   };
   for (const auto& c : cases) {
     state().channels[6] = c.channel;

@@ -1,8 +1,7 @@
 #include "print/ports.h"
 
-#include <cstdio>
-
 #include "platform/dos_files.h"
+#include "platform/shared_files.h"
 
 namespace print {
 
@@ -18,27 +17,52 @@ class NullPort : public Port {
   bool close() override { return true; }
 };
 
+// A file written through the shared-file layer (so the DOS sharing rules hold), in blocks:
+// a byte that cannot be written is refused and may be offered again.
 class FilePort : public Port {
  public:
-  explicit FilePort(std::FILE* f) : file_(f) {}
+  explicit FilePort(int fd) : fd_(fd) { pending_.reserve(kBlock); }
   ~FilePort() override { close(); }
   PortKind kind() const override { return PortKind::kFile; }
   bool put(std::uint8_t byte) override {
-    if (file_ == nullptr) return false;
-    if (std::fputc(byte, file_) != EOF) return true;
-    std::clearerr(file_);
+    if (fd_ < 0) return false;
+    pending_.push_back(static_cast<char>(byte));
+    if (pending_.size() < kBlock || write_pending()) return true;
+    pending_.pop_back();
     return false;
   }
   bool close() override {
-    if (file_ == nullptr) return true;
-    const bool ok = std::fclose(file_) == 0;
-    file_ = nullptr;
-    return ok;
+    if (fd_ < 0) return true;
+    const bool written = write_pending();
+    const bool closed = platform::shared_close(fd_) == 0;
+    fd_ = -1;
+    pending_.clear();
+    return written && closed;
   }
 
  private:
-  std::FILE* file_;
+  static constexpr std::size_t kBlock = 512;
+
+  // Writes what is pending; what could not be written stays pending.
+  bool write_pending() {
+    if (pending_.empty()) return true;
+    const platform::Transfer t = platform::shared_write(fd_, pending_.data(), pending_.size());
+    pending_.erase(0, t.done);
+    return t.error == 0 && pending_.empty();
+  }
+
+  int fd_;
+  std::string pending_;
 };
+
+// The size of an existing file, for appending to it.
+std::uint64_t file_size(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  for (const platform::DirEntry& e : platform::find_entries(path))
+    if (e.name == base) return e.size;
+  return 0;
+}
 
 bool is_printer_digit(char c) { return c >= '1' && c <= '4'; }
 
@@ -73,13 +97,19 @@ std::unique_ptr<Port> open_file_port(const PortRequest& request, std::int16_t& s
   // An existing file is found whatever the case of its name; a new one is created under
   // the name as the channel writes it.
   const std::string path = platform::resolve_name(request.device);
-  std::FILE* f = std::fopen(path.c_str(), request.append ? "ab" : "wb");
-  if (f == nullptr) {
+  int fd = -1;
+  bool opened = false;
+  if (request.append && platform::shared_open(path, platform::ShareMode::kShared, fd) == 0) {
+    opened = platform::shared_seek(fd, static_cast<std::int64_t>(file_size(path))) == 0;
+    if (!opened) platform::shared_close(fd);
+  }
+  if (!opened) opened = platform::shared_create(path, fd) == 0;
+  if (!opened) {
     status = kFileNotOpened;
     return nullptr;
   }
   status = 0;
-  return std::make_unique<FilePort>(f);
+  return std::make_unique<FilePort>(fd);
 }
 
 bool TestPort::put(std::uint8_t byte) {

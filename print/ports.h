@@ -55,10 +55,11 @@ std::unique_ptr<Port> open_file_port(const PortRequest& request, std::int16_t& s
 
 // A port for tests: bytes are kept in memory, and it can be told to refuse bytes.
 struct TestPortLog {
-  std::string bytes;               // every byte that was accepted
-  std::size_t fail_at = std::string::npos;  // refuse while bytes.size() == fail_at ...
-  int failures = 0;                // ... this many times
-  int refused = 0;                 // bytes refused so far
+  std::string bytes;  // every byte that was accepted
+  // While bytes.size() == fail_at, the next `failures` bytes are refused.
+  std::size_t fail_at = std::string::npos;
+  int failures = 0;
+  int refused = 0;  // bytes refused so far
   int opens = 0;
   int closes = 0;
 };

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 namespace print {
 
@@ -11,6 +12,9 @@ namespace {
 constexpr double kLeftEdge = 5;
 constexpr double kTopBaseline = 820;
 constexpr double kCellHeight = 12;
+// Characters per inch of slots 17 .. 21 and line spacing of slots 23 .. 27 (4 .. 12 LPI).
+constexpr double kPitches[] = {10, 12, 15, 17, 19};
+constexpr double kSpacings[] = {18, 12, 9, 7.2, 6};
 
 // The prologue: RE copies a font with a changed encoding (a number sets the position for
 // the names after it), so _Courier and _Courier-Bold show the PC codes of the accented
@@ -199,8 +203,6 @@ void PostScriptRenderer::prologue() {
 }
 
 void PostScriptRenderer::slot(int n) {
-  static constexpr double kPitches[] = {10, 12, 15, 17, 19};
-  static constexpr double kSpacings[] = {18, 12, 9, 7.2, 6};
   switch (n) {
     case 3:
       x_ = kLeftEdge;

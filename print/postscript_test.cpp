@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "print/print.h"
+#include "print/print_testing.h"
 
 namespace print {
 namespace {
@@ -375,10 +377,46 @@ TEST_F(PostScriptTest, EmptyPieceSendsNothing) {
 
 // ---- rendering by Ghostscript ----------------------------------------------------------
 
+bool have_ghostscript() { return std::system("command -v gs >/dev/null 2>&1") == 0; }
+
+std::string read_file(const std::filesystem::path& p) {
+  std::string bytes(std::filesystem::file_size(p), '\0');
+  std::ifstream(p, std::ios::binary).read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return bytes;
+}
+
+struct GhostscriptRun {
+  int status = -1;
+  std::string out, err;
+};
+
+// Runs gs on a PostScript file; its standard output and error go through files beside it.
+GhostscriptRun ghostscript(const std::filesystem::path& ps_file, const std::string& args) {
+  const std::filesystem::path out = ps_file.string() + ".out", err = ps_file.string() + ".err";
+  const std::string command = "gs -q -dNOPAUSE -dBATCH -dSAFER " + args + " " + ps_file.string() +
+                              " >" + out.string() + " 2>" + err.string();
+  GhostscriptRun run;
+  run.status = std::system(command.c_str());
+  run.out = read_file(out);
+  run.err = read_file(err);
+  return run;
+}
+
+// The number of pages gs prints.
+std::size_t ghostscript_pages(const std::filesystem::path& ps_file) {
+  const GhostscriptRun run = ghostscript(ps_file, "-sDEVICE=bbox -sOutputFile=-");
+  EXPECT_EQ(run.status, 0) << run.err;
+  std::size_t pages = 0;
+  for (std::size_t at = run.err.find("%%BoundingBox"); at != std::string::npos;
+       at = run.err.find("%%BoundingBox", at + 1))
+    ++pages;
+  return pages;
+}
+
 class GhostscriptTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (std::system("command -v gs >/dev/null 2>&1") != 0) GTEST_SKIP() << "gs is not installed";
+    if (!have_ghostscript()) GTEST_SKIP() << "gs is not installed";
     std::string pattern = (std::filesystem::temp_directory_path() / "ps-test-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir = pattern;
@@ -393,22 +431,15 @@ class GhostscriptTest : public ::testing::Test {
                               [this](char b) { file += b; });
   }
 
-  // Runs gs on the file; returns its exit status, with standard output and error kept.
+  // Writes the file and runs gs on it; keeps its standard output and error.
   int run_gs(const std::string& args) {
-    const std::string ps = (dir / "out.ps").string();
-    std::ofstream(ps, std::ios::binary) << file;
-    const std::string command = "gs -q -dNOPAUSE -dBATCH -dSAFER " + args + " " + ps + " >" +
-                                (dir / "stdout").string() + " 2>" + (dir / "stderr").string();
-    const int status = std::system(command.c_str());
-    out = read(dir / "stdout");
-    err = read(dir / "stderr");
-    return status;
+    std::ofstream(ps_path(), std::ios::binary) << file;
+    const GhostscriptRun run = ghostscript(ps_path(), args);
+    out = run.out;
+    err = run.err;
+    return run.status;
   }
-  static std::string read(const std::filesystem::path& p) {
-    std::string bytes(std::filesystem::file_size(p), '\0');
-    std::ifstream(p, std::ios::binary).read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return bytes;
-  }
+  std::filesystem::path ps_path() const { return dir / "out.ps"; }
 
   std::filesystem::path dir;
   std::string file, out, err;
@@ -454,12 +485,7 @@ TEST_F(GhostscriptTest, TwoPagesWithUmlautsBoxesAndUnderlineRenderWithoutErrors)
     EXPECT_THAT(out, HasSubstr(word)) << out;
 
   // Exactly two pages: the final form feed leaves no empty third page.
-  ASSERT_EQ(run_gs("-sDEVICE=bbox -sOutputFile=-"), 0) << err;
-  std::size_t pages = 0;
-  for (std::size_t at = err.find("%%BoundingBox"); at != std::string::npos;
-       at = err.find("%%BoundingBox", at + 1))
-    ++pages;
-  EXPECT_EQ(pages, 2u) << err;
+  EXPECT_EQ(ghostscript_pages(ps_path()), 2u);
 }
 
 // A box drawn at 4 pixels per point: the strokes of neighbouring cells and lines must meet.
@@ -508,6 +534,47 @@ TEST_F(GhostscriptTest, BoxLinesJoinAcrossCellsAndLines) {
     EXPECT_TRUE(dark(5 + 5.5 * w, y)) << "inner side at y " << y;
     EXPECT_TRUE(dark(5 + 9.5 * w, y)) << "right side at y " << y;
   }
+}
+
+// A print run on a channel with the "PS" driver, as the application makes it: text through
+// DRUCKAUSGABE, slots through DR_SEQUENZ, into a file.
+class PostScriptPrintRunTest : public print::testing::PrintTest {};
+
+TEST_F(PostScriptPrintRunTest, FileOfAPrintRunRendersInGhostscript) {
+  set_channel(6, "ausgabe.ps", "ps ");
+  ASSERT_EQ(DR_KANAL_OEFFNEN(6), 0);
+  DRUCKAUSGABE() << "Größe (A) Übermaß"_cp;
+  DR_SEQUENZ(3);
+  // Longer than one buffer of the stream: the pieces continue on the same line (at
+  // 19 CPI, so that the whole line stands on the paper).
+  DR_SEQUENZ(21);
+  std::string long_line = "x";  // so that "Wort116" is split between the pieces
+  for (int i = 1; i <= 30; ++i) long_line += "Wort" + std::to_string(100 + i) + " ";
+  DRUCKAUSGABE() << long_line.substr(0, 150);
+  DR_SEQUENZ(17);
+  DR_SEQUENZ(3);
+  DR_SEQUENZ(33);
+  DRUCKAUSGABE() << "╔═══╗ unterstrichen"_cp;
+  DR_SEQUENZ(34);
+  DR_SEQUENZ(4);
+  DRUCKAUSGABE() << "Seite zwei"_cp;
+  DR_SEQUENZ(4);
+  DR_SCHLIESSEN();
+  EXPECT_EQ(DR_FEHLER(), 0);
+
+  const std::string file = runtime::testing::TempDir::read("AUSGABE.PS");
+  EXPECT_THAT(file, HasSubstr("\r\n(Gr\x94\xE1" "e \\050A\\051 \x9A" "berma\xE1) show\r\n"));
+  // The second piece of the long line starts where the first 128 characters ended.
+  EXPECT_THAT(file, HasSubstr("\r\n" + ps_number(5 + 128 * 72.0 / 19) + " 808.0000 moveto\r\n"));
+
+  if (!have_ghostscript()) GTEST_SKIP() << "gs is not installed";
+  const std::filesystem::path path = std::filesystem::current_path() / "AUSGABE.PS";
+  const GhostscriptRun text = ghostscript(path, "-sDEVICE=txtwrite -sOutputFile=-");
+  ASSERT_EQ(text.status, 0) << text.err;
+  EXPECT_EQ(text.err, "");
+  for (const char* word : {"Größe", "(A)", "Übermaß", "Wort101", "Wort116", "Wort118", "unterstrichen", "Seite zwei"})
+    EXPECT_THAT(text.out, HasSubstr(word)) << text.out;
+  EXPECT_EQ(ghostscript_pages(path), 2u);
 }
 
 }  // namespace

@@ -173,11 +173,11 @@ std::ostream& operator<<(std::ostream& out, const Colours& c) {
   return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult terminal_restored(const PtyTerminal& term) {
+::testing::AssertionResult terminal_restored(const PtyTerminal& term, ShellScreen shell) {
   if (term.alternate_screen()) {
     return ::testing::AssertionFailure() << "still on the alternate screen\n" << term.dump();
   }
-  if (!term.contains(kShellLine)) {
+  if (shell == ShellScreen::kBack && !term.contains(kShellLine)) {
     return ::testing::AssertionFailure() << "the shell's screen is not back\n" << term.dump();
   }
   if (!term.cursor_visible()) {

@@ -70,8 +70,12 @@ inline const MenuColours kDefaultMenuColours = {pc_colours(15, 2), pc_colours(0,
 ::testing::AssertionResult wait_for_end_question(PtyTerminal& term);
 
 // After the program ended: the normal screen with what the shell had shown, the cursor
-// shown and the line discipline as before.
-::testing::AssertionResult terminal_restored(const PtyTerminal& term);
+// shown and the line discipline as before. Where the program had reason to write on the
+// normal screen (its ansi mode clears it, a crash report scrolls it), the shell's screen
+// need not be back.
+enum class ShellScreen { kBack, kMayBeGone };
+::testing::AssertionResult terminal_restored(const PtyTerminal& term,
+                                             ShellScreen shell = ShellScreen::kBack);
 
 // One colour role record of a colour file: name, colour-direct, alternative and
 // monochrome pairs (PC colours).

@@ -70,7 +70,9 @@ TEST_P(DisplayOptionTest, ChoosesTheDisplay) {
       term.type("x");
       ASSERT_TRUE(term.wait_for_exit());
       EXPECT_EQ(term.exit_status(), ExitStatus::exit_code(0));
-      EXPECT_TRUE(terminal_restored(term));
+      // The ansi mode clears the normal screen; whatever it leaves there must be legible.
+      EXPECT_TRUE(terminal_restored(term, ShellScreen::kMayBeGone));
+      EXPECT_FALSE(term.contains("\uFFFD")) << "bytes the terminal cannot show\n" << term.dump();
       return;
     case Outcome::kColourMenu:
       ASSERT_TRUE(wait_for_main_menu(term));

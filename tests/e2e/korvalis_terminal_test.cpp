@@ -166,7 +166,7 @@ TEST_F(KorvalisTerminalTest, CrashSignalGivesTheTerminalBackFirst) {
   term.send_signal(SIGSEGV);
   ASSERT_TRUE(term.wait_for_exit());
   EXPECT_NE(term.exit_status(), ExitStatus::exit_code(0));
-  EXPECT_TRUE(terminal_restored(term));
+  EXPECT_TRUE(terminal_restored(term, ShellScreen::kMayBeGone));
 }
 
 }  // namespace

@@ -41,10 +41,12 @@ TEST(PtyTerminalTest, TypedInputReachesTheProgramAndItsExitIsSeen) {
   term.start({"/bin/cat", {}, {}});
   term.type("hallo ä\r");
   // The line discipline echoes, cat writes the line back.
-  ASSERT_TRUE(term.wait_until([&] { return term.find_row("hallo ä") >= 0 &&
-                                            term.row_text(term.find_row("hallo ä") + 1)
-                                                    .starts_with("hallo ä"); },
-                              "the echo and cat's copy"));
+  ASSERT_TRUE(term.wait_until(
+      [&] {
+        const int echo = term.find_row("hallo ä");
+        return echo >= 0 && term.row_text(echo + 1).starts_with("hallo ä");
+      },
+      "the echo and cat's copy"));
   term.type(key::ctrl('d'));
   ASSERT_TRUE(term.wait_for_exit());
   EXPECT_EQ(term.exit_status(), ExitStatus::exit_code(0));

@@ -1,0 +1,221 @@
+#include "platform/shared_files.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SharedFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    old_dir_ = fs::current_path();
+    std::string templ = (fs::temp_directory_path() / "sharedfiles.XXXXXX").string();
+    ASSERT_NE(mkdtemp(templ.data()), nullptr);
+    dir_ = templ;
+    fs::current_path(dir_);
+    std::ofstream("DATA.DAT", std::ios::binary) << "0123456789";
+  }
+  void TearDown() override {
+    fs::current_path(old_dir_);
+    fs::remove_all(dir_);
+  }
+  static std::string slurp(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+
+  fs::path old_dir_, dir_;
+};
+
+constexpr std::array<ShareMode, 3> kModes = {ShareMode::kExclusive, ShareMode::kShared,
+                                             ShareMode::kRead};
+
+const char* mode_name(ShareMode m) {
+  return m == ShareMode::kExclusive ? "exclusive" : m == ShareMode::kShared ? "shared" : "read";
+}
+
+// Whether an open in mode `asked` is admitted while another holds the file in `held`.
+bool admitted(ShareMode held, ShareMode asked) {
+  if (held == ShareMode::kExclusive) return false;
+  if (held == ShareMode::kShared) return asked == ShareMode::kRead;
+  return asked != ShareMode::kExclusive;
+}
+
+// Opens in a child process and returns its DOS result as the exit code.
+int open_in_child(ShareMode mode) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    int fd = -1;
+    const int r = shared_open("DATA.DAT", mode, fd);
+    _exit(r);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(SharedFilesTest, SharingMatrixHoldsBetweenProcesses) {
+  for (ShareMode held : kModes) {
+    int fd = -1;
+    ASSERT_EQ(shared_open("DATA.DAT", held, fd), 0);
+    for (ShareMode asked : kModes) {
+      EXPECT_EQ(open_in_child(asked), admitted(held, asked) ? 0 : kDosAccessDenied)
+          << "held " << mode_name(held) << ", asked " << mode_name(asked);
+    }
+    shared_close(fd);
+  }
+}
+
+TEST_F(SharedFilesTest, SharingMatrixHoldsBetweenTwoOpensOfOneProcess) {
+  for (ShareMode held : kModes) {
+    for (ShareMode asked : kModes) {
+      int first = -1, second = -1;
+      ASSERT_EQ(shared_open("DATA.DAT", held, first), 0);
+      const int r = shared_open("DATA.DAT", asked, second);
+      EXPECT_EQ(r, admitted(held, asked) ? 0 : kDosAccessDenied)
+          << "held " << mode_name(held) << ", asked " << mode_name(asked);
+      if (r == 0) shared_close(second);
+      shared_close(first);
+    }
+  }
+}
+
+TEST_F(SharedFilesTest, ClosingReleasesTheFile) {
+  int fd = -1;
+  ASSERT_EQ(shared_open("DATA.DAT", ShareMode::kExclusive, fd), 0);
+  EXPECT_EQ(open_in_child(ShareMode::kRead), kDosAccessDenied);
+  shared_close(fd);
+  EXPECT_EQ(open_in_child(ShareMode::kExclusive), 0);
+}
+
+TEST_F(SharedFilesTest, ALockHeldByAKilledProcessIsGone) {
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    int fd = -1;
+    shared_open("DATA.DAT", ShareMode::kExclusive, fd);
+    char c = 'r';
+    if (write(ready[1], &c, 1) != 1) _exit(1);
+    pause();
+    _exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  EXPECT_EQ(open_in_child(ShareMode::kRead), kDosAccessDenied);
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  EXPECT_EQ(open_in_child(ShareMode::kExclusive), 0);
+  close(ready[0]);
+  close(ready[1]);
+}
+
+TEST_F(SharedFilesTest, CreateRefusesAHeldFileAndLeavesItWhole) {
+  int fd = -1;
+  ASSERT_EQ(shared_open("DATA.DAT", ShareMode::kRead, fd), 0);
+  int created = -1;
+  EXPECT_EQ(shared_create("DATA.DAT", created), kDosAccessDenied);
+  EXPECT_EQ(slurp("DATA.DAT"), "0123456789");
+  shared_close(fd);
+  ASSERT_EQ(shared_create("data.dat", created), 0);  // the existing entry, ignoring case
+  EXPECT_EQ(slurp("DATA.DAT"), "");
+  EXPECT_FALSE(fs::exists("data.dat") && fs::exists("DATA.DAT") &&
+               !fs::equivalent("data.dat", "DATA.DAT"));
+  shared_close(created);
+}
+
+TEST_F(SharedFilesTest, DeleteRefusesAHeldFile) {
+  int fd = -1;
+  ASSERT_EQ(shared_open("DATA.DAT", ShareMode::kShared, fd), 0);
+  EXPECT_EQ(shared_delete("DATA.DAT"), kDosAccessDenied);
+  EXPECT_TRUE(fs::exists("DATA.DAT"));
+  shared_close(fd);
+  EXPECT_EQ(shared_delete("data.DAT"), 0);
+  EXPECT_FALSE(fs::exists("DATA.DAT"));
+  EXPECT_EQ(shared_delete("DATA.DAT"), kDosFileNotFound);
+}
+
+TEST_F(SharedFilesTest, OpenErrorsAreDosNumbers) {
+  int fd = -1;
+  EXPECT_EQ(shared_open("MISSING.DAT", ShareMode::kRead, fd), kDosFileNotFound);
+  EXPECT_EQ(fd, -1);
+  EXPECT_EQ(shared_open("NODIR/MISSING.DAT", ShareMode::kRead, fd), kDosPathNotFound);
+  fs::create_directory("SUB");
+  EXPECT_EQ(shared_open("SUB", ShareMode::kRead, fd), kDosAccessDenied);
+  EXPECT_EQ(shared_create("NODIR/NEW.DAT", fd), kDosPathNotFound);
+  if (geteuid() != 0) {  // root may write anything
+    chmod("DATA.DAT", 0444);
+    EXPECT_EQ(shared_open("DATA.DAT", ShareMode::kExclusive, fd), kDosAccessDenied);
+  }
+}
+
+TEST_F(SharedFilesTest, NoHandleLeftIsError4) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    struct rlimit limit {};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = 8;
+    setrlimit(RLIMIT_NOFILE, &limit);
+    int fd = -1, r = 0;
+    for (int i = 0; i < 16 && r == 0; ++i) r = shared_open("DATA.DAT", ShareMode::kRead, fd);
+    _exit(r);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), kDosNoHandles);
+}
+
+TEST_F(SharedFilesTest, TransfersReportWhatMoved) {
+  int fd = -1;
+  ASSERT_EQ(shared_open("DATA.DAT", ShareMode::kExclusive, fd), 0);
+  char buffer[20] = {};
+  Transfer t = shared_read_at(fd, 4, buffer, 20);
+  EXPECT_EQ(t.error, 0);
+  EXPECT_EQ(t.done, 6u);  // end of file
+  EXPECT_EQ(std::string(buffer, 6), "456789");
+  t = shared_write_at(fd, 12, "ab", 2);
+  EXPECT_EQ(t.done, 2u);
+  ASSERT_EQ(shared_seek(fd, 2), 0);
+  t = shared_read(fd, buffer, 3);
+  EXPECT_EQ(std::string(buffer, 3), "234");
+  t = shared_read(fd, buffer, 2);  // the positioned transfers left the position alone
+  EXPECT_EQ(std::string(buffer, 2), "56");
+  EXPECT_EQ(shared_commit(fd), 0);
+  shared_close(fd);
+  EXPECT_EQ(slurp("DATA.DAT"), std::string("0123456789\0\0ab", 14));
+}
+
+TEST_F(SharedFilesTest, AFullDiskEndsAWriteShort) {
+  // A file size limit fails writes beyond it as a full disk does.
+  const pid_t pid = fork();
+  if (pid == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit {100, 100};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    int fd = -1;
+    if (shared_open("DATA.DAT", ShareMode::kExclusive, fd) != 0) _exit(1);
+    char block[200] = {};
+    const Transfer t = shared_write_at(fd, 0, block, sizeof block);
+    _exit(t.error == 0 && t.done == 100 ? 0 : 2);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+}  // namespace
+}  // namespace platform
