@@ -62,6 +62,42 @@ constexpr int from_unicode(char32_t cp) {
   return -1;
 }
 
+inline constexpr char32_t kBadUtf8 = 0xFFFFFFFF;
+
+// Decodes the code point at i and moves i past it; a malformed or truncated sequence gives
+// kBadUtf8 and moves i one byte on.
+constexpr char32_t decode_utf8(std::string_view s, std::size_t& i) {
+  const auto b0 = static_cast<unsigned char>(s[i]);
+  char32_t cp;
+  int extra;
+  if (b0 < 0x80) {
+    cp = b0, extra = 0;
+  } else if ((b0 & 0xE0) == 0xC0) {
+    cp = b0 & 0x1F, extra = 1;
+  } else if ((b0 & 0xF0) == 0xE0) {
+    cp = b0 & 0x0F, extra = 2;
+  } else if ((b0 & 0xF8) == 0xF0) {
+    cp = b0 & 0x07, extra = 3;
+  } else {
+    ++i;
+    return kBadUtf8;
+  }
+  if (i + extra >= s.size()) {
+    ++i;
+    return kBadUtf8;
+  }
+  for (int k = 1; k <= extra; ++k) {
+    const auto bk = static_cast<unsigned char>(s[i + k]);
+    if ((bk & 0xC0) != 0x80) {
+      ++i;
+      return kBadUtf8;
+    }
+    cp = (cp << 6) | (bk & 0x3F);
+  }
+  i += extra + 1;
+  return cp;
+}
+
 // Appends the UTF-8 form of one code point.
 void append_utf8(std::string& out, char32_t cp);
 
@@ -90,33 +126,11 @@ struct Cp437Buffer {
 template <std::size_t N>
 consteval Cp437Buffer<N> convert_literal(const Utf8Literal<N>& lit) {
   Cp437Buffer<N> out;
+  const std::string_view text(lit.data, N - 1);  // without the terminating zero
   std::size_t i = 0;
-  const std::size_t len = N - 1;  // without the terminating zero
-  while (i < len) {
-    const auto b0 = static_cast<unsigned char>(lit.data[i]);
-    char32_t cp = 0;
-    int extra = 0;
-    if (b0 < 0x80) {
-      cp = b0;
-    } else if ((b0 & 0xE0) == 0xC0) {
-      cp = b0 & 0x1F;
-      extra = 1;
-    } else if ((b0 & 0xF0) == 0xE0) {
-      cp = b0 & 0x0F;
-      extra = 2;
-    } else if ((b0 & 0xF8) == 0xF0) {
-      cp = b0 & 0x07;
-      extra = 3;
-    } else {
-      throw "malformed UTF-8 in a _cp literal";
-    }
-    if (i + extra >= N) throw "truncated UTF-8 in a _cp literal";
-    for (int k = 1; k <= extra; ++k) {
-      const auto bk = static_cast<unsigned char>(lit.data[i + k]);
-      if ((bk & 0xC0) != 0x80) throw "malformed UTF-8 in a _cp literal";
-      cp = (cp << 6) | (bk & 0x3F);
-    }
-    i += extra + 1;
+  while (i < text.size()) {
+    const char32_t cp = decode_utf8(text, i);
+    if (cp == kBadUtf8) throw "malformed UTF-8 in a _cp literal";
     const int b = from_unicode(cp);
     if (b < 0) throw "character without a CP437 form in a _cp literal";
     out.bytes[out.size++] = static_cast<char>(b);

@@ -73,7 +73,7 @@ class SelectTest : public vars::testing::VarsTest {
     std::vector<std::string> shown;
     for (const auto& image : console.images_at_waits()) {
       if (cell_text(image, 2, 0, 80).find(" Datensatz ausw"_cp) == std::string::npos) continue;
-      std::string k = cell_text(image, kKeyRow, kBoxColumn + 2, 20);
+      std::string k = cell_text(image, kKeyRow, kBoxColumn + 1, 20);
       k.erase(k.find_last_not_of(' ') + 1);
       shown.push_back(k);
     }
@@ -127,7 +127,7 @@ TEST_F(SelectTest, SearchTermPositionsAndTheKeysPage) {
       continue;
     }
     vars::V_SET("ku_such", 0, "SCHMIDT");  // the dialog starts from an empty term
-    const std::size_t waits_before = console.images_at_waits().size();
+    const std::size_t shown_before = keys_shown().size();
     console.type_text(c.term);
     console.type_key(kEnter);
     for (const auto& k : c.keys) console.type_key(k);
@@ -135,13 +135,13 @@ TEST_F(SelectTest, SearchTermPositionsAndTheKeysPage) {
     ASSERT_EQ(file.error_code(), 0);
     EXPECT_EQ(console.keys_left(), 0u);
     std::vector<std::string> shown = keys_shown();
-    shown.erase(shown.begin(), shown.begin() + static_cast<std::ptrdiff_t>(std::min(shown.size(), waits_before)));
+    shown.erase(shown.begin(), shown.begin() + static_cast<std::ptrdiff_t>(shown_before));
     EXPECT_EQ(shown, c.shown);
     // The record last shown is the current one, with its values in the variables.
     EXPECT_TRUE(file.has_current());
     EXPECT_EQ(runtime::TRIM(vars::V_GET("ku_such", 0)), c.shown.back());
     EXPECT_EQ(runtime::TRIM(vars::V_GET("ku_adr", 1)), "Firma " + c.shown.back());
-    EXPECT_EQ(seen(kNameRow, kBoxColumn + 2, 40), vars::V_GET("ku_adr", 1));
+    EXPECT_EQ(seen(kNameRow, kBoxColumn + 1, 40), vars::V_GET("ku_adr", 1));
   }
 }
 
@@ -154,8 +154,8 @@ TEST_F(SelectTest, HelpBoxAndRecordBoxOnScreen) {
   // key names in colour 10.
   EXPECT_NE(seen(2).find(" Datensatz auswählen"_cp), std::string::npos);
   const std::string keys_line(" [▲] [▼] Blättern  [ESC] Abbrechen  [◄┘] Bestätigen "_cp);
-  ASSERT_EQ(keys_line.substr(0, 7), " [\x1E] [\x1F]");
-  ASSERT_EQ(keys_line.substr(37, 4), "[\x11\xD9]");
+  ASSERT_EQ(keys_line.substr(0, 8), " [\x1E] [\x1F]");
+  ASSERT_EQ(keys_line.substr(36, 4), "[\x11\xD9]");
   const std::size_t at = seen(4).find(std::string(" [\x1E] [\x1F] Bl"));
   ASSERT_NE(at, std::string::npos) << seen(4);
   EXPECT_EQ(seen(4, static_cast<int>(at), static_cast<int>(keys_line.size())), keys_line);
@@ -171,7 +171,7 @@ TEST_F(SelectTest, HelpBoxAndRecordBoxOnScreen) {
   EXPECT_NE(seen(5).find(" [POS1] Erster Datensatz  [ENDE] Letzter Datensatz "), std::string::npos);
   // The record box at row 10.
   EXPECT_NE(seen(10).find(" Kunde: "), std::string::npos);
-  EXPECT_EQ(seen(kKeyRow, kBoxColumn, 22), " MAYER               ");
+  EXPECT_EQ(seen(kKeyRow, kBoxColumn, 22), " MAYER" + std::string(16, ' '));
 }
 
 TEST_F(SelectTest, EscInTheSearchMaskShowsNoRecord) {

@@ -124,6 +124,8 @@ class XSAM {
   std::int32_t capacity() const { return static_cast<std::int32_t>(layout_.capacity); }
   int index_count() const { return layout_.n; }
   int field_count() const { return layout_.m; }
+  std::int64_t record_length() const { return layout_.record_length; }
+  std::int64_t file_size() const { return layout_.file_size; }
   const XsamLayout& layout() const { return layout_; }
   // Descriptor numbers of index i's key variable (1..n) and of field j (1..m).
   int key_variable(int index) const { return key_vars_[index - 1]; }

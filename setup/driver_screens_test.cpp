@@ -7,6 +7,7 @@
 #include "platform/cp437.h"
 #include "print/print.h"
 #include "setup/setup_state.h"
+#include "runtime/files.h"
 #include "setup/testing.h"
 
 namespace setup {
