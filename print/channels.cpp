@@ -9,7 +9,8 @@ namespace print {
 namespace {
 
 constexpr std::string_view kHeader{"wuka VOXRAN Druckerdevices\x1a" "1.00", 31};
-constexpr std::size_t kRecordBytes = (kChannelNameMax + 1) + (kDriverNameMax + 1) + (kDeviceMax + 1) + 4;
+constexpr std::size_t kRecordBytes =
+    (kChannelNameMax + 1) + (kDriverNameMax + 1) + (kDeviceMax + 1) + 4;
 static_assert(kRecordBytes == 77);
 static_assert(kHeader.size() + kChannelCount * kRecordBytes == 2572);
 

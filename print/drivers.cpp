@@ -213,7 +213,8 @@ Driver ascii_windows() {
   Driver d = base_driver();
   for (int c = 128; c < 256; ++c) d.characters[c] = " ";
   auto convert = [&](int from, int to) {
-    for (int c = from; c <= to; ++c) d.characters[c] = std::string(1, static_cast<char>(windows_code(c)));
+    for (int c = from; c <= to; ++c)
+      d.characters[c] = std::string(1, static_cast<char>(windows_code(c)));
   };
   convert(21, 21);
   convert(128, 157);

@@ -43,7 +43,8 @@ std::int16_t DR_JOB_OEFFNEN(int job) {
   if (n > 1) {
     runtime::CLEAR_SCREEN();
     std::string list(std::string("Druckerkanal wählen:\\"_cp));
-    for (int i = 0; i < n; ++i) list += channel_name(j.channels[static_cast<std::size_t>(i)]) + "\\";
+    for (int i = 0; i < n; ++i)
+      list += channel_name(j.channels[static_cast<std::size_t>(i)]) + "\\";
     int choice = 1, leaving_key = 0;
     runtime::PICK_LINE(0, 0, list, choice, leaving_key);
     if (leaving_key == 27) return 27;
@@ -55,9 +56,9 @@ std::int16_t DR_JOB_OEFFNEN(int job) {
   const std::int16_t status = DR_KANAL_OEFFNEN(channel);
   if (status != 0) {
     runtime::CLEAR_SCREEN();
-    runtime::MESSAGE_BOX(0, 0,
-                         std::string("Druckertreiber:\\Fehler beim Öffnen des Druckkanals:\\"_cp) +
-                             open_error_message(status) + std::string("\\Bitte Taste drücken!\\"_cp));
+    const std::string box = std::string("Druckertreiber:\\Fehler beim Öffnen des Druckkanals:\\"_cp) +
+                            open_error_message(status) + std::string("\\Bitte Taste drücken!\\"_cp);
+    runtime::MESSAGE_BOX(0, 0, box);
     runtime::WAIT_KEY();
     runtime::CLEAR_SCREEN();
   }

@@ -9,12 +9,12 @@ namespace {
 using runtime::testing::TempDir;
 using testing::PrintTest;
 
-class StartTest : public PrintTest {
+class DruckerStartTest : public PrintTest {
  protected:
   void SetUp() override {}  // each test starts the modules itself
 };
 
-TEST_F(StartTest, RegistersItsBannerAndStartsAfterTheRuntime) {
+TEST_F(DruckerStartTest, RegistersItsBannerAndStartsAfterTheRuntime) {
   console.type({" "});  // the diagnostic listing waits for a key
   start_drucker({"/DIAG", "/NAME:FIRMA"});
   EXPECT_NE(console.stdout_text().find("USE MODUL:DRUCKER  Version 2.20 vom 04.07.93"),

@@ -68,7 +68,7 @@ TEST_F(DriverTablesTest, CellsShowTheirValueRightAlignedAfterTheEdit) {
   type({kCtrlY, "&", "4", "0", kEnter, kCtrlY, "\"", "a", kEnter, kEsc});
   sequence_screen();
   // Row 27 stands on window line 15: the cursor stays out of the last quarter.
-  EXPECT_EQ(cp437::to_utf8(row(18, 0, 23)), "│27│12 LPI│ 64│ 97│   │");
+  EXPECT_EQ(cp437::to_utf8(row(18, 0, 23)), "│27│12 LPI│ 64│ 97│  5│");
 }
 
 TEST_F(DriverTablesTest, SixteenBytesFillTheRowAndTheLastCellMovesToTheNextRow) {

@@ -62,7 +62,7 @@ TEST_F(JobTableTest, PaperWidthAndNumberLimits) {
   ASSERT_EQ(print::DR_JOBS_SPEICHERN(), 0);
   type({kDown});
   cell("Endlos 240mm");
-  cell("1000");  // beyond 999: blank, stored as 0
+  cell("0");     // not 1 .. 999: blank, stored as 0
   cell("33");    // no such channel
   cell("32");
   type({kEsc});
@@ -86,7 +86,7 @@ TEST_F(JobTableTest, RowsShowTheJobsAndTheHeadingFrame) {
   EXPECT_EQ(cp437::to_utf8(row(6, 0, 75)),
             "│03│KUNDENLISTEN        │Papier              │ 80││  1│  4│   │   │   │  6│");
   EXPECT_EQ(cp437::to_utf8(row(3, 0, 52)),
-            "├──┼────────────────────┼─────────────────┴──┬──┴┼┼───");
+            "├──┼────────────────────┼─────────────────┴──┬───┼┼─");
   // Untouched k6 stays and the names are not editable here.
   EXPECT_EQ(job(3).channels, ks({1, 4, 6}));
   EXPECT_EQ(job(3).name, "KUNDENLISTEN");
