@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/cp437.h"
 #include "platform/terminal_input.h"
 #include "platform/terminal_probe.h"
 #include "platform/terminal_screen.h"
@@ -29,6 +30,22 @@ void write_all(int fd, std::string_view bytes) {
     if (n <= 0) return;  // a terminal that is gone takes no more output
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
+}
+
+// Texts inside the programs are CP437; terminals and files on Linux take UTF-8. Bytes
+// below 128 pass unchanged, so line ends and escape sequences keep their meaning.
+std::string cp437_to_utf8_keeping_ascii(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x80) {
+      out += c;
+    } else {
+      cp437::append_utf8(out, cp437::kToUnicode[b]);
+    }
+  }
+  return out;
 }
 
 std::string term_of(const TerminalOptions& o) {
@@ -162,7 +179,7 @@ void TerminalConsole::beep() {
 
 void TerminalConsole::write_stdout(std::string_view bytes) {
   Impl& m = *impl_;
-  write_all(m.out_fd, bytes);
+  write_all(m.out_fd, cp437_to_utf8_keeping_ascii(bytes));
   // Output past curses leaves its picture of the screen wrong.
   if (m.screen.active()) m.screen.invalidate();
 }

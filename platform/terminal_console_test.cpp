@@ -283,7 +283,7 @@ TEST(TerminalConsole, OutputToAPipeIsNotATerminal) {
     auto con = open_terminal_session(o);
     EXPECT_EQ(con->display_kind(), DisplayKind::kNotATerminal);
     con->present(Image(0x1F).data());
-    con->write_stdout("Programm benötigt"_cp);
+    con->write_stdout("\x1b[0mProgramm benötigt Grafikkarte\r\n"_cp);
     con->beep();
     con->restore();
   }
@@ -292,7 +292,8 @@ TEST(TerminalConsole, OutputToAPipeIsNotATerminal) {
   char buf[256];
   for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) got.append(buf, n);
   ::close(out[0]);
-  EXPECT_EQ(got, std::string("Programm benötigt"_cp) + "\a") << "plain bytes only, no screen";
+  // The CP437 text arrives as UTF-8, control bytes as they were; nothing of a screen.
+  EXPECT_EQ(got, "\x1b[0mProgramm benötigt Grafikkarte\r\n\a");
 }
 
 TEST_F(TerminalConsoleTest, PlainOutputBeforeTheFirstImageReachesTheNormalScreen) {

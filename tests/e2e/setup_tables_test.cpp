@@ -23,9 +23,10 @@ TEST_F(SetupTablesTest, ChannelSixIsWrittenAtItsOffset) {
   EXPECT_EQ(t.text(7, 40, 1), "┌");
   EXPECT_EQ(t.text(10, 41, 35), " ASCII     Datenexport >> ASCII    ");
   t.type(downs(6) + std::string(key::kEnter));
-  ASSERT_TRUE(t.wait_for_text_at(9, 51, "│PS                   │"));
-  EXPECT_EQ(t.text(7, 40, 10), "──────┼───");  // the table again where the box stood
-  t.type(std::string(key::kEnter) + "j" + std::string(key::kEnter) + std::string(key::kEnter) + "P" +
+  ASSERT_TRUE(t.wait_for_text_at(9, 50, "│PS                   │"));
+  // The table again where the box stood.
+  EXPECT_EQ(t.text(7, 0, 79), "│04│Nulldevice          │nul                      │                     │ │ │ │");
+  t.type(std::string(key::kEnter) + "j" + std::string(key::kEnter) + std::string(key::kEnter) + "x" +
          std::string(key::kEnter));
   ASSERT_TRUE(t.wait_for_text_at(9, 0, "│06│Kasse 1             │R*.TXT                   │PS                   │X│ │X│"));
   ASSERT_TRUE(esc_to_menu());
