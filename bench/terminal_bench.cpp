@@ -69,7 +69,8 @@ void BM_TypingIntoLineEditor(benchmark::State& state) {
   runtime::present_screen();
   const double full_draw_bytes = static_cast<double>(console.after_present.back());
 
-  constexpr std::string_view kTyped = "Musterfirma Beispiel GmbH & Co. KG, Hauptstrasse 12, 12345 X";
+  constexpr std::string_view kTyped =
+      "Musterfirma Beispiel GmbH & Co. KG, Hauptstrasse 12, 12345 X";
   static_assert(kTyped.size() == 60);
   const std::string typed(kTyped);
   std::size_t bytes = 0, characters = 0;

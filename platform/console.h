@@ -49,6 +49,12 @@ class Console {
 
   // Gives the terminal back as it was found; called once at the end.
   virtual void restore() = 0;
+
+  // True when the terminal shows sixel graphics (it reports them in its device attributes).
+  virtual bool supports_sixel() { return false; }
+  // Shows a sixel picture from the top left corner; the next present() redraws the whole
+  // text screen over it.
+  virtual void show_sixel(std::string_view /*sixel*/) {}
 };
 
 }  // namespace platform

@@ -328,25 +328,23 @@ Step parse_sequence(std::string_view b) {
 
 Step parse_utf8(std::string_view b, bool timed_out) {
   const auto b0 = static_cast<unsigned char>(b[0]);
-  std::size_t n;
-  char32_t cp;
-  if ((b0 & 0xE0) == 0xC0) {
-    n = 2, cp = b0 & 0x1F;
-  } else if ((b0 & 0xF0) == 0xE0) {
-    n = 3, cp = b0 & 0x0F;
-  } else if ((b0 & 0xF8) == 0xF0) {
-    n = 4, cp = b0 & 0x07;
-  } else {
-    return ignore(1);  // a stray continuation byte or an invalid lead byte
-  }
+  const std::size_t n = (b0 & 0xE0) == 0xC0   ? 2
+                        : (b0 & 0xF0) == 0xE0 ? 3
+                        : (b0 & 0xF8) == 0xF0 ? 4
+                                              : 1;
+  if (n == 1) return ignore(1);  // a stray continuation byte or an invalid lead byte
+  // The rest of the character may still be on its way.
   for (std::size_t k = 1; k < n; ++k) {
     if (k >= b.size()) return timed_out ? ignore(k) : need_more();
-    const auto bk = static_cast<unsigned char>(b[k]);
-    if ((bk & 0xC0) != 0x80) return ignore(k);  // cut short: drop what came of it
-    cp = (cp << 6) | (bk & 0x3F);
+    if ((static_cast<unsigned char>(b[k]) & 0xC0) != 0x80) return ignore(k);  // cut short
   }
+  std::size_t at = 0;
+  const char32_t cp = cp437::decode_utf8(b.substr(0, n), at);
+  // Overlong forms and surrogates are no characters; an overlong CR must not pass as Enter.
   static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (cp < kSmallest[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return ignore(n);
+  if (cp == cp437::kBadUtf8 || cp < kSmallest[n] || cp > 0x10FFFF ||
+      (cp >= 0xD800 && cp <= 0xDFFF))
+    return ignore(n);
   const int c = cp437::from_unicode(cp);
   if (c < 0) return ignore(n);
   return key(n, std::string(1, static_cast<char>(c)));

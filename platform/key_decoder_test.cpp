@@ -213,13 +213,16 @@ TEST(KeyDecoder, PlainBytesControlKeysAndAlt) {
 
 TEST(KeyDecoder, Utf8BecomesCp437) {
   check_cases({
-      {"umlauts", "äöüßÄÖÜ", {ch(0x84), ch(0x94), ch(0x81), ch(0xE1), ch(0x8E), ch(0x99), ch(0x9A)}},
+      {"umlauts",
+       "äöüßÄÖÜ",
+       {ch(0x84), ch(0x94), ch(0x81), ch(0xE1), ch(0x8E), ch(0x99), ch(0x9A)}},
       {"box drawing", "═", {ch(0xCD)}},
       {"euro sign has no CP437 form", "a€b", {"a", "b"}},
       {"four-byte character without CP437 form", "x\xF0\x9F\x98\x80y", {"x", "y"}},
       {"stray continuation byte", "\x84z", {"z"}},
       {"lead byte cut short", "\xC3(", {"("}},
       {"overlong slash", "\xC0\xAF!", {"!"}},
+      {"overlong CR is no Enter", "\xC0\x8D!", {"!"}},
       {"encoded surrogate", "\xED\xA0\x80!", {"!"}},
       {"invalid byte", "\xFF!", {"!"}},
       {"truncated at the end", "q\xC3", {"q"}},

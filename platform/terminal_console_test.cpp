@@ -448,7 +448,9 @@ class PipeInputTest : public ::testing::Test {
     if (keys[1] >= 0) ::close(keys[1]);
     ::close(null_fd);
   }
-  void type(std::string_view bytes) { ASSERT_EQ(::write(keys[1], bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+  void type(std::string_view bytes) {
+    ASSERT_EQ(::write(keys[1], bytes.data(), bytes.size()), ssize_t(bytes.size()));
+  }
   void close_keys() {
     ::close(keys[1]);
     keys[1] = -1;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "masks/masks.h"
+#include "platform/cp437.h"
 #include "platform/headless_console.h"
 #include "recfiles/recfiles.h"
 #include "runtime/context.h"

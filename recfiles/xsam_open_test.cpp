@@ -1,7 +1,9 @@
 // Defining and opening files: INIT, INIT_EXISTING, OPEN_IO and the checks of headers.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -158,7 +160,7 @@ TEST_F(OpenTest, TablesThatBreakTheirRulesAreRebuiltDespiteJ) {
   const Case cases[] = {
       {"an entry beyond the capacity", order + 2, le16(7)},
       {"an entry twice", order + 2, le16(2)},
-      {"an entry after a zero", order + 6, std::string("\x01\x00\x03\x00", 4)},
+      {"an entry after a zero", order + 4, std::string("\x00\x00\x03\x00", 4)},
       {"a free slot in the order", kAllocationOffset, " "},
       {"an allocation byte that is neither", kAllocationOffset + 5, "x"},
   };
@@ -212,7 +214,7 @@ TEST_F(OpenTest, TheFileBringsItsOwnVariables) {
     testing::OtherProgram writer;
     vars::V_DEFLIST("q_key|S6],q_amount|D3]");
     XSAM x;
-    x.INIT("q_key", testing::field_list("q_key,q_amount"), "Q.DAT", "Beträge", 4, true);
+    x.INIT("q_key", testing::field_list("q_key,q_amount"), "Q.DAT", "Beträge"_cp, 4, true);
     x.OPEN_IO(false);
     vars::V_SET("q_key", 1, "ONE");
     vars::V_SET("q_amount", 1, "12,5");
@@ -224,7 +226,7 @@ TEST_F(OpenTest, TheFileBringsItsOwnVariables) {
   XSAM x;
   x.INIT_OPEN("Q.DAT", false, true);
   ASSERT_EQ(x.error_code(), 0);
-  EXPECT_EQ(x.description(), "Beträge             ");
+  EXPECT_EQ(x.description(), std::string("Beträge"_cp) + std::string(13, ' '));
   x.FIRST(1);
   EXPECT_EQ(vars::V_GET("q_amount", 1), "      12.50");
   EXPECT_EQ(vars::V_DESC("q_amount").type_code, vars::kTypeD3);
@@ -343,7 +345,7 @@ TEST_F(HeaderTest, AHeaderChangedAfterTheDefinitionWasReadIsRefused) {
   EXPECT_EQ(x.error_source(), "PRUEFE_VARS");
   EXPECT_FALSE(x.is_open());
   patch_file("O.DAT", 84 + 35 + 1, "o");
-  patch_file("O.DAT", 20, "M");  // an MSAM kind text over an XSAM header
+  patch_file("O.DAT", 14, "M");  // an MSAM kind text over an XSAM header
   x.OPEN_IO(false);
   EXPECT_EQ(x.error_code(), e::kBadStructure);
   EXPECT_EQ(x.error_source(), "PRUEFE_HEADER");
@@ -363,7 +365,7 @@ TEST_F(OlderKindsTest, SsamAndMsamFilesOpenAndWork) {
     l.n = n;
     l.m = 3;
     l.capacity = 4;
-    l.key_length = {4, 3};
+    l.key_length = {4, msam ? 3 : 0};
     l.record_length = 4 + (msam ? 3 : 0) + 12;
     apply_layout_rule(l);
     std::string h = std::string("wuka software ") + kind + "-Datei : " + "Alt" + std::string(17, ' ') + "\x1A";
@@ -378,7 +380,7 @@ TEST_F(OlderKindsTest, SsamAndMsamFilesOpenAndWork) {
     std::string keys_a = "BBBB    AAAA    ";
     std::string keys_b = "yy    xx    ";
     body += keys_a + std::string("\x03\x00\x01\x00\x00\x00\x00\x00", 8);
-    if (msam) body += keys_b + std::string("\x01\x00\x03\x00\x00\x00\x00\x00", 8);
+    if (msam) body += keys_b + std::string("\x03\x00\x01\x00\x00\x00\x00\x00", 8);
     std::string records;
     for (auto [a, b, t] : {std::tuple{"BBBB", "yy ", "zwei "}, std::tuple{"    ", "   ", "     "},
                            std::tuple{"AAAA", "xx ", "eins "}, std::tuple{"    ", "   ", "     "}})

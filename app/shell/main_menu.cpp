@@ -1,9 +1,14 @@
 #include "app/shell/main_menu.h"
 
-#include "platform/cp437.h"
+#include "masks/masks.h"
+#include "masks/scroll_table.h"
+#include "print/lists/list_generator.h"
+#include "print/print.h"
+#include "recfiles/recfiles.h"
 #include "runtime/dialogs.h"
 #include "runtime/screen.h"
 #include "runtime/startup.h"
+#include "vars/vars.h"
 
 namespace app {
 
@@ -42,6 +47,14 @@ void main_menu() {
 void korvalis_main() {
   runtime::VOXRAN_INIT();
   runtime::WINDOWS_INIT();
+  print::DRUCKER_INIT();
+  vars::VARS_INIT();
+  masks::MASKED2_INIT();
+  recfiles::NET_IO_INIT();
+  recfiles::NET_BRAM_INIT();
+  recfiles::NET_XSAM_INIT();
+  print::lists::LISTGEN_INIT();
+  masks::SCROLLED_INIT();
   runtime::RUN_MODULES("", "");
   main_menu();
 }

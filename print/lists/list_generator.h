@@ -22,6 +22,9 @@ struct PitchChoice {
 };
 PitchChoice pitch_for_width(int width);
 
+// Registers the module; it has no start work and appears only in the diagnostic listing.
+void LISTGEN_INIT();
+
 class DRUCKLISTE {
  public:
   // page_length 0 means 55 lines; extra_end_page 1 feeds one more page after the list.

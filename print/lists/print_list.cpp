@@ -9,6 +9,7 @@
 #include "print/print.h"
 #include "runtime/dialogs.h"
 #include "runtime/keys.h"
+#include "runtime/startup.h"
 #include "runtime/screen.h"
 
 namespace print::lists {
@@ -195,5 +196,7 @@ void LISTENDRUCK(DRUCKLISTE& list) {
   list.close_output();
   list.status = -1;
 }
+
+void LISTGEN_INIT() { runtime::USE_MODUL(runtime::no_start_procedure, runtime::banner("LISTGEN")); }
 
 }  // namespace print::lists

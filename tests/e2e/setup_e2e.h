@@ -70,8 +70,12 @@ class SetupE2eTest : public ::testing::Test {
   PtyTerminal& term() { return *term_; }
   const ScratchDir& dir() { return term_->dir(); }
 
-  // The main menu's title stands in the top edge of its box.
-  ::testing::AssertionResult wait_for_menu() { return term_->wait_for_text_at(6, 24, kMenuTitle); }
+  // The whole main menu: its title in the top edge of the box and its last line.
+  ::testing::AssertionResult wait_for_menu() {
+    return term_->wait_until(
+        [&] { return term_->text(6, 24, cells(kMenuTitle)) == kMenuTitle && term_->text(16, 24, 17) == "<0> Programmende "; },
+        "the main menu");
+  }
 
   // ESC, then the main menu again. ESC is typed alone: a byte that followed it at once would
   // make it the start of a key sequence.
