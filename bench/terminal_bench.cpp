@@ -1,6 +1,7 @@
 // The terminal console on a pseudo-terminal: how many bytes an edited field costs the
 // terminal, and how long a lone ESC takes to be reported.
 #include <benchmark/benchmark.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <chrono>

@@ -9,6 +9,7 @@
 #include "runtime/keys.h"
 #include "runtime/line_editor.h"
 #include "runtime/screen.h"
+#include "runtime/context.h"
 #include "runtime/testing.h"
 
 namespace {
@@ -292,6 +293,22 @@ TEST_F(ScrollTableTest, SmallTablesAndWindowsKeepTheCursorInside) {
   TextTable one(1, 1, 1);
   run(one, {kDown, kPgDn, kEnter, kShiftTab, kF5, kF6, kPgUp});
   EXPECT_EQ(one.position(), (TextTable::Position{1, 1, 1, 1}));
+}
+
+}  // namespace
+
+namespace {
+
+using ScrolledModuleTest = runtime::testing::RuntimeTest;
+
+// SCROLLED has no start work: it shows in the diagnostic listing and adds no procedure.
+TEST_F(ScrolledModuleTest, RegistersOnlyItsBanner) {
+  runtime::ctx().rt.diagnostic_mode = true;
+  runtime::SET_CURSOR(3, 0);
+  const std::size_t before = runtime::ctx().rt.module_table.size();
+  masks::SCROLLED_INIT();
+  EXPECT_EQ(runtime::ctx().rt.module_table.size(), before);
+  EXPECT_EQ(row(3, 0, 43), "USE MODUL:SCROLLED Version 2.20 vom 04.07.93");
 }
 
 }  // namespace

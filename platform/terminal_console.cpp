@@ -32,8 +32,8 @@ void write_all(int fd, std::string_view bytes) {
   }
 }
 
-// Texts inside the programs are CP437; terminals and files on Linux take UTF-8. Bytes
-// below 128 pass unchanged, so line ends and escape sequences keep their meaning.
+// Texts inside the programs are CP437; a terminal shows UTF-8. Bytes below 128 pass
+// unchanged, so line ends and escape sequences keep their meaning.
 std::string cp437_to_utf8_keeping_ascii(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
@@ -67,6 +67,7 @@ struct TerminalConsole::Impl {
   explicit Impl(const TerminalOptions& o)
       : in_fd(o.in_fd),
         out_fd(o.out_fd),
+        out_is_terminal(::isatty(o.out_fd) != 0),
         term(term_of(o)),
         kind(kind_of(o.out_fd, term)),
         signals(o.handle_signals),
@@ -118,6 +119,7 @@ struct TerminalConsole::Impl {
   }
 
   int in_fd, out_fd;
+  bool out_is_terminal;
   std::string term;
   DisplayKind kind;
   TerminalSignals signals;
@@ -179,7 +181,8 @@ void TerminalConsole::beep() {
 
 void TerminalConsole::write_stdout(std::string_view bytes) {
   Impl& m = *impl_;
-  write_all(m.out_fd, cp437_to_utf8_keeping_ascii(bytes));
+  // A file or pipe gets the bytes as they are, as DOS standard output gave them.
+  write_all(m.out_fd, m.out_is_terminal ? cp437_to_utf8_keeping_ascii(bytes) : std::string(bytes));
   // Output past curses leaves its picture of the screen wrong.
   if (m.screen.active()) m.screen.invalidate();
 }

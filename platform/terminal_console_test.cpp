@@ -292,13 +292,13 @@ TEST(TerminalConsole, OutputToAPipeIsNotATerminal) {
   char buf[256];
   for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) got.append(buf, n);
   ::close(out[0]);
-  // The CP437 text arrives as UTF-8, control bytes as they were; nothing of a screen.
-  EXPECT_EQ(got, "\x1b[0mProgramm benötigt Grafikkarte\r\n\a");
+  // The bytes as they are, nothing of a screen.
+  EXPECT_EQ(got, std::string("\x1b[0mProgramm benötigt Grafikkarte\r\n"_cp) + "\a");
 }
 
 TEST_F(TerminalConsoleTest, PlainOutputBeforeTheFirstImageReachesTheNormalScreen) {
   open("xterm-256color");
-  console->write_stdout("USE MODUL:VOXRAN\r\n");
+  console->write_stdout("USE MODUL:VOXRAN\r\nGrüße\r\n"_cp);
   console->present(Image::zero().data());  // nothing drawn yet: the listing stays visible
   console->beep();
   const std::string sent = settle();
@@ -306,6 +306,7 @@ TEST_F(TerminalConsoleTest, PlainOutputBeforeTheFirstImageReachesTheNormalScreen
   EXPECT_NE(sent.find('\a'), std::string::npos);
   EXPECT_FALSE(console->screen_active());
   EXPECT_EQ(screen->text(0, 0, 16), U"USE MODUL:VOXRAN");
+  EXPECT_EQ(screen->text(1, 0, 5), U"Grüße") << "CP437 text reaches the terminal as UTF-8";
 
   console->present(Image(0x1F).data());
   settle();
@@ -366,6 +367,7 @@ TEST_F(TerminalConsoleTest, TooSmallTerminalWaitsUntilItIsEnlarged) {
   ASSERT_TRUE(pty->wait_for("zu klein"));
   settle();
   EXPECT_EQ(screen->text(0, 0, 43), U"Terminal zu klein: 80 x 25 Zeichen benötigt");
+  EXPECT_EQ(screen->text(1, 0, 70), std::u32string(70, U' ')) << "one line only";
 
   pty->resize(25, 80);  // no SIGWINCH reaches a test process: the size is looked at again
   presenting.join();

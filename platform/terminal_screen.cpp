@@ -7,6 +7,7 @@
 #include <clocale>
 #include <cstring>
 #include <cwchar>
+#include <utility>
 
 #define NCURSES_NOMACROS
 #include <ncursesw/curses.h>
@@ -68,8 +69,13 @@ bool TerminalScreen::start() {
   out_ = out >= 0 ? ::fdopen(out, "w") : nullptr;
   in_ = in >= 0 ? ::fdopen(in, "r") : nullptr;
   if (out_ == nullptr || in_ == nullptr) {
-    if (out_ != nullptr) std::fclose(out_); else if (out >= 0) ::close(out);
-    if (in_ != nullptr) std::fclose(in_); else if (in >= 0) ::close(in);
+    for (auto [file, fd] : {std::pair{out_, out}, std::pair{in_, in}}) {
+      if (file != nullptr) {
+        std::fclose(file);
+      } else if (fd >= 0) {
+        ::close(fd);
+      }
+    }
     out_ = in_ = nullptr;
     return false;
   }
@@ -178,13 +184,9 @@ void TerminalScreen::show_too_small(Size size) {
   if (!active()) return;
   ::werase(stdscr);
   ::wattrset(stdscr, A_NORMAL);
-  const std::wstring lines[] = {
-      L"Terminal zu klein: 80 x 25 Zeichen benötigt (jetzt " + std::to_wstring(size.columns) +
-          L" x " + std::to_wstring(size.rows) + L")",
-      L"Fenster vergrößern oder ESC zum Beenden",
-  };
-  for (int r = 0; r < 2 && r < size.rows; ++r)
-    ::mvwaddnwstr(stdscr, r, 0, lines[r].c_str(), size.columns);
+  static constexpr wchar_t kMessage[] =
+      L"Terminal zu klein: 80 x 25 Zeichen benötigt (ESC beendet)";
+  ::mvwaddnwstr(stdscr, 0, 0, kMessage, size.columns);
   ::clearok(curscr, TRUE);
   ::wnoutrefresh(stdscr);
   ::doupdate();

@@ -35,7 +35,8 @@ class TerminalConsole : public Console {
   void present(const std::uint8_t* image) override;
   std::optional<std::string> read_key(bool wait) override;
   void beep() override;
-  // CP437 bytes from 128 up go out as UTF-8; everything below passes as it is.
+  // On a terminal, CP437 bytes from 128 up go out as UTF-8 and the rest as it is; a file or
+  // pipe gets the bytes unchanged.
   void write_stdout(std::string_view bytes) override;
   void restore() override;
 

@@ -37,7 +37,7 @@ TEST_F(SetupDriverTest, SequenceEditedSavedAndLoadedAgain) {
   ASSERT_TRUE(wait_for_menu());
   ASSERT_TRUE(open_driver_menu());
   t.type("3");
-  ASSERT_TRUE(t.wait_until([&] { return t.contains("Druckerdaten (NONAME) Steuersequenzen:"); }, "the sequences"));
+  ASSERT_TRUE(wait_for_table("Druckerdaten (NONAME) Steuersequenzen:"));
   t.type(downs(26) + cell("27") + cell("&40") + cell(""));
   ASSERT_TRUE(t.wait_for_text_at(18, 0, "│27│12 LPI│ 27│ 64│   │"));
   t.type(key::kEsc);
@@ -45,7 +45,7 @@ TEST_F(SetupDriverTest, SequenceEditedSavedAndLoadedAgain) {
 
   ASSERT_TRUE(save_as("MY FILE"));
   ASSERT_TRUE(wait_for_driver_menu());
-  ASSERT_TRUE(t.wait_until([&] { return dir().exists("MYFILE.DTD"); }, "MYFILE.DTD"));
+  ASSERT_TRUE(t.wait_until([&] { return dir().read_file("MYFILE.DTD").size() == 5919; }, "MYFILE.DTD"));
   const std::string saved = dir().read_file("MYFILE.DTD");
   ASSERT_EQ(saved.size(), 5919u);
   EXPECT_EQ(saved.substr(0, 31), std::string("wuka VOXRAN Druckertreiber\x1a" "1.00"));
@@ -63,7 +63,7 @@ TEST_F(SetupDriverTest, SequenceEditedSavedAndLoadedAgain) {
   ASSERT_TRUE(wait_for_driver_menu());
   ASSERT_TRUE(save_as("COPY"));
   ASSERT_TRUE(wait_for_driver_menu());
-  ASSERT_TRUE(t.wait_until([&] { return dir().exists("COPY.DTD"); }, "COPY.DTD"));
+  ASSERT_TRUE(t.wait_until([&] { return dir().read_file("COPY.DTD").size() == 5919; }, "COPY.DTD"));
   EXPECT_EQ(dir().read_file("COPY.DTD"), saved);
 
   t.type("0");
@@ -76,9 +76,12 @@ TEST_F(SetupDriverTest, NameWithTwoDotsShowsTheInvalidNameBox) {
   ASSERT_TRUE(wait_for_menu());
   ASSERT_TRUE(open_driver_menu());
   ASSERT_TRUE(save_as("A.B.C"));
-  ASSERT_TRUE(t.wait_until([&] { return t.contains("Ungültiger Dateiname!"); }, "the invalid-name box"));
-  EXPECT_TRUE(t.contains("Nur Buchstaben,Ziffern und"));
-  EXPECT_TRUE(t.contains("\"-\" bzw. \"_\" erlaubt."));
+  EXPECT_TRUE(t.wait_until(
+      [&] {
+        return t.contains("Ungültiger Dateiname!") && t.contains("Nur Buchstaben,Ziffern und") &&
+               t.contains("\"-\" bzw. \"_\" erlaubt.");
+      },
+      "the invalid-name box"));
   t.type(" ");
   ASSERT_TRUE(wait_for_driver_menu());
   EXPECT_FALSE(dir().exists("A.B.C.DTD"));

@@ -70,11 +70,28 @@ class SetupE2eTest : public ::testing::Test {
   PtyTerminal& term() { return *term_; }
   const ScratchDir& dir() { return term_->dir(); }
 
-  // The whole main menu: its title in the top edge of the box and its last line.
+  // The whole main menu: its title in the top edge of the box, its last line, the end of
+  // its bottom edge, and rows 0 and 23 blank. A screen arrives row by row, so a check of a few rows alone could still
+  // see the menu of before while the next screen is on its way.
   ::testing::AssertionResult wait_for_menu() {
+    const std::string blank(80, ' ');
     return term_->wait_until(
-        [&] { return term_->text(6, 24, cells(kMenuTitle)) == kMenuTitle && term_->text(16, 24, 17) == "<0> Programmende "; },
+        [&] {
+          return term_->text(6, 24, cells(kMenuTitle)) == kMenuTitle &&
+                 term_->text(16, 24, 17) == "<0> Programmende " && term_->text(18, 58, 1) == "▀" &&
+                 term_->row_text(0) == blank &&
+                 term_->row_text(23) == blank;
+        },
         "the main menu");
+  }
+  // A table screen with its title on row 0 and its bottom frame line on row 23.
+  ::testing::AssertionResult wait_for_table(std::string_view title) {
+    return term_->wait_until(
+        [&] {
+          const std::string bottom = term_->text(23, 0, 1);
+          return term_->row_text(0).find(title) != std::string::npos && (bottom == "└" || bottom == "╙");
+        },
+        "the table \"" + std::string(title) + "\"");
   }
 
   // ESC, then the main menu again. ESC is typed alone: a byte that followed it at once would

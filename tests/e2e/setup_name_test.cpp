@@ -16,16 +16,16 @@ TEST_F(SetupNameTest, ProgramNameNamesTheFilesBothProgramsUse) {
   ASSERT_TRUE(wait_for_menu());
   // Role 1, the screen background: yellow on blue.
   t.type("1");
-  ASSERT_TRUE(t.wait_for_text_at(0, 32, "Bildschirmfarben"));
+  ASSERT_TRUE(wait_for_table("Bildschirmfarben"));
   t.type(cell("14") + cell("1"));
   ASSERT_TRUE(esc_to_menu());
   t.type("3");
-  ASSERT_TRUE(t.wait_for_text_at(0, 33, "Druckerkanäle:"));
+  ASSERT_TRUE(wait_for_table("Druckerkanäle:"));
   t.type(cell("Kasse"));
   ASSERT_TRUE(t.wait_for_text_at(4, 0, "│01│Kasse               │"));
   ASSERT_TRUE(esc_to_menu());
   t.type("w");
-  ASSERT_TRUE(t.wait_for_text_at(0, 24, "Druckjobs und zugehörige Kanäle:"));
+  ASSERT_TRUE(wait_for_table("Druckjobs und zugehörige Kanäle:"));
   t.type(cell("BONS"));
   ASSERT_TRUE(esc_to_menu());
   ASSERT_TRUE(quit());

@@ -17,11 +17,14 @@ TEST_F(SetupTablesTest, ChannelSixIsWrittenAtItsOffset) {
   auto& t = start();
   ASSERT_TRUE(wait_for_menu());
   t.type("3");
-  ASSERT_TRUE(t.wait_for_text_at(0, 33, "Druckerkanäle:"));
+  ASSERT_TRUE(wait_for_table("Druckerkanäle:"));
   t.type(downs(5) + "Kasse 1" + std::string(key::kEnter) + "R*.TXT" + std::string(key::kEnter) + f3());
-  ASSERT_TRUE(t.wait_for_text_at(8, 41, "Interne Druckertreiber:"));
+  // The box from row 7 (two above the cell on row 9) to row 17, seven entries.
+  ASSERT_TRUE(t.wait_for_text_at(17, 40, "└"));
   EXPECT_EQ(t.text(7, 40, 1), "┌");
+  EXPECT_EQ(t.text(8, 41, 23), "Interne Druckertreiber:");
   EXPECT_EQ(t.text(10, 41, 35), " ASCII     Datenexport >> ASCII    ");
+  EXPECT_EQ(t.text(16, 41, 35), " PS        PS-Drucker (Courier)    ");
   t.type(downs(6) + std::string(key::kEnter));
   ASSERT_TRUE(t.wait_for_text_at(9, 50, "│PS                   │"));
   // The table again where the box stood.
@@ -46,8 +49,12 @@ TEST_F(SetupTablesTest, JobTableWithoutAJobFileSaysSo) {
   auto& t = start();
   ASSERT_TRUE(wait_for_menu());
   t.type("4");
-  ASSERT_TRUE(t.wait_until([&] { return t.contains(" Die Tabelle existiert nicht! "); }, "the note"));
-  EXPECT_TRUE(t.contains(" Bei fehlender Druckjobtabelle erfolgen "));
+  ASSERT_TRUE(t.wait_until(
+      [&] {
+        return t.contains(" Die Tabelle existiert nicht! ") && t.contains(" Bei fehlender Druckjobtabelle erfolgen ") &&
+               t.contains(" Bitte Taste drücken!");
+      },
+      "the note"));
   t.type(" ");
   ASSERT_TRUE(wait_for_menu());
   EXPECT_FALSE(dir().exists("VOXRAN.DRJ"));
@@ -60,7 +67,7 @@ TEST_F(SetupTablesTest, MaintenanceKeyCreatesTheJobFileWithPackedChannels) {
   auto& t = start();
   ASSERT_TRUE(wait_for_menu());
   t.type("w");
-  ASSERT_TRUE(t.wait_for_text_at(0, 24, "Druckjobs und zugehörige Kanäle:"));
+  ASSERT_TRUE(wait_for_table("Druckjobs und zugehörige Kanäle:"));
   ASSERT_TRUE(t.wait_for_text_at(4, 0, "│01│                    │Papier              │ 80││  1│   │"));
   t.type(cell("TEST") + std::string(key::kEnter) + std::string(key::kEnter) + cell("") + cell("3") + cell("5"));
   ASSERT_TRUE(t.wait_for_text_at(4, 0, "│01│TEST                │Papier              │ 80││   │  3│  5│"));
@@ -83,13 +90,12 @@ TEST_F(SetupTablesTest, ColourValuesOutsideTheRangeBecomeZero) {
   auto& t = start();
   ASSERT_TRUE(wait_for_menu());
   t.type("1");
-  ASSERT_TRUE(t.wait_for_text_at(0, 32, "Bildschirmfarben"));
+  ASSERT_TRUE(wait_for_table("Bildschirmfarben"));
   ASSERT_TRUE(t.wait_for_text_at(5, 0, "║Untergrund grün ║  15│   2│X∙│═║"));
   t.type(cell("16") + cell("x"));
-  ASSERT_TRUE(t.wait_for_text_at(5, 17, "║    │    │X∙│═║"));
+  ASSERT_TRUE(t.wait_for_text_at(5, 17, "║    │    │"));
   // The sample of the pair is drawn again, black on black now.
-  EXPECT_EQ(t.cell(5, 28).fg, 0);
-  EXPECT_EQ(t.cell(5, 28).bg, 0);
+  EXPECT_TRUE(t.wait_until([&] { return t.cell(5, 28).fg == 0 && t.cell(5, 28).bg == 0; }, "the new sample"));
   ASSERT_TRUE(esc_to_menu());
   const std::string file = dir().read_file("VOXRAN.VID");
   ASSERT_EQ(file.size(), 1524u);
