@@ -308,7 +308,7 @@ TEST_F(ScrolledModuleTest, RegistersOnlyItsBanner) {
   const std::size_t before = runtime::ctx().rt.module_table.size();
   masks::SCROLLED_INIT();
   EXPECT_EQ(runtime::ctx().rt.module_table.size(), before);
-  EXPECT_EQ(row(3, 0, 43), "USE MODUL:SCROLLED Version 2.20 vom 04.07.93");
+  EXPECT_EQ(row(3, 0, 44), "USE MODUL:SCROLLED Version 2.20 vom 04.07.93");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <map>
 #include <random>
 #include <set>
@@ -217,6 +218,7 @@ TEST_F(CrashTest, NothingLoggedIsEverLostWhenTheProgramIsKilled) {
       testing::patch_file(kFile, 3600, "N");
       ++reorganising_starts;
     }
+    std::remove(kLog);
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
     const pid_t pid = fork();
@@ -238,7 +240,7 @@ TEST_F(CrashTest, NothingLoggedIsEverLostWhenTheProgramIsKilled) {
     ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended by itself, exit code " << WEXITSTATUS(status);
 
     // What the log says happened.
-    std::vector<Entry> entries = runtime::testing::TempDir().path().empty() ? std::vector<Entry>{} : read_log();
+    const std::vector<Entry> entries = read_log();
     Model expected = model;
     const Entry* pending = nullptr;
     for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -247,6 +249,7 @@ TEST_F(CrashTest, NothingLoggedIsEverLostWhenTheProgramIsKilled) {
         pending = &entries[i];
         break;
       }
+      ASSERT_EQ(entries[i + 1].kind, 'E');
       ASSERT_EQ(entries[i + 1].code, 0);
       apply(expected, entries[i]);
       ++logged;

@@ -178,7 +178,9 @@ void CHAR_CODE_NORM(std::string& text) {
   if (text == "   ") return;  // an empty code stays empty
   std::int32_t code;
   if (!text.empty() && text[0] == '&') {
-    code = TEXT_TO_LONG("$" + text.substr(1, 2));
+    std::string hex = "$";
+    hex.append(text, 1, 2);
+    code = TEXT_TO_LONG(hex);
   } else if (!text.empty() && text[0] == '"') {
     code = text.size() >= 2 ? static_cast<unsigned char>(text[1]) : 0;
   } else {

@@ -254,7 +254,11 @@ int run_with_console(platform::Console& console, std::vector<std::string> argume
     } catch (const RunError&) {
     }
   }
-  if (rt().output_attached) present_screen();
+  try {
+    if (rt().output_attached) present_screen();
+  } catch (const platform::InputEnded&) {
+    // The terminal was too small and the user ended the wait: nothing left to show.
+  }
   console.restore();
   return code;
 }

@@ -314,8 +314,8 @@ TEST_F(WindowTest, SaveAreaKeepsTheOnScreenPart) {
 
 TEST_F(WindowTest, RestoreAreaRefusesABadHeader) {
   const Image before = image();
-  std::vector<std::uint8_t> wide = {70, 0, 20, 1};  // reaches past column 79
-  wide.resize(4 + 40, 'x');
+  std::vector<std::uint8_t> wide(4 + 40, 'x');
+  wide[0] = 70, wide[1] = 0, wide[2] = 20, wide[3] = 1;  // reaches past column 79
   RESTORE_AREA(wide);
   std::vector<std::uint8_t> short_buffer = {0, 0, 10, 10, 'x', 7};
   RESTORE_AREA(short_buffer);

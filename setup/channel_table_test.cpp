@@ -126,6 +126,20 @@ TEST_F(ChannelTableTest, TextsAreTrimmedAndUntouchedLongTextsKept) {
   EXPECT_TRUE(channel(4).initialise);
 }
 
+// Rows are neither deleted nor inserted in the setup tables.
+TEST_F(ChannelTableTest, F5AndF6ChangeNothing) {
+  const auto before = print::state().channels;
+  const std::string f5 = runtime::key::extended(63), f6 = runtime::key::extended(64);
+  type({f5, kDown, f6, kDown, f5, f6, kEsc});
+  channel_screen();
+  for (int n = 0; n < print::kChannelCount; ++n) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(channel(n).name, before[static_cast<std::size_t>(n)].name);
+    EXPECT_EQ(channel(n).device, before[static_cast<std::size_t>(n)].device);
+  }
+  EXPECT_EQ(cp437::to_utf8(row(5, 0, 25)), "│02│Standard LPT2       │");
+}
+
 TEST_F(ChannelTableTest, TheLastChannelIs32) {
   repeat(kPgDn, 3);
   type({kEsc});

@@ -48,6 +48,7 @@ void show_driver_note() {
        })
     masks::MASKE_ZEILE(m, line);
   masks::MASKE_ZEIGEN(m);
+  if (m.status < 0) m.FEHLER_MELDEN();
 }
 
 // The name of a driver file up to its ".", as the current name holds it.

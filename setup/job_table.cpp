@@ -73,6 +73,10 @@ void show_missing_table() {
        })
     masks::MASKE_ZEILE(m, line);
   masks::MASKE_ZEIGEN(m);
+  if (m.status < 0) {
+    m.FEHLER_MELDEN();
+    return;
+  }
   runtime::WAIT_KEY();
 }
 
