@@ -51,6 +51,7 @@ struct Bench {
   std::vector<std::vector<std::string>> values;   // per record, per column
   std::unique_ptr<recfiles::XSAM> file;
   sqlite3* db = nullptr;
+  std::vector<std::span<char>> areas;  // where the columns of a row go
 };
 
 Bench& bench() {
@@ -101,6 +102,7 @@ void setup() {
     b.values.push_back(v);
   }
 
+  for (const Column& c : kColumns) b.areas.push_back(vars::value_area(vars::V_DESC(c.name)));
   std::string fields;
   for (const Column& c : kColumns) fields += std::string(fields.empty() ? "" : ",") + c.name;
   runtime::LongText& list = runtime::long_text_buffer(1);
@@ -111,6 +113,8 @@ void setup() {
   if (b.file->error_code() != 0) std::abort();
 
   sqlite3_open(kDb, &b.db);
+  // A page cache that holds the whole database, so neither side waits for the disk.
+  sqlite3_exec(b.db, "PRAGMA cache_size = -131072", nullptr, nullptr, nullptr);
   std::string create = "CREATE TABLE ku(";
   for (const Column& c : kColumns) create += std::string(c.name) + " TEXT,";
   create.back() = ')';
@@ -121,7 +125,7 @@ void setup() {
 // Moves the columns of a result row into the value store, as a record read does.
 void take_row(sqlite3_stmt* s) {
   for (int c = 0; c < 9; ++c) {
-    const std::span<char> area = vars::value_area(vars::V_DESC(kColumns[c].name));
+    const std::span<char> area = bench().areas[c];
     const auto* text = sqlite3_column_text(s, c);
     std::memcpy(area.data(), text, std::min<std::size_t>(area.size(), sqlite3_column_bytes(s, c)));
   }

@@ -182,6 +182,7 @@ TEST_F(ScrollTableTest, PagingKeys) {
       {"PgUp from top 10", concat(repeat(kDown, 20), {kPgUp}), {1, 1, 1, 1}},
       {"PgUp from top 40", concat(repeat(kDown, 50), {kPgUp}), {24, 35, 12, 1}},
       {"PgUp from top 17", concat(repeat(kDown, 27), {kPgUp}), {1, 12, 12, 1}},
+      {"PgUp from top 16", concat(repeat(kDown, 26), {kPgUp}), {1, 1, 1, 1}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -26,7 +26,7 @@ namespace e = xsam_error;
 
 namespace {
 
-const std::string kBramKind = "wuka software BRAM-Datei : ";
+constexpr std::string_view kBramKind = "wuka software BRAM-Datei : ";
 
 void set_error(BRAM& b, int code, std::string_view argument = {}) {
   b.error_code = static_cast<std::int16_t>(code);
@@ -243,7 +243,7 @@ void BRAM_ERZEUGEN(BRAM& b) {
     NET_DELETE(b.file_name, r);
   };
   set_error(b, e::kWrite);
-  std::string header = kBramKind;
+  std::string header(kBramKind);
   header += vars::V_PAD(b.description, kDescriptionLength);
   header.push_back('\x1A');
   put_word(header, static_cast<std::int16_t>(b.record_length));

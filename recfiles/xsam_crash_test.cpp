@@ -232,7 +232,7 @@ TEST_F(CrashTest, NothingLoggedIsEverLostWhenTheProgramIsKilled) {
       char c = 0;
       ASSERT_EQ(read(ready[0], &c, 1), 1) << "the child could not open the file";
     }
-    std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 15000)(rng)));
+    std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 20000)(rng)));
     kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);

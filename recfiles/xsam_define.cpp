@@ -54,6 +54,10 @@ void XSAM::INIT(std::string_view key_list, const runtime::LongText& field_list,
     ++layout_.n;
   }
 
+  if (layout_.n == 0) {
+    set_error(e::kBadIndex, "0", "INIT");
+    return;
+  }
   std::int64_t key_bytes = 0;
   for (int i = 0; i < layout_.n; ++i) key_bytes += layout_.key_length[i] * capacity;
   keys_on_disk_ = keys_on_disk || key_bytes > kMaxKeysInMemory;
@@ -87,7 +91,7 @@ void XSAM::INIT(std::string_view key_list, const runtime::LongText& field_list,
   layout_.record_length = record_length;
   apply_layout_rule(layout_);
   // Offsets and the size are 32-bit numbers in the header.
-  if (layout_.n == 0 || layout_.file_size > std::numeric_limits<std::int32_t>::max()) {
+  if (layout_.file_size > std::numeric_limits<std::int32_t>::max()) {
     set_error(e::kTooManyRecords, runtime::LONGINT_TEXT(capacity), "INIT");
     return;
   }

@@ -62,6 +62,7 @@ TEST_F(OpenTest, InitChecksItsLists) {
       {"a,b,c,d,f", "a,b,c,d,f", 10, 0, ""},
       {"a", hundred_and_one, 10, e::kTooManyFields, ""},
       {"a,h", "a,b", 10, e::kKeyNotField, "h"},
+      {"", "a,b", 10, e::kBadIndex, "0"},
   };
   for (const Case& c : cases) {
     XSAM x;

@@ -99,9 +99,12 @@ void XSAM::FLUSH() {
   net_write_at(handle_, kStatusOffset, &changing, 1, r);
   if (r != 0 || !write_tables()) return;
   NET_COMMIT(handle_, r);
-  if (r != 0 || !write_status(kStatusConsistent)) return;
-  tables_changed_ = false;
+  if (r != 0) return;
+  // From here the byte on disk may say "J": the next change must mark it again, even if
+  // this flush fails now.
   status_marked_ = false;
+  if (!write_status(kStatusConsistent)) return;
+  tables_changed_ = false;
   keys_pending_ = false;
   error_ = 0;
 }

@@ -71,7 +71,7 @@ TEST_F(DriverScreensTest, RefusedNamesShowTheInvalidNameBox) {
     EXPECT_TRUE(shown("\"-\" bzw. \"_\" erlaubt."));
     EXPECT_EQ(state().driver_name, "NONAME");
   }
-  EXPECT_TRUE(runtime::FILE_EXISTS("*.DTD") == false);
+  EXPECT_FALSE(runtime::FILE_EXISTS("*.DTD"));
 }
 
 TEST_F(DriverScreensTest, EscOrAnEmptyNameSavesNothing) {

@@ -54,7 +54,7 @@ TEST_F(MainMenuTest, MaintenanceKeyOpensTheJobTableWithNames) {
   main_menu();
   EXPECT_TRUE(shown("Druckjobs und zugeh"));
   EXPECT_TRUE(shown("Breite"));
-  EXPECT_TRUE(runtime::testing::TempDir::read("VOXRAN.DRJ").size() == 5628);
+  EXPECT_EQ(runtime::testing::TempDir::read("VOXRAN.DRJ").size(), 5628u);
 }
 
 }  // namespace
