@@ -1,16 +1,15 @@
-// The 80 x 25 image on a terminal through ncursesw: each cell's CP437 byte as its Unicode
-// character, its attribute (fg + 16 * bg, PC colours) in terminal colours. Only cells that
-// changed since the last draw are handed to curses.
+// The 80 x 25 image on a terminal: each cell's CP437 byte as its Unicode character (UTF-8),
+// its attribute (fg + 16 * bg, PC colours) in terminal colours. The escape sequences come
+// from terminfo; the screen keeps its own picture of what the terminal shows, of its
+// attributes and of its cursor, and sends only the cells that differ, as cheaply as it can.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include "platform/console.h"
-
-struct screen;
+#include "platform/terminal_probe.h"
 
 namespace platform {
 
@@ -37,16 +36,16 @@ class TerminalScreen {
   TerminalScreen(const TerminalScreen&) = delete;
   TerminalScreen& operator=(const TerminalScreen&) = delete;
 
-  // Takes the terminal over: alternate screen, hidden cursor, no echo. False when curses
-  // cannot drive it.
+  // Takes the terminal over: alternate screen, hidden cursor. The terminal modes (raw
+  // keys, no echo) are the console's. False when terminfo cannot address the terminal.
   bool start();
-  // Gives it back (endwin); safe when not started.
+  // Gives it back: attributes reset, cursor shown, normal screen; safe when not started.
   void stop();
-  bool active() const { return screen_ != nullptr; }
+  bool active() const { return active_; }
 
   // The terminal's size now; a terminal that cannot tell counts as large enough.
   Size terminal_size() const;
-  // Makes curses follow the terminal's size; a change means a full redraw.
+  // Follows the terminal's size; a change means a full redraw.
   void follow_size(Size size);
 
   void draw(const std::uint8_t* image);
@@ -60,20 +59,68 @@ class TerminalScreen {
   int full_redraws() const { return full_redraws_; }
 
  private:
-  void put_cell(int row, int column, std::uint8_t ch, std::uint8_t attribute);
-  int pair_for(int fg, int bg);
+  // The attributes of the terminal's pen: colour numbers (-1: the terminal's default).
+  struct Pen {
+    std::int8_t fg = -1, bg = -1;
+    bool bold = false, reverse = false;
+    bool operator==(const Pen&) const = default;
+  };
+  struct Cell {
+    char32_t ch;  // kUnknown when the terminal may show anything there
+    Pen pen;
+    bool operator==(const Cell&) const = default;
+  };
+  static constexpr char32_t kUnknown = 0xFFFFFFFF;
+
+  // An attribute sequence; ansi holds its parameter when it is the plain "ESC [ p m", so
+  // that several combine into one sequence.
+  struct Sgr {
+    std::string code, ansi;
+  };
+
+  Cell wanted(const std::uint8_t* image, int cell) const;
+  // Paints the changed cell at (row, column), maybe with those after it; returns how many
+  // cells it settled.
+  int paint(const std::uint8_t* image, int row, int column);
+  void put(int row, int column, const Cell& cell);
+  void set_pen(const Pen& pen);
+  void move_to(int row, int column);
+  // The shortest move along the row without rewriting cells; empty when there is none.
+  std::string row_move(int row, int from_column, int column) const;
+  std::string cup(int row, int column) const { return info_.with("cup", row, column); }
+  bool erasable(const Pen& pen) const;
+  void flush();
 
   int in_fd_, out_fd_;
   std::string term_;
-  ::screen* screen_ = nullptr;
-  std::FILE* out_ = nullptr;
-  std::FILE* in_ = nullptr;
+  Terminfo info_;
+  bool active_ = false;
+  Size size_;
   ColourDepth depth_ = ColourDepth::kNone;
-  std::array<wchar_t, 256> glyphs_{};
-  std::array<std::uint8_t, kImageBytes> shown_{};
+
+  // What terminfo gives for this terminal.
+  struct Codes {
+    std::string enter, leave;  // alternate screen
+    std::string hide_cursor, show_cursor;
+    std::string clear, home, bell;
+    std::string cub1, el;
+    bool has_cuf = false, has_cub = false, has_hpa = false, has_ech = false;
+    bool auto_margins = false, wrap_glitch = false;  // am, xenl
+    bool erase_in_colour = false;                     // bce
+    bool move_in_attributes = false;                  // msgr
+    std::string no_margins, margins;                  // rmam, smam
+    Sgr reset, bold, reverse;
+    std::array<Sgr, 16> fg, bg;
+  } codes_;
+
+  std::array<Pen, 256> pens_{};     // by PC attribute
+  std::array<bool, 256> blank_{};   // by PC attribute
+  std::array<Cell, kCells> shown_{};  // what the terminal shows in the 80 x 25 cells
+  Pen pen_;
+  bool pen_known_ = false;
+  int row_ = -1, column_ = -1;  // the terminal's cursor, -1 when not known
   bool valid_ = false;
-  std::array<short, 256> pairs_{};  // by fg + 16 * bg of terminal colours 0..15
-  int next_pair_ = 1;
+  std::string out_;             // the bytes of one draw, written at once
   int full_redraws_ = 0;
   std::string crash_bytes_;
 };

@@ -142,7 +142,7 @@ void BRAM_INIT_EXISTING(BRAM& b, std::string_view file_name) {
     NET_READ_TEXT(handle, vars::kDescriptorBytes, text, r);
     if (r != 0) return fail(e::kRead);
     const std::optional<vars::Descriptor> d = vars::decode_descriptor(text);
-    if (!d || !vars::descriptor_is_valid(*d)) return fail(e::kBadStructure);
+    if (!d || !vars::descriptor_is_valid(*d) || d->type_code < 0) return fail(e::kBadStructure);
     descriptors.push_back(*d);
     length += d->total_size;
   }

@@ -174,7 +174,8 @@ bool XSAM::read_definition(int handle, bool keys_on_disk) {
     NET_READ_TEXT(handle, vars::kDescriptorBytes, text, r);
     if (r != 0) return fail(e::kRead);
     const std::optional<vars::Descriptor> d = vars::decode_descriptor(text);
-    if (!d || !vars::descriptor_is_valid(*d)) return fail(e::kBadStructure);
+    // Codes above 12 are another program's types, kept as texts; below 0 there are none.
+    if (!d || !vars::descriptor_is_valid(*d) || d->type_code < 0) return fail(e::kBadStructure);
     descriptors.push_back(*d);
   }
   // The numbers must describe the same record the descriptors do.

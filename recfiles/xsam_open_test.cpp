@@ -285,6 +285,7 @@ TEST_F(HeaderTest, EveryNumberIsCheckedBeforeUse) {
       {"a descriptor of element size 0", 84 + 23, le16(0), e::kBadStructure},
       {"a descriptor whose total is not count x size", 84 + 35 + 31, le16(9), e::kBadStructure},
       {"a descriptor name longer than 20", 84, std::string(1, '\x30'), e::kBadStructure},
+      {"a negative type code", 84 + 21, le16(-1), e::kBadStructure},
   };
   for (const Case& c : cases) EXPECT_EQ(open_patched(c.offset, c.bytes), c.error) << c.what;
   EXPECT_EQ(open_patched(56, le32(30001)), e::kTooManyRecords);
@@ -437,6 +438,21 @@ TEST_F(OpenTest, OpenRefusesWhatIsNotReady) {
   EXPECT_EQ(x.error_code(), e::kNotOpen);
   x.OPEN_IO(false);  // the object can be opened again
   EXPECT_EQ(x.error_code(), 0);
+}
+
+TEST_F(OpenTest, CreationNeedsTheCurrentDrive) {
+  vars::V_DEFLIST("o_key|S8],o_text|S12]");
+  XSAM x;
+  x.INIT("o_key", testing::field_list("o_key,o_text"), "A:O.DAT", "", 6, true);
+  x.OPEN_IO(false);
+  EXPECT_EQ(x.error_code(), e::kBadDrive);
+  EXPECT_EQ(x.error_argument(), "A:O.DAT");
+  EXPECT_EQ(x.error_source(), "ERZEUGEN");
+  BRAM b;
+  BRAM_INIT(b, testing::field_list("o_text"), "d:O.BLK", "", 2);
+  BRAM_OPEN(b, false);
+  EXPECT_EQ(b.error_code, e::kBadDrive);
+  EXPECT_EQ(b.error_argument, "d:O.BLK");
 }
 
 TEST_F(OpenTest, ASharedOpenAdmitsReadersButNoSecondWriter) {

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config libncurses-dev libgtest-dev libgmock-dev
-          libbenchmark-dev libvterm-dev ghostscript)
+          libbenchmark-dev libvterm-dev ghostscript libsqlite3-dev)
 
 missing=()
 for p in "${packages[@]}"; do

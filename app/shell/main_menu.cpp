@@ -1,5 +1,8 @@
 #include "app/shell/main_menu.h"
 
+#include "app/shell/data_files.h"
+#include "app/shell/master_data.h"
+#include "app/shell/title_picture.h"
 #include "masks/masks.h"
 #include "masks/scroll_table.h"
 #include "print/lists/list_generator.h"
@@ -32,13 +35,17 @@ void main_menu() {
                          "<6> Mailing-Programm\\<0> Programm beenden\\");
     const int choice = runtime::CHOOSE_KEY("1234560");
     switch (choice) {
+      case 2:
+        master_data_menu();
+        break;
       case 7:
       case -1:
         if (confirm_end()) return;
         break;
       default:
-        // The sub-programs 1 to 6 join the menu as they are built; until then the
-        // key returns to the menu.
+        // The invoice menu, the article and customer files, the open items and the
+        // mailing program join the menu as they are built; until then the key returns
+        // to the menu.
         break;
     }
   }
@@ -55,8 +62,16 @@ void korvalis_main() {
   recfiles::NET_XSAM_INIT();
   print::lists::LISTGEN_INIT();
   masks::SCROLLED_INIT();
+  SHOW_TITLE_PICTURE(kTitlePictureFile);
   runtime::RUN_MODULES("", "");
+  // An error while opening the files has been shown by the file's report; the program
+  // ends without the menu.
+  if (!SETUP_DATA_FILES()) return;
+  LOAD_MASTER_DATA();
+  // The mailing working text and the invoice working set are reset here once those
+  // modules exist.
   main_menu();
+  CLOSE_DATA_FILES();
 }
 
 }  // namespace app

@@ -1,0 +1,204 @@
+#include "app/shell/data_files.h"
+
+#include <initializer_list>
+#include <optional>
+#include <string>
+
+#include "platform/console.h"
+#include "print/print.h"
+#include "runtime/context.h"
+#include "runtime/files.h"
+#include "runtime/long_text.h"
+#include "runtime/startup.h"
+#include "vars/vars.h"
+
+namespace app {
+
+namespace {
+
+// Declared before any file is opened: master data, invoice working set, follow-up address
+// block and explanation texts, mask scratch fields, the search date and the invoice archive.
+constexpr std::string_view kCommonDeclarations[] = {
+    "st_gross|S35],st_kopf|S70[3],st_tex|S55[10],st_bed|S55[10]",
+    "st_adr|S40[10],st_mwst|S4[3],st_ort|S30],st_zeilen|N3]",
+    "r_abschlag|D4],r_madat|T3],r_zbe|N3],r_tex1|N3],r_tex2|N3]",
+    "r_adr|S40[6],r_datum|T3],r_text|S64[5]",
+    "r_nr|S8],r_rabatt|S4],r_kuid|N4],r_kommentar|S40]",
+    "s_adr|S40[6],meh_text|S30[3]",
+    "edit_30|S30],edit_35|S35],edit_40|S40[10],edit_70|S70[3]",
+    "edit_55|S55[10],edit_num|N2],edit_04|S4[3]",
+    "edit_real|D1[2],edit_datum|T3],edit_08|S8]",
+    "such_datum|T3]",
+    "re_adr|S40[6],re_s|S80[100],re_datum|T3],re_sel|N2[3]",
+    "re_nr|S8],re_rabatt|S4],re_kuid|N4],re_kommentar|S40]",
+    "re_mwstyp|N2]",
+    "re_abschlag|D4],re_text|S64[5]",
+};
+
+// One record file as it is created: the field list is given in up to two pieces, as it is
+// put into the long text buffer.
+struct XsamFileSpec {
+  int slot;
+  std::string_view name;
+  std::string_view description;
+  std::string_view keys;
+  std::string_view fields;
+  std::string_view more_fields;
+  std::int32_t capacity;
+};
+
+constexpr XsamFileSpec kInvoices = {
+    kInvoiceFile, "2_RNG.DAT", "KORV+ Rechnungen", "re_nr",
+    "re_nr,re_adr,re_s,re_datum,re_sel,re_nr,re_rabatt,re_kuid,",
+    "re_kommentar,re_mwstyp,re_text,re_abschlag", 50};
+constexpr XsamFileSpec kTexts = {kTextFile, "2_TEXT.DAT", "KORV+ Texte", "te_name",
+                                 "te_name,te_kommentar,te_vom,te_text,te_betreff", "", 50};
+constexpr XsamFileSpec kOpenItems = {
+    kOpenItemFile, "2_MAHN.DAT", "KORV+ Mahnungen", "ma_nr,ma_kuid",
+    "ma_nr,ma_kuid,ma_adr,ma_stat,ma_dat,ma_bem,ma_vom,ma_betrag,ma_anrede,ma_buhaid", "", 500};
+constexpr XsamFileSpec kArticles = {
+    kArticleFile, "2_ARTI.DAT", "KORV+ Artikel", "ar_nr",
+    "ar_nr,ar_bez,ar_ein,ar_netto,ar_brutto,ar_mws,ar_bem,", "ar_typ,ar_ek,ar_mindest,ar_bestand",
+    1000};
+constexpr XsamFileSpec kCustomers = {
+    kCustomerFile, "2_KUND.DAT", "KORV+ Kunden", "ku_such",
+    "ku_such,ku_typ,ku_id,ku_adr,ku_tel,ku_umsatz,ku_anrede,ku_buha,ku_bem", "", 1000};
+
+constexpr std::string_view kDunningTextName = "2_MTEX.DAT";
+constexpr std::string_view kDunningTextDescription = "KORV+ Mahntexte";
+constexpr std::string_view kDunningTextFields = "mt_titel,mt_text";
+constexpr std::int32_t kDunningTextRecords = 4;
+
+void declare(std::initializer_list<std::string_view> lists) {
+  for (std::string_view list : lists) vars::V_DEFLIST(list);
+}
+
+// The field list goes to the runtime's first long text buffer, which the file object reads
+// while it is defined.
+const runtime::LongText& field_list(std::string_view first, std::string_view second = {}) {
+  runtime::LongText& buffer = runtime::long_text_buffer(1);
+  runtime::LONG_TEXT_SET(buffer, first, second);
+  return buffer;
+}
+
+bool open_xsam(const XsamFileSpec& spec) {
+  DataFiles& files = data_files();
+  recfiles::XSAM& file = files.xsam[static_cast<std::size_t>(spec.slot)];
+  if (runtime::FILE_EXISTS(spec.name)) {
+    file.INIT_OPEN(spec.name, false, true);
+  } else {
+    file.INIT(spec.keys, field_list(spec.fields, spec.more_fields), spec.name, spec.description,
+              spec.capacity, true);
+    recfiles::XSAM_REPORT(file);
+    if (file.error_code() != 0) return false;
+    file.OPEN_IO(false);
+  }
+  recfiles::XSAM_REPORT(file);
+  if (file.error_code() != 0) return false;
+  files.opened[static_cast<std::size_t>(spec.slot)] = true;
+  return true;
+}
+
+bool open_dunning_texts() {
+  DataFiles& files = data_files();
+  recfiles::BRAM& file = files.dunning_texts;
+  if (runtime::FILE_EXISTS(kDunningTextName)) {
+    recfiles::BRAM_INIT_OPEN(file, kDunningTextName, false);
+  } else {
+    recfiles::BRAM_INIT(file, field_list(kDunningTextFields), kDunningTextName,
+                        kDunningTextDescription, kDunningTextRecords);
+    recfiles::BRAM_REPORT(file);
+    if (file.error_code != 0) return false;
+    recfiles::BRAM_OPEN(file, false);
+  }
+  recfiles::BRAM_REPORT(file);
+  if (file.error_code != 0) return false;
+  files.dunning_texts_opened = true;
+  return true;
+}
+
+// A report at the end of the program must not keep the remaining files from being closed
+// when no key can come any more.
+template <class Report>
+void report_at_end(const Report& report) {
+  try {
+    report();
+  } catch (const platform::InputEnded&) {
+  }
+}
+
+// Every end of the program that is not the menu's own (end of input, a signal, a fatal
+// error) closes what is still open, so that the files keep their status "J".
+void close_open_files(int&, std::optional<runtime::ErrorLocation>&) {
+  DataFiles& files = data_files();
+  for (int i = 0; i < kXsamFileCount; ++i) {
+    recfiles::XSAM& file = files.xsam[static_cast<std::size_t>(i)];
+    if (!files.opened[static_cast<std::size_t>(i)] || !file.is_open()) continue;
+    file.CLOSE();
+    report_at_end([&] { recfiles::XSAM_REPORT(file); });
+  }
+  if (files.dunning_texts_opened && files.dunning_texts.open) {
+    recfiles::BRAM_CLOSE(files.dunning_texts);
+    report_at_end([&] { recfiles::BRAM_REPORT(files.dunning_texts); });
+  }
+}
+
+void ensure_print_jobs() {
+  if (print::DR_JOBS_LADEN() == 0) return;
+  for (std::size_t i = 0; i < kJobNames.size(); ++i)
+    print::DR_JOB_SETZEN(kFirstJob + static_cast<int>(i), kJobNames[i], 1, 0, 0, 0, 0, 0);
+  print::DR_JOBS_SPEICHERN();
+}
+
+}  // namespace
+
+DataFiles& data_files() { return runtime::ctx().module<DataFiles>(); }
+
+recfiles::XSAM& xsam_file(int which) {
+  return data_files().xsam.at(static_cast<std::size_t>(which));
+}
+
+bool SETUP_DATA_FILES() {
+  DataFiles& files = data_files();
+  if (!files.exit_handler_installed) {
+    runtime::install_exit_handler(close_open_files);
+    files.exit_handler_installed = true;
+  }
+
+  for (std::string_view list : kCommonDeclarations) vars::V_DEFLIST(list);
+
+  if (!open_xsam(kInvoices)) return false;
+  declare({"te_name|S8],te_kommentar|S40],te_vom|T3],te_text|S64[40]", "te_betreff|S40]"});
+  if (!open_xsam(kTexts)) return false;
+  declare({"ma_nr|S8],ma_kuid|N4],ma_adr|S40[6],ma_stat|S1],ma_dat|T3[4]",
+           "ma_bem|S40[3],ma_vom|T3],ma_betrag|D3],ma_anrede|S40]", "ma_buhaid|S40]"});
+  if (!open_xsam(kOpenItems)) return false;
+  declare({"mt_titel|S40],mt_text|S64[16]"});
+  if (!open_dunning_texts()) return false;
+  declare({"ar_nr|S6],ar_typ|N2],ar_bez|S35[3],ar_ein|S4]",
+           "ar_netto|D1],ar_brutto|D1],ar_ek|D1],ar_mws|S1]",
+           "ar_bem|S40[3],ar_mindest|D1],ar_bestand|D1]"});
+  if (!open_xsam(kArticles)) return false;
+  declare({"ku_such|S10],ku_typ|N2],ku_id|N4],ku_adr|S40[6],ku_tel|S40[2]",
+           "ku_umsatz|D3],ku_anrede|S40],ku_buha|S40],ku_bem|S40[3]"});
+  if (!open_xsam(kCustomers)) return false;
+
+  vars::V_SET("r_zbe", 0, "1");
+  vars::V_SET("r_tex1", 0, "1");
+  vars::V_SET("r_tex2", 0, "");
+
+  ensure_print_jobs();
+  return true;
+}
+
+void CLOSE_DATA_FILES() {
+  DataFiles& files = data_files();
+  for (recfiles::XSAM& file : files.xsam) {
+    file.CLOSE();
+    recfiles::XSAM_REPORT(file);
+  }
+  recfiles::BRAM_CLOSE(files.dunning_texts);
+  recfiles::BRAM_REPORT(files.dunning_texts);
+}
+
+}  // namespace app

@@ -1,0 +1,30 @@
+// The business's own settings ("Stammdaten"): letterhead, sender block, date-line place,
+// form offset, payment terms, standard texts and VAT rates. They live in the st_ variables,
+// are loaded once at start, edited in the master-data menu and saved to "2_STAM.DAT" each
+// time that menu is left.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace app {
+
+inline constexpr std::string_view kMasterDataFile = "2_STAM.DAT";
+inline constexpr std::string_view kMasterDataHeader = "KORV+ Stammdaten";
+
+// What the master data keep besides the st_ variables: the reserved line 40 of the file,
+// written back as it was read.
+struct MasterDataState {
+  std::string reserved_line;
+};
+
+// The defaults (VAT 15, 7, 0 and form offset 5), then the file when its first line is
+// exactly the header. A read error ends the program through the fatal-error screen.
+void LOAD_MASTER_DATA();
+// Rewrites the file with its 41 lines; a write error is fatal.
+void SAVE_MASTER_DATA();
+
+// The menu behind "<2> Stammdatenmenu": seven masks; the file is saved whenever it is left.
+void master_data_menu();
+
+}  // namespace app

@@ -1,0 +1,140 @@
+// Support for the fuzz targets: a private working directory per process, and one fresh
+// program context per input, started as the programs start their modules.
+//
+// A target writes the fuzzer's bytes to a file in the working directory and runs the real
+// reader on it. Readers that show a message box wait for keys: a few are queued and after
+// them the input ends, so a read past the queue ends the run like a hang-up instead of
+// failing. The program's orderly ends (HALT, end of input, the fatal-error screen) are not
+// faults of a reader; with KORVALIS_FUZZ_STRICT=1 in the environment they abort, which
+// shows the inputs that stop the program.
+#pragma once
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/headless_console.h"
+#include "runtime/context.h"
+#include "runtime/startup.h"
+
+namespace fuzz {
+
+// Aborts with a message: what the sanitizers and libFuzzer report as a crash.
+[[noreturn]] inline void fault(std::string_view what) {
+  std::fprintf(stderr, "fuzz: %.*s\n", static_cast<int>(what.size()), what.data());
+  std::abort();
+}
+
+inline void check(bool ok, std::string_view what) {
+  if (!ok) fault(what);
+}
+
+// The private directory of this process: created on first use with mkdtemp, made the
+// working directory, removed at exit.
+inline const std::filesystem::path& work_dir() {
+  static const std::filesystem::path dir = [] {
+    std::string pattern = (std::filesystem::temp_directory_path() / "korvalis-fuzz-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) fault("mkdtemp failed");
+    std::filesystem::current_path(pattern);
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::current_path("/", ec);
+      std::filesystem::remove_all(work_dir(), ec);
+    });
+    return std::filesystem::path(pattern);
+  }();
+  return dir;
+}
+
+// Empties the working directory, so that no input sees the files of the one before.
+inline void clear_work_dir() {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(work_dir(), ec))
+    std::filesystem::remove_all(entry.path(), ec);
+  std::filesystem::current_path(work_dir(), ec);
+}
+
+inline void write_file(const std::string& name, std::string_view bytes) {
+  std::ofstream out(work_dir() / name, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) fault("cannot write the input file");
+}
+
+inline std::string read_file(const std::string& name) {
+  std::ifstream in(work_dir() / name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+inline std::string_view bytes_of(const std::uint8_t* data, std::size_t size) {
+  return {reinterpret_cast<const char*>(data), size};
+}
+
+inline bool strict() {
+  static const bool on = [] {
+    const char* v = std::getenv("KORVALIS_FUZZ_STRICT");
+    return v != nullptr && std::string_view(v) == "1";
+  }();
+  return on;
+}
+
+// Runs part of a program; its orderly ends return here (abort in strict mode).
+inline void run_orderly(const std::function<void()>& body) {
+  try {
+    body();
+  } catch (const runtime::ProgramEnd& end) {
+    if (strict()) fault("the program ended (HALT " + std::to_string(end.exit_code) + ")");
+  } catch (const runtime::RunError& error) {
+    if (strict()) fault("run-time error " + std::to_string(error.error_number));
+  } catch (const platform::InputEnded&) {
+    if (strict()) fault("the program waited for more keys than were queued");
+  }
+}
+
+// Keys every session has queued before its input ends: ENTER answers a message box, and
+// it is no ESC, so that a progress box polling for ESC goes on.
+inline constexpr int kQueuedKeys = 16;
+
+// One fresh context on a headless colour console. start() registers the module
+// initialisations given (after VOXRAN and WINDOWS) and runs RUN_MODULES, as a program does;
+// files the start reads must be written before.
+class Session {
+ public:
+  explicit Session(int queued_keys = kQueuedKeys) : scope_(console) {
+    for (int i = 0; i < queued_keys; ++i) console.type_key("\r");
+    console.end_input();
+  }
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  // True when the modules started; false when the start itself ended the program.
+  bool start(const std::vector<void (*)()>& module_inits = {}, std::vector<std::string> arguments = {}) {
+    bool started = false;
+    run_orderly([&] {
+      runtime::ctx().rt.arguments = std::move(arguments);
+      runtime::VOXRAN_INIT();
+      runtime::WINDOWS_INIT();
+      for (auto init : module_inits) init();
+      runtime::RUN_MODULES("", "");
+      started = true;
+    });
+    return started;
+  }
+
+  platform::HeadlessConsole console;
+
+ private:
+  runtime::ScopedContext scope_;
+};
+
+}  // namespace fuzz

@@ -1,0 +1,26 @@
+// Shared by the record-file targets: the modules a program starts before it opens its data
+// files, in the programs' order.
+#pragma once
+
+#include "fuzz/fuzz_support.h"
+#include "masks/masks.h"
+#include "print/print.h"
+#include "recfiles/recfiles.h"
+#include "vars/vars.h"
+
+namespace fuzz {
+
+// Enough keys for an error report after every step.
+inline constexpr int kRecfilesKeys = 64;
+
+inline bool start_recfiles(Session& session) {
+  return session.start({print::DRUCKER_INIT, vars::VARS_INIT, masks::MASKED2_INIT,
+                        recfiles::NET_IO_INIT, recfiles::NET_BRAM_INIT, recfiles::NET_XSAM_INIT});
+}
+
+inline std::string file_status(const std::string& name) {
+  const std::string bytes = read_file(name);
+  return bytes.size() > 3600 ? bytes.substr(3600, 1) : std::string();
+}
+
+}  // namespace fuzz

@@ -1,0 +1,286 @@
+#include "platform/cups_printer.h"
+
+#include <cups/cups.h>
+#include <pthread.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <ctime>
+#include <optional>
+
+namespace platform {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// libcups waits in steps of this length and asks keep_waiting whether to go on.
+constexpr double kWaitStepSeconds = 0.1;
+
+struct Deadline {
+  Clock::time_point at = Clock::now();
+};
+
+int keep_waiting(http_t*, void* data) {
+  return Clock::now() < static_cast<const Deadline*>(data)->at ? 1 : 0;
+}
+
+// The screen belongs to the program: libcups must never ask for a password on the
+// terminal. A scheduler that insists refuses the request instead.
+const char* no_password(const char*, http_t*, const char*, const char*, void*) { return nullptr; }
+
+// libcups sends without MSG_NOSIGNAL, so a write to a scheduler that went away raises
+// SIGPIPE, which would end the program. While libcups works the signal is held back and a
+// SIGPIPE it caused is taken off again: the lost scheduler shows as a failed call.
+class SigpipeGuard {
+ public:
+  SigpipeGuard() {
+    sigemptyset(&pipe_);
+    sigaddset(&pipe_, SIGPIPE);
+    sigset_t pending;
+    sigpending(&pending);
+    was_pending_ = sigismember(&pending, SIGPIPE) == 1;
+    pthread_sigmask(SIG_BLOCK, &pipe_, &previous_);
+  }
+  ~SigpipeGuard() {
+    if (!was_pending_) {
+      sigset_t pending;
+      sigpending(&pending);
+      if (sigismember(&pending, SIGPIPE) == 1) {
+        const timespec now{0, 0};
+        while (sigtimedwait(&pipe_, nullptr, &now) < 0 && errno == EINTR) {
+        }
+      }
+    }
+    pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+  }
+  SigpipeGuard(const SigpipeGuard&) = delete;
+  SigpipeGuard& operator=(const SigpipeGuard&) = delete;
+
+ private:
+  sigset_t pipe_{}, previous_{};
+  bool was_pending_ = false;
+};
+
+// A connection to the scheduler whose every wait ends at a deadline.
+class Connection {
+ public:
+  Connection() = default;
+  ~Connection() { close(); }
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  // Connects within the time allowed (and at most kCupsConnectMillis).
+  bool open(int millis) {
+    close();
+    allow(millis);
+    // The scheduler as the environment names it now, not as it did at the first call.
+    cupsSetServer(nullptr);
+    cupsSetPasswordCB2(no_password, nullptr);
+    http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                         std::min(millis, kCupsConnectMillis), nullptr);
+    if (http_ != nullptr) httpSetTimeout(http_, kWaitStepSeconds, keep_waiting, &deadline_);
+    return http_ != nullptr;
+  }
+  void allow(int millis) { deadline_.at = Clock::now() + std::chrono::milliseconds(millis); }
+  http_t* get() const { return http_; }
+  void close() {
+    if (http_ != nullptr) httpClose(http_);
+    http_ = nullptr;
+  }
+
+ private:
+  http_t* http_ = nullptr;
+  Deadline deadline_;
+};
+
+enum class Answer { kFound, kMissing, kNoAnswer };
+
+struct PrinterAnswer {
+  Answer answer = Answer::kNoAnswer;
+  std::string name;  // as the scheduler spells it
+  CupsPrinterState state;
+};
+
+// Get-Printer-Attributes for one destination name. Unlike cupsGetNamedDest this never
+// goes looking for network printers when the scheduler has no such queue.
+PrinterAnswer ask_printer(Connection& connection, const std::string& name) {
+  PrinterAnswer out;
+  char uri[HTTP_MAX_URI];
+  if (httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost",
+                       ippPort(), "/printers/%s", name.c_str()) < HTTP_URI_STATUS_OK) {
+    out.answer = Answer::kMissing;
+    return out;
+  }
+  ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+               cupsUser());
+  static const char* const kAttributes[] = {"printer-name", "printer-state",
+                                            "printer-is-accepting-jobs"};
+  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                static_cast<int>(std::size(kAttributes)), nullptr, kAttributes);
+  ipp_t* response = cupsDoRequest(connection.get(), request, "/");
+  if (response == nullptr) return out;
+  if (ippGetStatusCode(response) >= IPP_STATUS_REDIRECTION_OTHER_SITE) {
+    out.answer = Answer::kMissing;
+  } else {
+    out.answer = Answer::kFound;
+    ipp_attribute_t* a = ippFindAttribute(response, "printer-name", IPP_TAG_NAME);
+    out.name = a != nullptr ? ippGetString(a, 0, nullptr) : name;
+    out.state.known = true;
+    a = ippFindAttribute(response, "printer-state", IPP_TAG_ENUM);
+    out.state.stopped = a != nullptr && ippGetInteger(a, 0) == IPP_PSTATE_STOPPED;
+    a = ippFindAttribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
+    out.state.accepting_jobs = a != nullptr && ippGetBoolean(a, 0) != 0;
+  }
+  ippDelete(response);
+  return out;
+}
+
+// 1 .. 4 for PRN, LPT1..4 and BIOS_LPT1..4; nothing for any other name.
+std::optional<int> port_number(std::string_view port) {
+  if (port == "PRN") return 1;
+  if (port.substr(0, 5) == "BIOS_") port.remove_prefix(5);
+  if (port.size() == 4 && port.substr(0, 3) == "LPT" && port[3] >= '1' && port[3] <= '4')
+    return port[3] - '0';
+  return std::nullopt;
+}
+
+// The default destination as lp picks it: LPDEST, PRINTER, the lpoptions files, then the
+// scheduler's own default.
+CupsDestination default_destination(Connection& connection) {
+  CupsDestination out;
+  cups_dest_t* dest = cupsGetNamedDest(connection.get(), nullptr, nullptr);
+  if (dest == nullptr) {
+    out.result = cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND ? CupsLookup::kNoDestination
+                                                               : CupsLookup::kNoServer;
+    return out;
+  }
+  out.result = CupsLookup::kFound;
+  out.name = dest->name;
+  cupsFreeDests(1, dest);
+  return out;
+}
+
+}  // namespace
+
+CupsDestination cups_destination_for_port(std::string_view port) {
+  CupsDestination out;
+  const std::optional<int> number = port_number(port);
+  if (!number) {
+    out.result = CupsLookup::kNotAPort;
+    return out;
+  }
+  SigpipeGuard guard;
+  Connection connection;
+  if (!connection.open(kCupsLookupMillis)) return out;  // no scheduler
+  const PrinterAnswer named = ask_printer(connection, "LPT" + std::to_string(*number));
+  if (named.answer == Answer::kNoAnswer) return out;
+  if (named.answer == Answer::kFound) {
+    out.result = CupsLookup::kFound;
+    out.name = named.name;
+    return out;
+  }
+  if (*number == 1) return default_destination(connection);
+  out.result = CupsLookup::kNoDestination;
+  return out;
+}
+
+CupsPrinterState cups_printer_state(const std::string& destination) {
+  SigpipeGuard guard;
+  Connection connection;
+  if (!connection.open(kCupsLookupMillis)) return {};
+  return ask_printer(connection, destination).state;
+}
+
+struct CupsRawJob::Impl {
+  std::string destination;
+  Connection connection;
+  int job = 0;
+  std::string error;
+
+  void note_error() {
+    const char* text = cupsLastErrorString();
+    error = text != nullptr ? text : "";
+  }
+
+  // A job whose document broke off: the connection is unusable, and the job would wait
+  // for the rest of its document. Cancelled on a fresh connection when one can be had.
+  void drop() {
+    connection.close();
+    Connection fresh;
+    if (fresh.open(kCupsLookupMillis)) cupsCancelJob2(fresh.get(), destination.c_str(), job, 0);
+    job = 0;
+  }
+};
+
+CupsRawJob::CupsRawJob(std::string destination) : impl_(std::make_unique<Impl>()) {
+  impl_->destination = std::move(destination);
+}
+
+CupsRawJob::~CupsRawJob() {
+  if (active()) finish();
+}
+
+bool CupsRawJob::active() const { return impl_->job != 0; }
+int CupsRawJob::id() const { return impl_->job; }
+const std::string& CupsRawJob::error() const { return impl_->error; }
+
+bool CupsRawJob::start(std::string_view what) {
+  if (active()) return true;
+  Impl& j = *impl_;
+  SigpipeGuard guard;
+  if (!j.connection.open(kCupsJobMillis)) {
+    j.note_error();
+    return false;
+  }
+  std::string title = program_invocation_short_name;
+  if (!what.empty()) (title += ' ') += what;
+  j.job = cupsCreateJob(j.connection.get(), j.destination.c_str(), title.c_str(), 0, nullptr);
+  if (j.job == 0) {
+    j.note_error();
+    j.connection.close();
+    return false;
+  }
+  j.connection.allow(kCupsJobMillis);
+  if (cupsStartDocument(j.connection.get(), j.destination.c_str(), j.job, title.c_str(),
+                        CUPS_FORMAT_RAW, 1) != HTTP_STATUS_CONTINUE) {
+    j.note_error();
+    j.drop();
+    return false;
+  }
+  return true;
+}
+
+bool CupsRawJob::write(std::string_view bytes) {
+  if (!active()) return false;
+  if (bytes.empty()) return true;
+  Impl& j = *impl_;
+  SigpipeGuard guard;
+  j.connection.allow(kCupsJobMillis);
+  if (cupsWriteRequestData(j.connection.get(), bytes.data(), bytes.size()) !=
+      HTTP_STATUS_CONTINUE) {
+    j.note_error();
+    j.drop();
+    return false;
+  }
+  return true;
+}
+
+bool CupsRawJob::finish() {
+  if (!active()) return false;
+  Impl& j = *impl_;
+  SigpipeGuard guard;
+  j.connection.allow(kCupsJobMillis);
+  const ipp_status_t status = cupsFinishDocument(j.connection.get(), j.destination.c_str());
+  const bool done = status < IPP_STATUS_REDIRECTION_OTHER_SITE;
+  if (!done) j.note_error();
+  j.connection.close();
+  j.job = 0;
+  return done;
+}
+
+}  // namespace platform
