@@ -12,6 +12,7 @@ using recfiles::BRAM;
 constexpr const char* kName = "FUZZ.DAT";
 
 bool ok(BRAM& b) {
+  fuzz::trace("BRAM: " + std::to_string(b.error_code) + " " + b.error_argument);
   if (b.error_code == 0) return true;
   recfiles::BRAM_REPORT(b);
   return false;

@@ -1,5 +1,8 @@
 // The channel file (program name + ".DRK"), read by DRUCKER's start procedure. A table that
 // loads is printed on, channel by channel, and saved and loaded again unchanged.
+#include <set>
+#include <tuple>
+
 #include "fuzz/print_fuzz.h"
 
 namespace {
@@ -34,8 +37,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::check(same(print::state().channels[c], loaded[c]),
                     "a channel changed on saving and loading");
     }
-    for (int c = 0; c < print::kChannelCount; ++c)
+    // Channels alike but for their names take the same way; each way is tried once.
+    std::set<std::tuple<std::string, std::string, bool, bool, bool, bool>> tried;
+    for (int c = 0; c < print::kChannelCount; ++c) {
+      const print::Channel& ch = print::state().channels[c];
+      if (!tried.insert({ch.driver, ch.device, ch.append, ch.initialise, ch.start_prompt,
+                         ch.page_prompt}).second)
+        continue;
       if (print::DR_KANAL_OEFFNEN(c) == 0) fuzz::print_sample();
+    }
   });
   return 0;
 }

@@ -88,15 +88,28 @@ inline bool strict() {
   return on;
 }
 
+// With KORVALIS_FUZZ_TRACE=1 a target says what became of an input (for looking at seeds
+// and crashes by hand).
+inline void trace(const std::string& what) {
+  static const bool on = [] {
+    const char* v = std::getenv("KORVALIS_FUZZ_TRACE");
+    return v != nullptr && std::string_view(v) == "1";
+  }();
+  if (on) std::fprintf(stderr, "trace: %s\n", what.c_str());
+}
+
 // Runs part of a program; its orderly ends return here (abort in strict mode).
 inline void run_orderly(const std::function<void()>& body) {
   try {
     body();
   } catch (const runtime::ProgramEnd& end) {
+    trace("the program ended (HALT " + std::to_string(end.exit_code) + ")");
     if (strict()) fault("the program ended (HALT " + std::to_string(end.exit_code) + ")");
   } catch (const runtime::RunError& error) {
+    trace("run-time error " + std::to_string(error.error_number));
     if (strict()) fault("run-time error " + std::to_string(error.error_number));
   } catch (const platform::InputEnded&) {
+    trace("input ended");
     if (strict()) fault("the program waited for more keys than were queued");
   }
 }
@@ -105,36 +118,42 @@ inline void run_orderly(const std::function<void()>& body) {
 // it is no ESC, so that a progress box polling for ESC goes on.
 inline constexpr int kQueuedKeys = 16;
 
-// One fresh context on a headless colour console. start() registers the module
-// initialisations given (after VOXRAN and WINDOWS) and runs RUN_MODULES, as a program does;
-// files the start reads must be written before.
-class Session {
+// One fresh context on a headless console (a colour one unless another console type is
+// given). start() registers the module initialisations given (after VOXRAN and WINDOWS)
+// and runs RUN_MODULES, as a program does; files the start reads must be written before.
+template <class ConsoleType>
+class BasicSession {
  public:
-  explicit Session(int queued_keys = kQueuedKeys) : scope_(console) {
+  explicit BasicSession(int queued_keys = kQueuedKeys) : scope_(console) {
     for (int i = 0; i < queued_keys; ++i) console.type_key("\r");
     console.end_input();
   }
-  Session(const Session&) = delete;
-  Session& operator=(const Session&) = delete;
+  BasicSession(const BasicSession&) = delete;
+  BasicSession& operator=(const BasicSession&) = delete;
 
   // True when the modules started; false when the start itself ended the program.
-  bool start(const std::vector<void (*)()>& module_inits = {}, std::vector<std::string> arguments = {}) {
+  // before_run runs between the initialisations and RUN_MODULES (the title picture's place).
+  bool start(const std::vector<void (*)()>& module_inits = {}, std::vector<std::string> arguments = {},
+             const std::function<void()>& before_run = {}) {
     bool started = false;
     run_orderly([&] {
       runtime::ctx().rt.arguments = std::move(arguments);
       runtime::VOXRAN_INIT();
       runtime::WINDOWS_INIT();
       for (auto init : module_inits) init();
+      if (before_run) before_run();
       runtime::RUN_MODULES("", "");
       started = true;
     });
     return started;
   }
 
-  platform::HeadlessConsole console;
+  ConsoleType console;
 
  private:
   runtime::ScopedContext scope_;
 };
+
+using Session = BasicSession<platform::HeadlessConsole>;
 
 }  // namespace fuzz

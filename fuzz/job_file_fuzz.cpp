@@ -1,6 +1,8 @@
 // The job file (program name + ".DRJ"), read by DRUCKER's start procedure. A table that
 // loads is saved and loaded again unchanged, and every job is opened (with its channel
 // choice when it lists several) and printed on.
+#include <set>
+
 #include "fuzz/print_fuzz.h"
 
 namespace {
@@ -30,8 +32,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       for (int j = 0; j < print::kJobCount; ++j)
         fuzz::check(same(print::state().jobs[j], loaded[j]), "a job changed on saving and loading");
     }
-    for (int j = 0; j < print::kJobCount; ++j)
+    // Jobs with the same channels and paper take the same way; each way is tried once.
+    std::set<std::pair<std::array<std::uint8_t, 6>, std::string>> tried;
+    for (int j = 0; j < print::kJobCount; ++j) {
+      const print::Job& job = print::state().jobs[j];
+      if (!tried.insert({job.channels, job.paper}).second) continue;
       if (print::DR_JOB_OEFFNEN(j) == 0) fuzz::print_sample();
+    }
   });
   return 0;
 }

@@ -13,6 +13,7 @@ constexpr const char* kName = "FUZZ.DAT";
 
 // Reports a failure as the application does and says whether the step succeeded.
 bool ok(XSAM& x) {
+  fuzz::trace(x.error_source() + ": " + std::to_string(x.error_code()) + " " + x.error_argument());
   if (x.error_code() == 0) return true;
   recfiles::XSAM_REPORT(x);
   return false;

@@ -1,13 +1,10 @@
 #include "platform/cups_printer.h"
 
 #include <cups/cups.h>
-#include <pthread.h>
-#include <signal.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <ctime>
 #include <optional>
 
 namespace platform {
@@ -31,40 +28,8 @@ int keep_waiting(http_t*, void* data) {
 // terminal. A scheduler that insists refuses the request instead.
 const char* no_password(const char*, http_t*, const char*, const char*, void*) { return nullptr; }
 
-// libcups sends without MSG_NOSIGNAL, so a write to a scheduler that went away raises
-// SIGPIPE, which would end the program. While libcups works the signal is held back and a
-// SIGPIPE it caused is taken off again: the lost scheduler shows as a failed call.
-class SigpipeGuard {
- public:
-  SigpipeGuard() {
-    sigemptyset(&pipe_);
-    sigaddset(&pipe_, SIGPIPE);
-    sigset_t pending;
-    sigpending(&pending);
-    was_pending_ = sigismember(&pending, SIGPIPE) == 1;
-    pthread_sigmask(SIG_BLOCK, &pipe_, &previous_);
-  }
-  ~SigpipeGuard() {
-    if (!was_pending_) {
-      sigset_t pending;
-      sigpending(&pending);
-      if (sigismember(&pending, SIGPIPE) == 1) {
-        const timespec now{0, 0};
-        while (sigtimedwait(&pipe_, nullptr, &now) < 0 && errno == EINTR) {
-        }
-      }
-    }
-    pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
-  }
-  SigpipeGuard(const SigpipeGuard&) = delete;
-  SigpipeGuard& operator=(const SigpipeGuard&) = delete;
-
- private:
-  sigset_t pipe_{}, previous_{};
-  bool was_pending_ = false;
-};
-
-// A connection to the scheduler whose every wait ends at a deadline.
+// A connection to the scheduler whose every wait ends at a deadline. (A write to a
+// scheduler that went away fails with EPIPE: libcups ignores SIGPIPE for the process.)
 class Connection {
  public:
   Connection() = default;
@@ -174,7 +139,6 @@ CupsDestination cups_destination_for_port(std::string_view port) {
     out.result = CupsLookup::kNotAPort;
     return out;
   }
-  SigpipeGuard guard;
   Connection connection;
   if (!connection.open(kCupsLookupMillis)) return out;  // no scheduler
   const PrinterAnswer named = ask_printer(connection, "LPT" + std::to_string(*number));
@@ -190,7 +154,6 @@ CupsDestination cups_destination_for_port(std::string_view port) {
 }
 
 CupsPrinterState cups_printer_state(const std::string& destination) {
-  SigpipeGuard guard;
   Connection connection;
   if (!connection.open(kCupsLookupMillis)) return {};
   return ask_printer(connection, destination).state;
@@ -232,7 +195,6 @@ const std::string& CupsRawJob::error() const { return impl_->error; }
 bool CupsRawJob::start(std::string_view what) {
   if (active()) return true;
   Impl& j = *impl_;
-  SigpipeGuard guard;
   if (!j.connection.open(kCupsJobMillis)) {
     j.note_error();
     return false;
@@ -259,7 +221,6 @@ bool CupsRawJob::write(std::string_view bytes) {
   if (!active()) return false;
   if (bytes.empty()) return true;
   Impl& j = *impl_;
-  SigpipeGuard guard;
   j.connection.allow(kCupsJobMillis);
   if (cupsWriteRequestData(j.connection.get(), bytes.data(), bytes.size()) !=
       HTTP_STATUS_CONTINUE) {
@@ -273,7 +234,6 @@ bool CupsRawJob::write(std::string_view bytes) {
 bool CupsRawJob::finish() {
   if (!active()) return false;
   Impl& j = *impl_;
-  SigpipeGuard guard;
   j.connection.allow(kCupsJobMillis);
   const ipp_status_t status = cupsFinishDocument(j.connection.get(), j.destination.c_str());
   const bool done = status < IPP_STATUS_REDIRECTION_OTHER_SITE;

@@ -182,7 +182,26 @@ class PrivateCupsServer {
     socket_ = (dir_ / "cups.sock").string();
     write_configuration();
     write_backend();
+    try {
+      start();
+    } catch (...) {
+      std::error_code ec;
+      std::filesystem::remove_all(dir_, ec);
+      throw;
+    }
+  }
 
+  ~PrivateCupsServer() {
+    stop(true);  // the jobs are all printed or of no interest by now
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  PrivateCupsServer(const PrivateCupsServer&) = delete;
+  PrivateCupsServer& operator=(const PrivateCupsServer&) = delete;
+
+  // Starts cupsd (again, after stop: with the queues it had) and waits until it answers.
+  void start() {
+    if (pid_ > 0) return;
     const std::string cupsd = find_program("cupsd");
     pid_ = spawn_program({cupsd, "-f", "-c", (dir_ / "conf/cupsd.conf").string(), "-s",
                           (dir_ / "conf/cups-files.conf").string()},
@@ -198,14 +217,6 @@ class PrivateCupsServer {
     }
     if (pid_ < 0) throw std::runtime_error("cupsd could not be started");
   }
-
-  ~PrivateCupsServer() {
-    stop();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-  PrivateCupsServer(const PrivateCupsServer&) = delete;
-  PrivateCupsServer& operator=(const PrivateCupsServer&) = delete;
 
   const std::string& socket() const { return socket_; }
   const std::filesystem::path& dir() const { return dir_; }
@@ -237,9 +248,11 @@ class PrivateCupsServer {
   // The scheduler's logs, for failure messages.
   std::string logs() const { return read_file(log()) + read_file(dir_ / "log/error_log"); }
 
-  void stop() {
+  // Ends cupsd: in order, or abruptly as in a crash (which also spares the second an
+  // orderly end can take while a client is in the middle of a request).
+  void stop(bool abruptly = false) {
     if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
+    kill(pid_, abruptly ? SIGKILL : SIGTERM);
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     int status = 0;
     while (waitpid(pid_, &status, WNOHANG) == 0) {
@@ -293,6 +306,8 @@ class PrivateCupsServer {
     std::ofstream(dir_ / "conf/cupsd.conf")
         << "Listen " << socket_ << "\n"
         << "LogLevel warn\nBrowsing No\nWebInterface No\nDefaultAuthType None\n"
+        // Queues are saved at once, so that they survive a crash of the scheduler.
+        << "DirtyCleanInterval 0\n"
         << "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
         << "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n";
   }

@@ -14,6 +14,7 @@
 #include "platform/terminal_screen.h"
 #include "platform/terminal_session.h"
 #include "platform/terminal_signals.h"
+#include "platform/terminal_sixel.h"
 
 namespace platform {
 
@@ -203,6 +204,9 @@ std::unique_ptr<TerminalConsole> open_terminal_session(const TerminalOptions& op
   return std::make_unique<TerminalConsole>(options);
 }
 
-std::unique_ptr<Console> open_terminal_console() { return open_terminal_session({}); }
+std::unique_ptr<Console> open_terminal_console() {
+  const TerminalOptions options;
+  return with_sixel_pictures(open_terminal_session(options), options.in_fd, options.out_fd);
+}
 
 }  // namespace platform

@@ -7,15 +7,20 @@
 #include <vterm.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <random>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/cp437.h"
 #include "platform/key_decoder.h"
 #include "platform/terminal_pty.h"
+#include "platform/terminal_screen.h"
 #include "platform/terminal_session.h"
 
 namespace platform {
@@ -104,10 +109,40 @@ class Image {
     return *this;
   }
   const std::uint8_t* data() const { return bytes_.data(); }
+  std::uint8_t ch(int row, int column) const { return bytes_[2 * (row * kColumns + column)]; }
+  std::uint8_t attribute(int row, int column) const {
+    return bytes_[2 * (row * kColumns + column) + 1];
+  }
 
  private:
   std::array<std::uint8_t, kImageBytes> bytes_{};
 };
+
+// Every cell of the emulator against the image as a terminal of that colour depth shows it.
+::testing::AssertionResult shows(const Emulator& screen, const Image& img, ColourDepth depth) {
+  std::ostringstream wrong;
+  int mismatches = 0;
+  for (int r = 0; r < kRows; ++r) {
+    for (int c = 0; c < kColumns; ++c) {
+      const CellLook l = look_of(img.attribute(r, c), depth);
+      const char32_t ch = l.blank ? U' ' : cp437::kToUnicode[img.ch(r, c)];
+      const auto cell = screen.cell(r, c);
+      const bool bold = cell.attrs.bold, reverse = cell.attrs.reverse;
+      if (screen.ch(r, c) == ch && screen.fg(r, c) == l.fg && screen.bg(r, c) == l.bg &&
+          bold == l.bold && reverse == l.reverse) {
+        continue;
+      }
+      if (++mismatches > 5) continue;
+      wrong << "\n  (" << r << "," << c << ") U+" << std::hex << std::uint32_t(screen.ch(r, c))
+            << std::dec << " fg " << screen.fg(r, c) << " bg " << screen.bg(r, c)
+            << (bold ? " bold" : "") << (reverse ? " reverse" : "") << ", wanted U+" << std::hex
+            << std::uint32_t(ch) << std::dec << " fg " << l.fg << " bg " << l.bg
+            << (l.bold ? " bold" : "") << (l.reverse ? " reverse" : "");
+    }
+  }
+  if (mismatches == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << mismatches << " cells differ:" << wrong.str();
+}
 
 class TerminalConsoleTest : public ::testing::Test {
  protected:
@@ -120,6 +155,7 @@ class TerminalConsoleTest : public ::testing::Test {
     o.term = term;
     console = open_terminal_session(o);
     screen = std::make_unique<Emulator>(rows, columns);
+    fed_ = 0;
   }
   void TearDown() override { console.reset(); }
 
@@ -202,6 +238,220 @@ TEST_F(TerminalConsoleTest, SendsOnlyWhatChangedSinceTheLastImage) {
   EXPECT_EQ(console->full_redraws(), 2);
   EXPECT_EQ(screen->text(0, 0, 5), U"     ");
   EXPECT_EQ(screen->text(5, 0, 6), U"Kunden");
+}
+
+// Edits of the kinds programs make: single cells, scattered cells with short gaps, runs of
+// blanks (window backgrounds), boxes, text with CP437 letters, rows to the last column.
+void scribble(Image& img, std::mt19937& rng) {
+  using namespace std::string_view_literals;
+  const auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  const auto attribute = [&] { return static_cast<std::uint8_t>(pick(256)); };
+  const auto glyph = [&] {
+    static constexpr std::string_view kGlyphs = "Aa z\x84\x94\x81\xE1\xC9\xCD\xBB\xB3\xB0\xDB\x01\x00"sv;
+    return kGlyphs[static_cast<std::size_t>(pick(static_cast<int>(kGlyphs.size())))];
+  };
+  const int row = pick(kRows), column = pick(kColumns);
+  switch (pick(6)) {
+    case 0:
+      img.put(row, column, std::string(1, glyph()), attribute());
+      break;
+    case 1: {
+      const std::uint8_t a = attribute();
+      for (int c = column; c < kColumns; c += 1 + pick(5)) img.put(row, c, std::string(1, glyph()), a);
+      break;
+    }
+    case 2:
+      img.put(row, column, std::string(static_cast<std::size_t>(1 + pick(kColumns - column)), ' '),
+              static_cast<std::uint8_t>(pick(4) == 0 ? 0x07 : pick(8) * 0x11 + pick(2) * 8));
+      break;
+    case 3: {
+      const std::uint8_t a = attribute();
+      const int height = 1 + pick(kRows - row), width = 1 + pick(kColumns - column);
+      const char fill = glyph();
+      for (int r = row; r < row + height; ++r)
+        img.put(r, column, std::string(static_cast<std::size_t>(width), fill), a);
+      break;
+    }
+    case 4: {
+      std::string text;
+      for (int i = pick(kColumns - column); i >= 0; --i) text += glyph();
+      img.put(row, column, text, attribute());
+      break;
+    }
+    case 5:
+      img.put(row, 0, std::string(kColumns, glyph()), attribute());
+      break;
+  }
+}
+
+// Whatever the sequence of images, the terminal ends up showing each one exactly: the
+// screen's picture of the terminal's cells, pen and cursor must never drift from the real
+// one.
+TEST_F(TerminalConsoleTest, EverySequenceOfImagesEndsUpOnTheTerminalExactly) {
+  const struct {
+    const char* term;
+    ColourDepth depth;
+  } cases[] = {
+      {"xterm-256color", ColourDepth::k16}, {"screen-256color", ColourDepth::k16},
+      {"xterm", ColourDepth::k8},           {"linux", ColourDepth::k8},
+      {"ansi", ColourDepth::k8},            {"xterm-mono", ColourDepth::kNone},
+      {"vt100", ColourDepth::kNone},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.term);
+    open(c.term);
+    std::mt19937 rng(20240611);
+    Image img(0x1F);
+    for (int frame = 0; frame < 40; ++frame) {
+      SCOPED_TRACE(frame);
+      for (int edits = static_cast<int>(rng() % 4); edits > 0; --edits) scribble(img, rng);
+      // Typing into a field: the character, and the cursor cell after it.
+      img.put(12, 10 + frame, std::string(1, static_cast<char>('a' + frame % 26)), 0x30)
+          .put(12, 11 + frame, " ", 0x4F);
+      if (frame == 25) console->write_stdout("\x1b[1;7;31mfremd\r\n");  // pen and cursor spoilt
+      console->present(img.data());
+      settle();
+      ASSERT_TRUE(shows(*screen, img, c.depth));
+    }
+    console.reset();
+  }
+}
+
+struct Put {
+  int row, column;
+  std::string text;
+  std::uint8_t attribute;
+};
+
+// What a draw after a draw sends: the changed cells, with the cheapest move and one
+// attribute sequence, and no reset at its end.
+TEST_F(TerminalConsoleTest, ADrawAfterADrawSendsOnlyTheChangedCellsCheaply) {
+  const std::string xs(kColumns, 'X');
+  const struct {
+    const char* name;
+    const char* term;
+    std::vector<Put> before, change;
+    std::string sent;
+  } cases[] = {
+      {"the next cell needs no move", "xterm-256color", {{5, 10, "A", 0x1F}},
+       {{5, 11, "B", 0x1F}}, "B"},
+      {"both colours in one sequence", "xterm-256color", {{5, 10, "A", 0x1F}},
+       {{5, 11, "B", 0x4E}}, "\x1b[93;41mB"},
+      {"the foreground alone", "xterm-256color", {{5, 10, "A", 0x1F}}, {{5, 11, "B", 0x1E}},
+       "\x1b[93mB"},
+      {"a short gap is written again", "xterm-256color", {{5, 10, "A", 0x1F}},
+       {{5, 14, "B", 0x1F}}, "   B"},
+      {"a gap in another pen is moved over", "xterm-256color",
+       {{5, 10, "A", 0x1F}, {5, 11, "xy", 0x70}}, {{5, 15, "B", 0x70}}, "\x1b[2CB"},
+      {"farther along the row", "xterm-256color", {{5, 10, "A", 0x1F}}, {{5, 40, "B", 0x1F}},
+       "\x1b[41GB"},
+      {"one back", "xterm-256color", {{5, 10, "A", 0x1F}}, {{5, 10, "C", 0x1F}}, "\bC"},
+      {"another row", "xterm-256color", {{5, 10, "A", 0x1F}}, {{20, 40, "D", 0x1F}},
+       "\x1b[21;41HD"},
+      {"blanks to the end of the row are erased", "xterm-256color", {{7, 0, xs, 0x1F}},
+       {{7, 0, std::string(kColumns, ' '), 0x1F}}, "\x1b[8;1H\x1b[K"},
+      {"blanks within the row are erased", "xterm-256color", {{7, 0, xs, 0x1F}},
+       {{7, 0, std::string(40, ' '), 0x1F}}, "\x1b[8;1H\x1b[40X"},
+      {"no erasing without bce", "screen-256color", {{7, 0, xs, 0x1F}},
+       {{7, 0, std::string(8, ' '), 0x1F}}, "\x1b[8;1H        "},
+      {"bold off resets within the one sequence", "xterm", {{5, 10, "A", 0x1F}},
+       {{5, 11, "B", 0x17}}, "\x1b[0;37;44mB"},
+      {"bold on with a colour", "xterm", {{5, 10, "A", 0x17}}, {{5, 11, "B", 0x4F}},
+       "\x1b[1;41mB"},
+      {"the reset of the Linux console", "linux", {{5, 10, "A", 0x1F}}, {{5, 11, "B", 0x17}},
+       "\x1b[0;37;44mB"},
+      {"inverse off without colours", "xterm-mono", {{5, 10, "A", 0x70}},
+       {{5, 11, "B", 0x07}}, "\x1b[mB"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    open(c.term);
+    Image img(0x1F);
+    console->present(img.data());
+    settle();
+    for (const Put& p : c.before) img.put(p.row, p.column, p.text, p.attribute);
+    console->present(img.data());
+    settle();
+    for (const Put& p : c.change) img.put(p.row, p.column, p.text, p.attribute);
+    console->present(img.data());
+    EXPECT_EQ(settle(), c.sent);
+    const ColourDepth depth = std::string_view(c.term) == "xterm-mono" ? ColourDepth::kNone
+                              : std::string_view(c.term).ends_with("256color") ? ColourDepth::k16
+                                                                               : ColourDepth::k8;
+    EXPECT_TRUE(shows(*screen, img, depth));
+    EXPECT_EQ(console->full_redraws(), 1);
+    console.reset();
+  }
+}
+
+// A terminal without delayed wrapping scrolls when its last cell is written; the cell is
+// put in place by inserting the one before it instead.
+TEST_F(TerminalConsoleTest, TheLastCellOfATerminalThatWrapsAtOnceIsInserted) {
+  open("ansi");
+  Image img(0x1F);
+  img.put(0, 0, "oben", 0x1F).put(24, 70, "Seite 1/2", 0x70).put(24, 79, "\xBC", 0x4E);
+  console->present(img.data());
+  const std::string sent = settle();
+  EXPECT_TRUE(shows(*screen, img, ColourDepth::k8));
+  EXPECT_NE(sent.find("\x1b[1@"), std::string::npos) << ::testing::PrintToString(sent);
+
+  img.put(24, 78, "3", 0x1E);
+  console->present(img.data());
+  settle();
+  EXPECT_TRUE(shows(*screen, img, ColourDepth::k8));
+}
+
+// Without an alternate screen the shell carries on below the picture, in its own colours.
+TEST_F(TerminalConsoleTest, RestoreLeavesNoAttributesOnForTheShell) {
+  open("vt100");
+  console->present(Image(0x1F).put(3, 0, "hell", 0x0F).data());  // bold throughout
+  settle();
+  ASSERT_TRUE(screen->cell(3, 0).attrs.bold);
+  console->restore();
+  settle();
+  ASSERT_EQ(::write(pty->slave(), "$ ", 2), 2);
+  settle();
+  EXPECT_EQ(screen->text(24, 0, 2), U"$ ") << "the shell's line comes below the picture";
+  EXPECT_FALSE(screen->cell(24, 0).attrs.bold);
+  EXPECT_FALSE(screen->cell(24, 0).attrs.reverse);
+}
+
+// A terminal that does not keep up: the output descriptor may not block, and each draw
+// still reaches the terminal whole.
+TEST(TerminalConsoleOutput, EveryByteArrivesAlsoWhenTheDescriptorDoesNotBlock) {
+  Pty pty(25, 80, /*start_reading=*/false);
+  const int flags = ::fcntl(pty.slave(), F_GETFL);
+  ASSERT_EQ(::fcntl(pty.slave(), F_SETFL, flags | O_NONBLOCK), 0);
+  TerminalOptions o;
+  o.in_fd = o.out_fd = pty.slave();
+  o.term = "xterm-256color";
+  o.handle_signals = false;
+  auto con = open_terminal_session(o);
+  // Every cell changes in every image, in many colours: far more than the pty holds.
+  std::vector<Image> images;
+  for (int k = 0; k < 6; ++k) {
+    Image img;
+    for (int i = 0; i < kCells; ++i) {
+      img.put(i / kColumns, i % kColumns, std::string(1, static_cast<char>(0xB0 + (i + k) % 48)),
+              static_cast<std::uint8_t>((i * 7 + k * 13 + 1) % 256));
+    }
+    images.push_back(img);
+  }
+  std::atomic<bool> done{false};
+  std::thread drawing([&] {
+    for (const Image& img : images) con->present(img.data());
+    done = true;
+  });
+  std::this_thread::sleep_for(300ms);
+  EXPECT_FALSE(done) << "the output fit into the pty unread";
+  pty.start();
+  drawing.join();
+  ASSERT_EQ(::fcntl(pty.slave(), F_SETFL, flags), 0);
+  pty.sync();
+  Emulator screen(25, 80);
+  screen.feed(pty.output());
+  EXPECT_TRUE(shows(screen, images.back(), ColourDepth::k16));
+  con.reset();
 }
 
 TEST_F(TerminalConsoleTest, EightColoursShowBrightForegroundsBoldAndDropBrightBackgrounds) {

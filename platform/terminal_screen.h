@@ -83,10 +83,11 @@ class TerminalScreen {
   // cells it settled.
   int paint(const std::uint8_t* image, int row, int column);
   void put(int row, int column, const Cell& cell);
+  void put_corner(int row, int column, const Cell& cell);
   void set_pen(const Pen& pen);
   void move_to(int row, int column);
   // The shortest move along the row without rewriting cells; empty when there is none.
-  std::string row_move(int row, int from_column, int column) const;
+  std::string row_move(int from_column, int column) const;
   std::string cup(int row, int column) const { return info_.with("cup", row, column); }
   bool erasable(const Pen& pen) const;
   void flush();
@@ -109,6 +110,7 @@ class TerminalScreen {
     bool erase_in_colour = false;                     // bce
     bool move_in_attributes = false;                  // msgr
     std::string no_margins, margins;                  // rmam, smam
+    std::string insert, end_insert;  // smir and rmir, or ich1 (or ich 1) alone
     Sgr reset, bold, reverse;
     std::array<Sgr, 16> fg, bg;
   } codes_;

@@ -1,7 +1,12 @@
 #include "print/ports.h"
 
+#include <chrono>
+
+#include "platform/cp437.h"
+#include "platform/cups_printer.h"
 #include "platform/dos_files.h"
 #include "platform/shared_files.h"
+#include "runtime/text.h"
 
 namespace print {
 
@@ -55,6 +60,81 @@ class FilePort : public Port {
   std::string pending_;
 };
 
+// A printer port: each print run is one raw job on the CUPS destination the port name
+// means. The job is created at the first byte, so a destination that does not take jobs
+// refuses that byte and the caller can offer it again. Bytes go to the job in blocks.
+//
+// The port keeps the whole run: when a write breaks off, the job is dropped (a job without
+// its complete document never prints), and the next byte starts a new job that is sent
+// the run from its beginning. A BIOS port also refuses bytes while its printer is stopped
+// (or cannot be asked), as a parallel port reports a printer that is off line; a DOS
+// device hands its bytes to the queue, which holds them until the printer is enabled.
+class CupsPort : public Port {
+ public:
+  CupsPort(PortKind kind, std::string destination, std::string what)
+      : kind_(kind), destination_(destination), job_(std::move(destination)), what_(std::move(what)) {}
+  ~CupsPort() override { close(); }
+  PortKind kind() const override { return kind_; }
+
+  bool put(std::uint8_t byte) override {
+    if (closed_) return false;
+    if (kind_ == PortKind::kBiosPort && !job_.active() && !printer_ready(true)) return false;
+    if (!ensure_job()) return false;
+    run_.push_back(static_cast<char>(byte));
+    if (run_.size() - sent_ < kBlock) return true;
+    if ((kind_ != PortKind::kBiosPort || printer_ready(false)) && send_pending()) return true;
+    run_.pop_back();
+    return false;
+  }
+
+  // Ends the job, also for a run the user aborted: what was sent stays printed.
+  bool close() override {
+    if (closed_) return true;
+    closed_ = true;
+    if (run_.empty()) return true;
+    return ensure_job() && send_pending() && job_.finish();
+  }
+
+ private:
+  static constexpr std::size_t kBlock = 4096;
+  static constexpr std::chrono::seconds kStateInterval{1};
+
+  bool ensure_job() {
+    if (job_.active()) return true;
+    if (!job_.start(what_)) return false;
+    sent_ = 0;  // a new job gets the run from its start
+    return true;
+  }
+
+  bool send_pending() {
+    if (!job_.write(std::string_view(run_).substr(sent_))) return false;
+    sent_ = run_.size();
+    return true;
+  }
+
+  // Asks the scheduler whether the printer would print; during a job at most once in
+  // kStateInterval while the answers are good, and every time after a bad one.
+  bool printer_ready(bool ask_now) {
+    const auto now = std::chrono::steady_clock::now();
+    if (!ask_now && checked_ && now - last_ready_ < kStateInterval) return true;
+    const platform::CupsPrinterState s = platform::cups_printer_state(destination_);
+    if (!s.known || s.stopped) return false;
+    checked_ = true;
+    last_ready_ = now;
+    return true;
+  }
+
+  PortKind kind_;
+  std::string destination_;
+  platform::CupsRawJob job_;
+  std::string what_;  // names the job, after the program's name
+  std::string run_;   // every byte of the run accepted so far
+  std::size_t sent_ = 0;  // how much of run_ the current job has
+  bool closed_ = false;
+  bool checked_ = false;
+  std::chrono::steady_clock::time_point last_ready_{};
+};
+
 // The size of an existing file, for appending to it.
 std::uint64_t file_size(const std::string& path) {
   const std::size_t slash = path.rfind('/');
@@ -83,10 +163,19 @@ std::unique_ptr<Port> open_port(const PortRequest& request, std::int16_t& status
   return open_printer_port(request, device, status);
 }
 
-std::unique_ptr<Port> open_printer_port(const PortRequest&, const DeviceClass&,
+std::unique_ptr<Port> open_printer_port(const PortRequest& request, const DeviceClass& device,
                                         std::int16_t& status) {
-  status = kDeviceNotOpened;
-  return nullptr;
+  const platform::CupsDestination d = platform::cups_destination_for_port(request.device);
+  if (d.result != platform::CupsLookup::kFound) {
+    status = kDeviceNotOpened;
+    return nullptr;
+  }
+  // A BIOS port's reset (flag I) sends nothing: a CUPS queue has no port to initialise,
+  // and the printer itself is initialised by the driver's slot 2, which the caller sends.
+  status = 0;
+  std::string what = cp437::to_utf8(runtime::TRIM(request.channel_name));
+  if (what.empty()) what = request.device;
+  return std::make_unique<CupsPort>(device.kind, d.name, std::move(what));
 }
 
 std::unique_ptr<Port> open_file_port(const PortRequest& request, std::int16_t& status) {

@@ -30,6 +30,7 @@ struct PortRequest {
   std::string device;
   bool append = false;      // flag A
   bool initialise = false;  // flag I: reset a BIOS port
+  std::string channel_name{};  // CP437; names the print job of a printer port
 };
 
 // Opens a port; on failure nullptr and status -2 (file) or -4 (device).
@@ -46,7 +47,9 @@ DeviceClass classify_device(std::string_view normalised_device);
 // The default factory: printer ports through open_printer_port, files through open_file_port.
 std::unique_ptr<Port> open_port(const PortRequest& request, std::int16_t& status);
 
-// A printer port. No printing system is attached yet: it cannot be opened (status -4).
+// A printer port: raw jobs on the CUPS destination the device name means (see
+// platform/cups_printer.h). Status -4 when no scheduler answers or it has no such
+// destination. The job of a run is created at its first byte and finished at close.
 std::unique_ptr<Port> open_printer_port(const PortRequest& request, const DeviceClass& device,
                                         std::int16_t& status);
 

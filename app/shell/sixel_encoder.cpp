@@ -10,18 +10,20 @@ namespace {
 constexpr int kBandRows = 6;
 constexpr char kSixelBase = 0x3F;  // the sixel without any pixel
 
-// Appends the sixels of one colour in one band, runs of four or more as a repeat.
-void append_runs(std::string& out, const std::vector<char>& sixels, std::size_t length) {
+// Appends the sixels of one colour in one band (bit r for the band's row r), runs of four
+// or more as a repeat.
+void append_runs(std::string& out, const std::vector<std::uint8_t>& bits, std::size_t length) {
   std::size_t x = 0;
   while (x < length) {
     std::size_t run = 1;
-    while (x + run < length && sixels[x + run] == sixels[x]) ++run;
+    while (x + run < length && bits[x + run] == bits[x]) ++run;
+    const char sixel = static_cast<char>(kSixelBase + bits[x]);
     if (run >= 4) {
       out += '!';
       out += std::to_string(run);
-      out += sixels[x];
+      out += sixel;
     } else {
-      out.append(run, sixels[x]);
+      out.append(run, sixel);
     }
     x += run;
   }
@@ -40,17 +42,17 @@ std::string encode_sixel(int width, int height, std::span<const std::uint8_t> pi
            std::to_string(intensity_percent(palette[c].blue));
   }
   const auto w = static_cast<std::size_t>(width);
-  std::vector<std::vector<char>> sixels(palette.size(), std::vector<char>(w));
+  std::vector<std::vector<std::uint8_t>> sixels(palette.size(), std::vector<std::uint8_t>(w));
   std::vector<std::size_t> used_to(palette.size());  // columns up to the last painted one
   for (int top = 0; top < height; top += kBandRows) {
-    for (auto& row : sixels) std::fill(row.begin(), row.end(), kSixelBase);
+    for (auto& row : sixels) std::fill(row.begin(), row.end(), 0);
     std::fill(used_to.begin(), used_to.end(), 0);
     for (int r = 0; r < kBandRows && top + r < height; ++r) {
       const std::size_t row_start = static_cast<std::size_t>(top + r) * w;
       for (std::size_t x = 0; x < w; ++x) {
         const std::uint8_t c = pixels[row_start + x];
         if (c >= palette.size()) continue;  // no such colour: left unpainted
-        sixels[c][x] = static_cast<char>(sixels[c][x] | (1 << r));
+        sixels[c][x] = static_cast<std::uint8_t>(sixels[c][x] | (1 << r));
         used_to[c] = std::max(used_to[c], x + 1);
       }
     }

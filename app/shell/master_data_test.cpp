@@ -1,0 +1,260 @@
+#include "app/shell/master_data.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/shell/app_testing.h"
+#include "app/shell/data_files.h"
+#include "platform/cp437.h"
+#include "runtime/keys.h"
+
+namespace app {
+namespace {
+
+using testing::file_bytes;
+using testing::image_row;
+
+// The lines of a master-data file; each gets its CR LF.
+std::string stam_file(const std::vector<std::string>& lines) {
+  std::string f;
+  for (const auto& l : lines) f += l + "\r\n";
+  return f;
+}
+
+std::string blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
+
+// The 41 lines of a new installation: empty texts in their stored widths.
+std::vector<std::string> new_installation() {
+  std::vector<std::string> l = {"KORV+ Stammdaten", blanks(35)};
+  for (int k = 0; k < 3; ++k) l.push_back(blanks(70));
+  for (int k = 0; k < 20; ++k) l.push_back(blanks(55));
+  for (int k = 0; k < 6; ++k) l.push_back(blanks(40));
+  for (int k = 0; k < 4; ++k) l.push_back("*");
+  for (const char* rate : {" 15 ", "  7 ", "  0 "}) l.push_back(rate);
+  l.push_back(blanks(30));
+  l.push_back("");
+  l.push_back("  5");
+  return l;
+}
+
+class MasterDataTest : public testing::AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    ASSERT_TRUE(SETUP_DATA_FILES());
+  }
+
+  // The row of the latest key wait that holds text, or -1.
+  int row_seen(std::string_view text) const {
+    const auto& image = console.images_at_waits().back();
+    for (int r = 0; r < 25; ++r)
+      if (image_row(image, r).find(text) != std::string::npos) return r;
+    return -1;
+  }
+  std::string line_seen(std::string_view text) const {
+    const int r = row_seen(text);
+    return r < 0 ? std::string() : image_row(console.images_at_waits().back(), r);
+  }
+};
+
+TEST_F(MasterDataTest, NewInstallationShowsTheDefaultsAndLeavingWritesTheWholeFile) {
+  LOAD_MASTER_DATA();
+  // Mask 6, then mask 3, each left with ESC; then back to the main menu.
+  console.type({"6", "\x1b", "3", "\x1b", "0"});
+  master_data_menu();
+  const auto& waits = console.images_at_waits();
+  ASSERT_EQ(waits.size(), 5u);
+  auto row_with = [](const std::vector<std::uint8_t>& image, std::string_view text) {
+    for (int r = 0; r < 25; ++r)
+      if (const std::string row = image_row(image, r); row.find(text) != std::string::npos) return row;
+    return std::string();
+  };
+  EXPECT_NE(row_with(waits[1], " Voller Steuersatz (Default) ...: >").find("> 15 %<"), std::string::npos)
+      << testing::image_text(waits[1]);
+  EXPECT_NE(row_with(waits[1], " Halber Steuersatz (1) .........: >").find(">  7 %<"), std::string::npos);
+  EXPECT_NE(row_with(waits[1], " Export            (2) .........: >").find(">  0 %<"), std::string::npos);
+  EXPECT_NE(row_with(waits[3], "Formularoffset").size(), 0u);
+  const std::string text = testing::image_text(waits[3]);
+  EXPECT_NE(text.find(">  5<"), std::string::npos) << text;
+
+  EXPECT_EQ(file_bytes("2_STAM.DAT"), stam_file(new_installation()));
+}
+
+TEST_F(MasterDataTest, EveryLeavingSavesAndShowsThePleaseWaitBox) {
+  LOAD_MASTER_DATA();
+  for (const char* leave : {"0", "\x1b"}) {
+    std::filesystem::remove("2_STAM.DAT");
+    console.type({leave});
+    master_data_menu();
+    EXPECT_EQ(file_bytes("2_STAM.DAT"), stam_file(new_installation())) << int(leave[0]);
+    EXPECT_NE(runtime::row_text(10).find("Stammdaten speichern:"), std::string::npos);
+    EXPECT_NE(runtime::row_text(12).find("Bitte warten!"), std::string::npos);
+  }
+}
+
+TEST_F(MasterDataTest, FileIsReadBackAndRewrittenAsItWas) {
+  std::vector<std::string> lines = new_installation();
+  lines[1] = "Muster & Sohn GmbH" + blanks(17);
+  lines[2] = "Werkzeuge aller Art" + blanks(51);
+  lines[15] = "Zahlbar sofort ohne Abzug" + blanks(30);
+  lines[25] = "Absender Zeile 1" + blanks(24);
+  lines[30] = "Absender Zeile 6" + blanks(24);
+  lines[35] = " 19 ";
+  lines[38] = "Hamburg" + blanks(23);
+  lines[39] = "Reserviert: bleibt wie er ist";
+  lines[40] = " 12";
+  runtime::testing::TempDir::write("2_STAM.DAT", stam_file(lines));
+  LOAD_MASTER_DATA();
+  EXPECT_EQ(vars::V_GET("st_gross", 1), lines[1]);
+  EXPECT_EQ(vars::V_GET("st_kopf", 1), lines[2]);
+  EXPECT_EQ(vars::V_GET("st_bed", 1), lines[15]);
+  EXPECT_EQ(vars::V_GET("st_adr", 1), lines[25]);
+  EXPECT_EQ(vars::V_GET("st_adr", 6), lines[30]);
+  EXPECT_EQ(vars::V_GET("st_mwst", 1), " 19 ");
+  EXPECT_EQ(vars::V_GET("st_ort", 1), lines[38]);
+  EXPECT_EQ(vars::V_GET("st_zeilen", 1), " 12");
+  SAVE_MASTER_DATA();
+  EXPECT_EQ(file_bytes("2_STAM.DAT"), stam_file(lines));
+}
+
+TEST_F(MasterDataTest, ValuesAreNormalisedWhenReadAndTheStarLinesSkipped) {
+  std::vector<std::string> lines = new_installation();
+  lines[1] = "Kurz";  // stored padded to 35
+  lines[31] = "nicht *";  // lines 32 to 35 carry nothing
+  lines[40] = "7";
+  // Lines ending in LF alone and a Ctrl-Z at the end, as older editors leave them.
+  std::string file;
+  for (const auto& l : lines) file += l + "\n";
+  file += "\x1a";
+  runtime::testing::TempDir::write("2_STAM.DAT", file);
+  LOAD_MASTER_DATA();
+  EXPECT_EQ(vars::V_GET("st_gross", 1), "Kurz" + blanks(31));
+  EXPECT_EQ(vars::V_GET("st_zeilen", 1), "  7");
+  EXPECT_EQ(vars::V_GET("st_mwst", 1), " 15 ");
+  SAVE_MASTER_DATA();
+  lines[1] = "Kurz" + blanks(31);
+  lines[31] = "*";
+  lines[40] = "  7";
+  EXPECT_EQ(file_bytes("2_STAM.DAT"), stam_file(lines));
+}
+
+TEST_F(MasterDataTest, FileWithAnotherFirstLineIsIgnored) {
+  for (const char* header : {"KORV+ STAMMDATEN", "korv+ stammdaten", "KORV+ Stammdaten ", ""}) {
+    SCOPED_TRACE(header);
+    std::vector<std::string> lines = new_installation();
+    lines[0] = header;
+    lines[1] = "Fremde Firma";
+    lines[35] = " 99 ";
+    lines[40] = "1";
+    runtime::testing::TempDir::write("2_STAM.DAT", stam_file(lines));
+    vars::V_SET("st_gross", 1, "");
+    LOAD_MASTER_DATA();
+    EXPECT_EQ(vars::V_GET("st_gross", 1), blanks(35));
+    EXPECT_EQ(vars::V_GET("st_mwst", 1), " 15 ");
+    EXPECT_EQ(vars::V_GET("st_zeilen", 1), "  5");
+    SAVE_MASTER_DATA();
+    EXPECT_EQ(file_bytes("2_STAM.DAT"), stam_file(new_installation()));
+  }
+}
+
+TEST_F(MasterDataTest, FileCutShortLeavesTheRestEmpty) {
+  runtime::testing::TempDir::write("2_STAM.DAT", stam_file({"KORV+ Stammdaten", "Nur der Name"}));
+  LOAD_MASTER_DATA();
+  EXPECT_EQ(vars::V_GET("st_gross", 1), "Nur der Name" + blanks(23));
+  EXPECT_EQ(vars::V_GET("st_mwst", 1), blanks(4));
+  EXPECT_EQ(vars::V_GET("st_zeilen", 1), blanks(3));
+}
+
+TEST_F(MasterDataTest, ReadAndWriteErrorsEndTheProgramWithARunTimeError) {
+  LOAD_MASTER_DATA();
+  std::filesystem::create_directory("2_STAM.DAT");
+  try {
+    SAVE_MASTER_DATA();
+    FAIL() << "saving into a directory went through";
+  } catch (const runtime::RunError& e) {
+    EXPECT_NE(e.error_number, 0);
+  }
+  // A name that exists but cannot be read as a file.
+  try {
+    LOAD_MASTER_DATA();
+    FAIL() << "reading a directory went through";
+  } catch (const runtime::RunError& e) {
+    EXPECT_NE(e.error_number, 0);
+  }
+}
+
+TEST_F(MasterDataTest, MasksShowTheirLinesWithTheRepeatingLabels) {
+  LOAD_MASTER_DATA();
+  console.type({"4", "\x1b", "5", "\x1b", "2", "\x1b", "1", "\x1b", "7", "\x1b", "0"});
+  master_data_menu();
+  const auto& waits = console.images_at_waits();
+  ASSERT_EQ(waits.size(), 11u);
+  // The labels in the order the rows show them.
+  auto labels = [](const std::vector<std::uint8_t>& image, std::string_view field_start) {
+    std::string found;
+    for (int r = 0; r < 25; ++r) {
+      const std::string row = image_row(image, r);
+      const std::size_t at = row.find(field_start);
+      if (at != std::string::npos && at >= 2) found += row.substr(at - 2, 2) + " ";
+    }
+    return found;
+  };
+  EXPECT_EQ(labels(waits[1], ">" + blanks(55) + "<"), "01 02 03 01 02 03 01 02 03 01 ");
+  EXPECT_EQ(labels(waits[3], ">" + blanks(55) + "<"), "01 01 01 01 01 01 01 01 01 01 ");
+  EXPECT_NE(testing::image_text(waits[1]).find("Stammdaten - Zahlungsbedingungen eingeben:"), std::string::npos);
+  EXPECT_NE(testing::image_text(waits[3]).find("Stammdaten - Meldetexte eingeben:"), std::string::npos);
+  const std::string right = testing::image_text(waits[5]);
+  EXPECT_NE(right.find("Briefkopf rechts:"), std::string::npos);
+  std::size_t sender_fields = 0;
+  for (std::size_t at = right.find(">" + blanks(40) + "<"); at != std::string::npos;
+       at = right.find(">" + blanks(40) + "<", at + 1))
+    ++sender_fields;
+  EXPECT_EQ(sender_fields, 6u);
+  const std::string top = testing::image_text(waits[7]);
+  EXPECT_NE(top.find(">" + blanks(35) + "<"), std::string::npos) << top;
+  EXPECT_NE(top.find(">" + blanks(70) + "<"), std::string::npos);
+  const std::string date = testing::image_text(waits[9]);
+  EXPECT_NE(date.find(" Tagesdatum: >" + vars::V_GET("datum", 1) + "<"), std::string::npos) << date;
+  EXPECT_EQ(console.keys_left(), 0u);
+}
+
+TEST_F(MasterDataTest, TypedValuesAreSavedAndComeBackAtTheNextStart) {
+  LOAD_MASTER_DATA();
+  // Mask 1: name, then the three letterhead lines; Enter on the last field ends the mask.
+  console.type({"1"});
+  console.type_text("Muster GmbH\rZeile eins\r\r\r");
+  // Mask 6: the reduced rate becomes 10.
+  console.type({"6", "\r"});
+  console.type_text("10\r\r");
+  console.type({"0"});
+  master_data_menu();
+  EXPECT_EQ(console.keys_left(), 0u);
+  const std::string saved = file_bytes("2_STAM.DAT");
+  CLOSE_DATA_FILES();
+
+  testing::OtherRun next_start;
+  ASSERT_TRUE(SETUP_DATA_FILES());
+  LOAD_MASTER_DATA();
+  EXPECT_EQ(vars::V_GET("st_gross", 1), "Muster GmbH" + blanks(24));
+  EXPECT_EQ(vars::V_GET("st_kopf", 1), "Zeile eins" + blanks(60));
+  EXPECT_EQ(vars::V_GET("st_mwst", 2), vars::VD_NORM("10", vars::V_DESC("st_mwst")));
+  EXPECT_EQ(vars::V_GET("st_mwst", 1), " 15 ");
+  SAVE_MASTER_DATA();
+  EXPECT_EQ(file_bytes("2_STAM.DAT"), saved);
+}
+
+TEST_F(MasterDataTest, DateMaskChangesTheWorkingDateOnly) {
+  LOAD_MASTER_DATA();
+  console.type({"7", "\x19"});  // Ctrl-Y empties the field first
+  console.type_text("1.2.99\r");
+  console.type({"0"});
+  master_data_menu();
+  EXPECT_EQ(vars::V_GET("datum", 1), vars::VD_NORM("1.2.99", vars::V_DESC("datum")));
+  EXPECT_EQ(file_bytes("2_STAM.DAT"), stam_file(new_installation()));
+}
+
+}  // namespace
+}  // namespace app
