@@ -1,6 +1,7 @@
 #include "platform/cups_printer.h"
 
 #include <cups/cups.h>
+#include <cstdio>
 
 #include <algorithm>
 #include <cerrno>
@@ -168,6 +169,7 @@ struct CupsRawJob::Impl {
   void note_error() {
     const char* text = cupsLastErrorString();
     error = text != nullptr ? text : "";
+    fprintf(stderr, "DIAG cups error: %s (%d) errno=%d http=%p\n", error.c_str(), (int)cupsLastError(), errno, (void*)connection.get());
   }
 
   // A job whose document broke off: the connection is unusable, and the job would wait
@@ -208,8 +210,10 @@ bool CupsRawJob::start(std::string_view what) {
     return false;
   }
   j.connection.allow(kCupsJobMillis);
-  if (cupsStartDocument(j.connection.get(), j.destination.c_str(), j.job, title.c_str(),
-                        CUPS_FORMAT_RAW, 1) != HTTP_STATUS_CONTINUE) {
+  http_status_t st = cupsStartDocument(j.connection.get(), j.destination.c_str(), j.job, title.c_str(),
+                        CUPS_FORMAT_RAW, 1);
+  if (st != HTTP_STATUS_CONTINUE) {
+    fprintf(stderr, "DIAG start document %d\n", (int)st);
     j.note_error();
     j.drop();
     return false;
@@ -222,8 +226,9 @@ bool CupsRawJob::write(std::string_view bytes) {
   if (bytes.empty()) return true;
   Impl& j = *impl_;
   j.connection.allow(kCupsJobMillis);
-  if (cupsWriteRequestData(j.connection.get(), bytes.data(), bytes.size()) !=
-      HTTP_STATUS_CONTINUE) {
+  http_status_t st = cupsWriteRequestData(j.connection.get(), bytes.data(), bytes.size());
+  if (st != HTTP_STATUS_CONTINUE) {
+    fprintf(stderr, "DIAG write %d\n", (int)st);
     j.note_error();
     j.drop();
     return false;

@@ -305,7 +305,7 @@ class PrivateCupsServer {
         << "/log/page_log\nPrintcap " << d << "/state/printcap\n";
     std::ofstream(dir_ / "conf/cupsd.conf")
         << "Listen " << socket_ << "\n"
-        << "LogLevel warn\nBrowsing No\nWebInterface No\nDefaultAuthType None\n"
+        << "LogLevel debug\nBrowsing No\nWebInterface No\nDefaultAuthType None\n"
         // Queues are saved at once, so that they survive a crash of the scheduler.
         << "DirtyCleanInterval 0\n"
         << "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"

@@ -1,0 +1,520 @@
+// The keystroke monkey: the real korvalis and setup in a pseudo-terminal, fed random keys
+// (mostly menu digits, ENTER, ESC, cursor and function keys, and typed text with umlauts),
+// restarted whenever they end, on one data directory per program.
+//
+// It fails on a crash (an end by a signal or with an exit code other than 0), a sanitizer
+// report (on the terminal or in the sanitizer log files), a hang (no answer within seconds
+// of a key: a key that changes nothing on the screen is answered by the redraw that a
+// window-size change asks for), and data files that do not open cleanly afterwards (after
+// every end of a program, in this process through the record-file and printing modules).
+//
+// MONKEY_KEYS: keys per program (default 600). MONKEY_SEED: replays a run; each run
+// otherwise draws a fresh seed and prints it. The same seed sends the same keys.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "masks/masks.h"
+#include "platform/headless_console.h"
+#include "print/print.h"
+#include "recfiles/recfiles.h"
+#include "runtime/colours.h"
+#include "runtime/context.h"
+#include "runtime/startup.h"
+#include "tests/e2e/pty_terminal.h"
+#include "tests/e2e/scratch_dir.h"
+#include "tests/e2e/xterm_keys.h"
+#include "vars/vars.h"
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr long kDefaultKeys = 600;
+// The first answer to a key; without one the window-size probe asks for a redraw.
+constexpr Duration kFirstAnswer{60};
+// Output has settled when nothing more came for this long.
+constexpr Duration kQuiet{15};
+// No answer at all for this long after a key or probe is a hang.
+constexpr Duration kHang{10000};
+// A start (creating the data files) or a long run may write for this long without a pause.
+constexpr Duration kBusy{120000};
+// A lone ESC is taken as ESC only after 25 ms without a following byte.
+constexpr Duration kAfterEsc{60};
+
+long env_number(const char* name, long fallback) {
+  const char* v = std::getenv(name);
+  if (v == nullptr || *v == '\0') return fallback;
+  return std::strtol(v, nullptr, 10);
+}
+
+std::uint64_t monkey_seed() {
+  if (const char* v = std::getenv("MONKEY_SEED"); v != nullptr && *v != '\0')
+    return std::strtoull(v, nullptr, 10);
+  std::random_device device;
+  return (static_cast<std::uint64_t>(device()) << 32) ^ device();
+}
+
+// ---- keys ---------------------------------------------------------------------------------
+
+struct Key {
+  std::string bytes;
+  std::string name;
+  bool lone_esc = false;
+};
+
+// Random keys from a seed alone, never from what the program shows: a seed replays exactly.
+class KeySource {
+ public:
+  explicit KeySource(std::uint64_t seed) : random_(seed) {}
+
+  Key next(bool application_cursor) {
+    const int pick = uniform(0, 99);
+    if (pick < 24) {
+      const char d = static_cast<char>('0' + uniform(0, 9));
+      return {std::string(1, d), std::string(1, d)};
+    }
+    if (pick < 36) return {std::string(key::kEnter), "ENTER"};
+    if (pick < 45) return {std::string(key::kEsc), "ESC", true};
+    if (pick < 61) return cursor_key(application_cursor);
+    if (pick < 68) {
+      const int f = uniform(1, 12);
+      const unsigned mod = uniform(0, 9) == 0 ? key::kShift : key::kNoModifier;
+      return {key::function(f, mod), (mod ? "Shift-F" : "F") + std::to_string(f)};
+    }
+    if (pick < 81) return text();
+    if (pick < 86) {
+      static const char* kAnswers[] = {"j", "n", "J", "N"};
+      const char* a = kAnswers[uniform(0, 3)];
+      return {a, a};
+    }
+    if (pick < 92) {
+      switch (uniform(0, 2)) {
+        case 0: return {std::string(key::kTab), "TAB"};
+        case 1: return {std::string(key::kShiftTab), "Shift-TAB"};
+        default: return {std::string(key::kBackspace), "BACKSPACE"};
+      }
+    }
+    if (pick < 97) {
+      static const char kCtrl[] = "yabdefghklnoprstuvwxz";
+      const char c = kCtrl[uniform(0, static_cast<int>(sizeof kCtrl) - 2)];
+      return {key::ctrl(c), std::string("Ctrl-") + c};
+    }
+    const char c = static_cast<char>('a' + uniform(0, 25));
+    return {key::alt(c), std::string("Alt-") + c};
+  }
+
+ private:
+  int uniform(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random_); }
+
+  Key cursor_key(bool application) {
+    const int which = uniform(0, 9);
+    unsigned mod = key::kNoModifier;
+    if (uniform(0, 7) == 0) mod = uniform(0, 1) ? key::kCtrl : key::kShift;
+    static const char* kNames[] = {"Up", "Down", "Right", "Left", "Home", "End",
+                                   "Insert", "Delete", "PgUp", "PgDn"};
+    const std::string name = std::string(mod == key::kCtrl ? "Ctrl-" : mod == key::kShift ? "Shift-" : "") +
+                             kNames[which];
+    if (which < 6) return {key::cursor(static_cast<key::Cursor>(which), mod, application), name};
+    return {key::edit(static_cast<key::Edit>(which - 6), mod), name};
+  }
+
+  // Words as a user types them into forms: names with umlauts, amounts, dates, a character
+  // without a CP437 form (to be ignored), and now and then random letters.
+  Key text() {
+    static const char* kWords[] = {"Müller", "Straße 5", "Größe", "äöüÄÖÜß", "12,50", "1.234,56",
+                                   "01.02.93", "31.12.99", "Änderung", "José", "7", "-3",
+                                   "100", "ÿ½", "€uro", "Kunde", "AAAA", "zz"};
+    constexpr int kWordCount = static_cast<int>(sizeof kWords / sizeof kWords[0]);
+    if (uniform(0, 4) != 0) {
+      const char* w = kWords[uniform(0, kWordCount - 1)];
+      return {w, std::string("\"") + w + "\""};
+    }
+    std::string s;
+    const int n = uniform(1, 12);
+    for (int i = 0; i < n; ++i) s += static_cast<char>(uniform(0, 5) == 0 ? ' ' : 'a' + uniform(0, 25));
+    return {s, "\"" + s + "\""};
+  }
+
+  std::mt19937_64 random_;
+};
+
+// ---- data files -----------------------------------------------------------------------------
+
+// The working directory of this process while the checks read the data directory.
+class InDirectory {
+ public:
+  explicit InDirectory(const fs::path& dir) : previous_(fs::current_path()) { fs::current_path(dir); }
+  ~InDirectory() {
+    std::error_code ec;
+    fs::current_path(previous_, ec);
+  }
+
+ private:
+  fs::path previous_;
+};
+
+// A fresh program context with the modules a program starts before it opens its files.
+struct CheckContext {
+  CheckContext() : scope(console) {
+    runtime::VOXRAN_INIT();
+    runtime::WINDOWS_INIT();
+    print::DRUCKER_INIT();
+    vars::VARS_INIT();
+    masks::MASKED2_INIT();
+    recfiles::NET_IO_INIT();
+    recfiles::NET_BRAM_INIT();
+    recfiles::NET_XSAM_INIT();
+    runtime::RUN_MODULES("", "");
+  }
+  platform::HeadlessConsole console;
+  runtime::ScopedContext scope;
+};
+
+std::string read_bytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::string upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// Every file the programs wrote must open as its reader expects: the record files with the
+// status "J" and without complaint, the installation files loaded, not defaulted.
+std::vector<std::string> data_file_problems(const fs::path& dir) {
+  std::vector<std::string> problems;
+  InDirectory in(dir);
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    if (!entry.is_regular_file()) continue;
+    const std::string name = entry.path().filename().string();
+    const std::string ext = upper(entry.path().extension().string());
+    const std::string stem = entry.path().stem().string();
+    const std::string bytes = read_bytes(entry.path());
+    auto problem = [&](const std::string& what) { problems.push_back(name + ": " + what); };
+    try {
+      CheckContext c;
+      const std::string kind = bytes.substr(0, 27);
+      if (kind == "wuka software XSAM-Datei : " || kind == "wuka software MSAM-Datei : " ||
+          kind == "wuka software SSAM-Datei : ") {
+        if (bytes.size() <= 3600 || bytes[3600] != 'J')
+          problem("status byte is not \"J\" after the program ended");
+        recfiles::XSAM x;
+        x.INIT_OPEN(name, false, true);
+        if (x.error_code() != 0) {
+          problem("does not open: " + std::to_string(x.error_code()) + " " + x.error_source() + " " +
+                  x.error_argument());
+          continue;
+        }
+        for (int i = 1; i <= x.index_count(); ++i) {
+          std::int64_t n = 0;
+          for (x.FIRST(i); x.error_code() == 0 && n <= x.capacity(); x.PLUS()) ++n;
+          if (n > x.capacity()) problem("index " + std::to_string(i) + " does not end");
+        }
+        x.CLOSE();
+        if (x.error_code() != 0) problem("does not close: " + std::to_string(x.error_code()));
+      } else if (kind == "wuka software BRAM-Datei : ") {
+        recfiles::BRAM b;
+        recfiles::BRAM_INIT_OPEN(b, name, false);
+        if (b.error_code != 0) {
+          problem("block file does not open: " + std::to_string(b.error_code));
+          continue;
+        }
+        for (std::int32_t r = 1; r <= b.record_count && r <= 100; ++r) {
+          recfiles::BRAM_GET(b, r);
+          if (b.error_code != 0) problem("record " + std::to_string(r) + " cannot be read");
+        }
+        recfiles::BRAM_CLOSE(b);
+      } else if (ext == ".VID") {
+        if (bytes.size() != static_cast<std::size_t>(runtime::kColourFileBytes) ||
+            bytes.substr(0, runtime::kColourFileHeader.size()) != runtime::kColourFileHeader)
+          problem("not a colour file of 1524 bytes");
+      } else if (ext == ".DRK" || ext == ".DRJ") {
+        runtime::ctx().rt.program_name = upper(stem);
+        if ((ext == ".DRK" ? print::DR_KANAELE_LADEN() : print::DR_JOBS_LADEN()) != 0)
+          problem("the table does not load");
+      } else if (ext == ".DTD") {
+        if (print::DR_TREIBER_LADEN(name) != 0) problem("the driver does not load");
+      } else if (upper(name) == "2_STAM.DAT") {
+        if (bytes.rfind("KORV+ Stammdaten\r\n", 0) != 0) problem("no master-data header");
+        if (std::count(bytes.begin(), bytes.end(), '\n') != 41) problem("not 41 lines");
+      }
+    } catch (const platform::OutOfKeys&) {
+      problem("checking it waited for a key (a message box)");
+    } catch (const runtime::ProgramEnd&) {
+      problem("checking it ended the program");
+    }
+  }
+  return problems;
+}
+
+// ---- the monkey -----------------------------------------------------------------------------
+
+struct Finding {
+  std::string what;
+};
+
+class Monkey {
+ public:
+  Monkey(std::string program, std::string label, std::uint64_t seed, Duration hang = kHang)
+      : program_(std::move(program)), label_(std::move(label)), keys_(seed), hang_(hang) {
+    // Nested, so that a name a user could type with ".." still lands in the scratch directory.
+    data_ = scratch_.path() / "run" / "daten";
+    logs_ = scratch_.path() / "logs";
+    fs::create_directories(data_);
+    fs::create_directories(logs_);
+  }
+
+  // Sends `count` keys; restarts the program whenever it ends. Empty on success.
+  std::optional<Finding> run(long count) {
+    if (auto f = start()) return f;
+    for (sent_ = 0; sent_ < count; ++sent_) {
+      if (!term_ || ended()) {
+        if (auto f = after_end()) return f;
+        if (auto f = start()) return f;
+      }
+      const Key k = keys_.next(app_cursor_);
+      remember(k);
+      term_->type(k.bytes);
+      if (auto f = answer(k)) return f;
+    }
+    if (!ended()) {
+      term_->send_signal(SIGTERM);
+      if (!term_->wait_for_exit(hang_)) return fail("no end within " + std::to_string(hang_.count()) + " ms of SIGTERM");
+    }
+    return after_end();
+  }
+
+  long sent() const { return sent_; }
+  int starts() const { return starts_; }
+  int probes() const { return probes_; }
+  const fs::path& data_dir() const { return data_; }
+
+ private:
+  std::optional<Finding> start() {
+    term_ = std::make_unique<PtyTerminal>();
+    seen_ = 0;
+    app_cursor_ = false;
+    ++starts_;
+    Launch launch{"/bin/sh",
+                  {"-c", "cd \"$1\" && exec \"$2\"", "monkey", data_.string(), program_},
+                  {{"ASAN_OPTIONS", "detect_leaks=1:log_path=" + (logs_ / "asan").string()},
+                   {"UBSAN_OPTIONS", "print_stacktrace=1:halt_on_error=1:log_path=" + (logs_ / "ubsan").string()},
+                   // Whatever a channel names, no print job may leave this machine.
+                   {"CUPS_SERVER", "/nonexistent/cups.sock"}}};
+    term_->start(launch);
+    // The first start creates the data files.
+    if (!term_->wait_until([&] { return !term_->output().empty(); }, "the first screen", kBusy) && !ended())
+      return fail("no screen within " + std::to_string(kBusy.count() / 1000) + " s of the start");
+    return settle();
+  }
+
+  bool ended() {
+    if (!term_) return true;
+    // wait_for_exit with no time reaps an ended program and reads its last output.
+    return term_->exit_status().has_value() || static_cast<bool>(term_->wait_for_exit(Duration(0)));
+  }
+
+  bool output_grew(Duration timeout) {
+    const std::size_t before = term_->output().size();
+    const bool grew = static_cast<bool>(
+        term_->wait_until([&] { return term_->output().size() != before; }, "output", timeout));
+    track_cursor_mode();
+    return grew;
+  }
+
+  // Reads output until it pauses.
+  std::optional<Finding> settle() {
+    const auto start = Clock::now();
+    while (output_grew(kQuiet)) {
+      if (Clock::now() - start > kBusy) return fail("output does not stop");
+    }
+    return std::nullopt;
+  }
+
+  // Waits for the answer to a key: output, or the end of the program. A key that changes
+  // nothing on the screen sends nothing back; then the window grows by a row and shrinks
+  // again, and a program that waits for keys redraws its screen each time.
+  std::optional<Finding> answer(const Key& k) {
+    const auto sent_at = Clock::now();
+    if (output_grew(kFirstAnswer) || ended()) {
+      if (auto f = settle()) return f;
+    } else {
+      ++probes_;
+      for (int rows : {26, 25}) {
+        term_->resize(rows, 80);
+        if (!output_grew(hang_) && !ended())
+          return fail("hang: no answer to the key or to a window-size change for " +
+                      std::to_string(hang_.count()) + " ms");
+        if (auto f = settle()) return f;
+        if (ended()) break;
+      }
+    }
+    if (k.lone_esc) {
+      const auto left = kAfterEsc - std::chrono::duration_cast<Duration>(Clock::now() - sent_at);
+      if (left > Duration(0)) std::this_thread::sleep_for(left);
+    }
+    return std::nullopt;
+  }
+
+  void track_cursor_mode() {
+    const std::string& out = term_->output();
+    for (std::size_t at = seen_ >= 4 ? seen_ - 4 : 0;;) {
+      const std::size_t p = out.find("\x1b[?1", at);
+      if (p == std::string::npos || p + 5 > out.size()) break;
+      if (out[p + 4] == 'h') app_cursor_ = true;
+      if (out[p + 4] == 'l') app_cursor_ = false;
+      at = p + 1;
+    }
+    seen_ = out.size();
+  }
+
+  std::optional<Finding> after_end() {
+    if (!term_) return std::nullopt;
+    term_->wait_for_exit(hang_);
+    const auto& status = term_->exit_status();
+    if (!status) return fail("the program does not end");
+    if (!(*status == ExitStatus::exit_code(0))) return fail("the program ended with " + describe(*status));
+    const std::string& out = term_->output();
+    for (const char* report : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"})
+      if (out.find(report) != std::string::npos) return fail(std::string("sanitizer report on the terminal: ") + report);
+    for (const auto& entry : fs::directory_iterator(logs_)) {
+      const std::string log = read_bytes(entry.path());
+      if (!log.empty()) return fail("sanitizer report " + entry.path().filename().string() + ":\n" + log.substr(0, 6000));
+    }
+    const std::vector<std::string> problems = data_file_problems(data_);
+    if (!problems.empty()) {
+      std::string all;
+      for (const auto& p : problems) all += "\n  " + p;
+      return fail("data files after the end:" + all);
+    }
+    term_.reset();
+    return std::nullopt;
+  }
+
+  void remember(const Key& k) {
+    last_.push_back(k.name);
+    if (last_.size() > 40) last_.pop_front();
+  }
+
+  Finding fail(const std::string& what) {
+    std::ostringstream out;
+    out << label_ << ": " << what << "\nafter " << sent_ << " keys, start " << starts_
+        << "; the last keys:";
+    for (const auto& n : last_) out << " " << n;
+    if (term_) out << "\n" << term_->dump();
+    return {out.str()};
+  }
+
+  std::string program_;
+  std::string label_;
+  KeySource keys_;
+  Duration hang_;
+  ScratchDir scratch_;
+  fs::path data_, logs_;
+  std::unique_ptr<PtyTerminal> term_;
+  std::size_t seen_ = 0;
+  bool app_cursor_ = false;
+  long sent_ = 0;
+  int starts_ = 0;
+  int probes_ = 0;
+  std::deque<std::string> last_;
+};
+
+void run_monkey(const std::string& program, const std::string& label) {
+  const std::uint64_t seed = monkey_seed();
+  const long keys = env_number("MONKEY_KEYS", kDefaultKeys);
+  std::cout << "monkey " << label << ": seed " << seed << " (MONKEY_SEED=" << seed
+            << " replays it), " << keys << " keys" << std::endl;
+  ::testing::Test::RecordProperty("seed", std::to_string(seed));
+  Monkey monkey(program, label, seed);
+  const auto started = Clock::now();
+  const std::optional<Finding> finding = monkey.run(keys);
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - started).count();
+  std::cout << "monkey " << label << ": " << monkey.sent() << " keys in " << seconds << " s, "
+            << monkey.starts() << " starts, " << monkey.probes() << " window-size probes" << std::endl;
+  if (finding) FAIL() << "seed " << seed << ": " << finding->what;
+}
+
+// The monkey's own checks, on small shell programs that misbehave in one way each. They
+// start in raw mode without echo, as the real programs do, and show a first screen.
+struct Misbehaviour {
+  const char* name;
+  const char* script;
+  const char* expected;  // in the finding
+};
+
+TEST(Monkey, FindsHangsCrashesSanitizerReportsAndBadDataFiles) {
+  const Misbehaviour cases[] = {
+      {"reads no more keys", "sleep 30", "hang: no answer"},
+      {"dies by a signal after a few keys", "head -c 3 >/dev/null; kill -SEGV $$", "signal"},
+      {"ends with an exit code", "head -c 3 >/dev/null; exit 3", "exit code 3"},
+      {"writes a sanitizer report",
+       "head -c 3 >/dev/null; printf '==1==ERROR: AddressSanitizer: heap-buffer-overflow'; exit 0",
+       "sanitizer report on the terminal"},
+      {"leaves a data file in the middle of a change",
+       "head -c 3 >/dev/null; printf 'wuka software XSAM-Datei : %3600s' N > 2_TEST.DAT; exit 0",
+       "2_TEST.DAT: status byte is not \"J\""},
+  };
+  for (const Misbehaviour& c : cases) {
+    ScratchDir dir;
+    const fs::path script = dir.path() / "program.sh";
+    dir.write_file("program.sh", std::string("#!/bin/sh\nstty raw -echo\nprintf 'ready'\n") + c.script + "\n");
+    fs::permissions(script, fs::perms::owner_all);
+    Monkey monkey(script.string(), c.name, 7, Duration(1000));
+    const std::optional<Finding> finding = monkey.run(50);
+    ASSERT_TRUE(finding.has_value()) << c.name;
+    EXPECT_NE(finding->what.find(c.expected), std::string::npos) << c.name << ":\n" << finding->what;
+  }
+}
+
+// A program that answers every key runs through its keys.
+TEST(Monkey, PassesAProgramThatAnswersEveryKey) {
+  ScratchDir dir;
+  const fs::path script = dir.path() / "program.sh";
+  dir.write_file("program.sh",
+                 "#!/bin/bash\nstty raw -echo\ntrap 'exit 0' TERM\nprintf 'ready'\n"
+                 "while IFS= read -r -n1 c; do printf x; done\n");
+  fs::permissions(script, fs::perms::owner_all);
+  Monkey monkey(script.string(), "echoing", 7, Duration(1000));
+  const std::optional<Finding> finding = monkey.run(40);
+  EXPECT_FALSE(finding.has_value()) << finding->what;
+  EXPECT_EQ(monkey.sent(), 40);
+}
+
+// The same seed sends the same keys.
+TEST(Monkey, ASeedGivesTheSameKeys) {
+  KeySource a(12345), b(12345), c(54321);
+  bool differs = false;
+  for (int i = 0; i < 500; ++i) {
+    const Key ka = a.next(false);
+    EXPECT_EQ(ka.bytes, b.next(false).bytes) << "key " << i;
+    differs = differs || ka.bytes != c.next(false).bytes;
+  }
+  EXPECT_TRUE(differs);
+}
+
+TEST(Monkey, Korvalis) { run_monkey(KORVALIS_BINARY, "korvalis"); }
+
+TEST(Monkey, Setup) { run_monkey(SETUP_BINARY, "setup"); }
+
+}  // namespace
+}  // namespace e2e
