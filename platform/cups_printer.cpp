@@ -1,7 +1,6 @@
 #include "platform/cups_printer.h"
 
 #include <cups/cups.h>
-#include <cstdio>
 
 #include <algorithm>
 #include <cerrno>
@@ -62,6 +61,25 @@ class Connection {
   Deadline deadline_;
 };
 
+// The URI and resource of a destination on the scheduler; the name is escaped as data.
+struct PrinterUri {
+  char uri[HTTP_MAX_URI];
+  char resource[HTTP_MAX_URI];
+  bool ok = false;
+};
+
+PrinterUri printer_uri(const std::string& name) {
+  PrinterUri out;
+  out.ok = httpAssembleURIf(HTTP_URI_CODING_ALL, out.uri, sizeof out.uri, "ipp", nullptr,
+                            "localhost", ippPort(), "/printers/%s", name.c_str()) >= HTTP_URI_STATUS_OK;
+  char scheme[32], user[256], host[256];
+  int port = 0;
+  out.ok = out.ok && httpSeparateURI(HTTP_URI_CODING_NONE, out.uri, scheme, sizeof scheme, user,
+                                     sizeof user, host, sizeof host, &port, out.resource,
+                                     sizeof out.resource) >= HTTP_URI_STATUS_OK;
+  return out;
+}
+
 enum class Answer { kFound, kMissing, kNoAnswer };
 
 struct PrinterAnswer {
@@ -74,21 +92,20 @@ struct PrinterAnswer {
 // goes looking for network printers when the scheduler has no such queue.
 PrinterAnswer ask_printer(Connection& connection, const std::string& name) {
   PrinterAnswer out;
-  char uri[HTTP_MAX_URI];
-  if (httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost",
-                       ippPort(), "/printers/%s", name.c_str()) < HTTP_URI_STATUS_OK) {
+  const PrinterUri uri = printer_uri(name);
+  if (!uri.ok) {
     out.answer = Answer::kMissing;
     return out;
   }
   ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.uri);
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
                cupsUser());
   static const char* const kAttributes[] = {"printer-name", "printer-state",
                                             "printer-is-accepting-jobs"};
   ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
                 static_cast<int>(std::size(kAttributes)), nullptr, kAttributes);
-  ipp_t* response = cupsDoRequest(connection.get(), request, "/");
+  ipp_t* response = cupsDoRequest(connection.get(), request, uri.resource);
   if (response == nullptr) return out;
   if (ippGetStatusCode(response) >= IPP_STATUS_REDIRECTION_OTHER_SITE) {
     out.answer = Answer::kMissing;
@@ -166,10 +183,29 @@ struct CupsRawJob::Impl {
   int job = 0;
   std::string error;
 
+  // Create-Job, asked directly: cupsCreateJob would first fetch the destination's whole
+  // description and may go looking for network printers.
+  int create_job(const std::string& title) {
+    const PrinterUri uri = printer_uri(destination);
+    if (!uri.ok) return 0;
+    ipp_t* request = ippNewRequest(IPP_OP_CREATE_JOB);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                 cupsUser());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.c_str());
+    ipp_t* response = cupsDoRequest(connection.get(), request, uri.resource);
+    int id = 0;
+    if (response != nullptr && ippGetStatusCode(response) < IPP_STATUS_REDIRECTION_OTHER_SITE) {
+      if (ipp_attribute_t* a = ippFindAttribute(response, "job-id", IPP_TAG_INTEGER))
+        id = ippGetInteger(a, 0);
+    }
+    ippDelete(response);
+    return id;
+  }
+
   void note_error() {
     const char* text = cupsLastErrorString();
     error = text != nullptr ? text : "";
-    fprintf(stderr, "DIAG cups error: %s (%d) errno=%d http=%p\n", error.c_str(), (int)cupsLastError(), errno, (void*)connection.get());
   }
 
   // A job whose document broke off: the connection is unusable, and the job would wait
@@ -203,17 +239,15 @@ bool CupsRawJob::start(std::string_view what) {
   }
   std::string title = program_invocation_short_name;
   if (!what.empty()) (title += ' ') += what;
-  j.job = cupsCreateJob(j.connection.get(), j.destination.c_str(), title.c_str(), 0, nullptr);
+  j.job = j.create_job(title);
   if (j.job == 0) {
     j.note_error();
     j.connection.close();
     return false;
   }
   j.connection.allow(kCupsJobMillis);
-  http_status_t st = cupsStartDocument(j.connection.get(), j.destination.c_str(), j.job, title.c_str(),
-                        CUPS_FORMAT_RAW, 1);
-  if (st != HTTP_STATUS_CONTINUE) {
-    fprintf(stderr, "DIAG start document %d\n", (int)st);
+  if (cupsStartDocument(j.connection.get(), j.destination.c_str(), j.job, title.c_str(),
+                        CUPS_FORMAT_RAW, 1) != HTTP_STATUS_CONTINUE) {
     j.note_error();
     j.drop();
     return false;
@@ -226,9 +260,8 @@ bool CupsRawJob::write(std::string_view bytes) {
   if (bytes.empty()) return true;
   Impl& j = *impl_;
   j.connection.allow(kCupsJobMillis);
-  http_status_t st = cupsWriteRequestData(j.connection.get(), bytes.data(), bytes.size());
-  if (st != HTTP_STATUS_CONTINUE) {
-    fprintf(stderr, "DIAG write %d\n", (int)st);
+  if (cupsWriteRequestData(j.connection.get(), bytes.data(), bytes.size()) !=
+      HTTP_STATUS_CONTINUE) {
     j.note_error();
     j.drop();
     return false;

@@ -101,8 +101,8 @@ bool ask_for_sixel(int in_fd, int out_fd, std::chrono::milliseconds wait) {
   const auto deadline = std::chrono::steady_clock::now() + wait;
   std::string reply;
   for (;;) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return false;
     pollfd p{in_fd, POLLIN, 0};
     const int n = ::poll(&p, 1, static_cast<int>(left.count()));

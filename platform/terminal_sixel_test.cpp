@@ -23,30 +23,27 @@ TEST(DeviceAttributesTest, SixelIsAttributeFourOfACompleteReply) {
     const char* bytes;
     std::optional<bool> sixel;
   } cases[] = {
-      {"\x1b[?62;4;22c", true},
-      {"\x1b[?4c", true},
-      {"\x1b[?64;1;2;6;9;15;4c", true},
-      {"\x1b[?1;2c", false},          // a VT100 with advanced video
-      {"\x1b[?64;14;24c", false},     // 14 and 24 are not 4
-      {"\x1b[?c", false},
-      {"\x9b?63;4c", true},           // the 8-bit introducer
-      {"x\x1b[A\x1b[?62;4c", true},   // a key typed before the reply
-      {"\x1b[?62;4", std::nullopt},   // still arriving
-      {"\x1b[?62;", std::nullopt},
-      {"\x1b[", std::nullopt},
-      {"", std::nullopt},
-      {"\x1b[62;4c", std::nullopt},   // no "?": not this reply
+      {"\x1b[?62;4;22c", true},     {"\x1b[?4c", true},      {"\x1b[?64;1;2;6;9;15;4c", true},
+      {"\x1b[?1;2c", false},                               // a VT100 with advanced video
+      {"\x1b[?64;14;24c", false},                          // 14 and 24 are not 4
+      {"\x1b[?c", false},           {"\x9b?63;4c", true},  // the 8-bit introducer
+      {"x\x1b[A\x1b[?62;4c", true},                        // a key typed before the reply
+      {"\x1b[?62;4", std::nullopt},                        // still arriving
+      {"\x1b[?62;", std::nullopt},  {"\x1b[", std::nullopt}, {"", std::nullopt},
+      {"\x1b[62;4c", std::nullopt},  // no "?": not this reply
   };
   for (const auto& c : cases)
-    EXPECT_EQ(sixel_in_device_attributes(c.bytes), c.sixel) << ::testing::PrintToString(std::string(c.bytes));
+    EXPECT_EQ(sixel_in_device_attributes(c.bytes), c.sixel)
+        << ::testing::PrintToString(std::string(c.bytes));
 }
 
 // Answers the device attributes question with reply once it has been asked.
 class Answerer {
  public:
-  Answerer(Pty& pty, std::string reply) : thread_([&pty, reply] {
-      if (pty.wait_for("\x1b[c", 0, 5s) && !reply.empty()) pty.type(reply);
-    }) {}
+  Answerer(Pty& pty, std::string reply)
+      : thread_([&pty, reply] {
+          if (pty.wait_for("\x1b[c", 0, 5s) && !reply.empty()) pty.type(reply);
+        }) {}
   ~Answerer() { thread_.join(); }
 
  private:
@@ -70,7 +67,8 @@ TEST(AskForSixelTest, TerminalAnswersDecide) {
     Pty pty(25, 80);
     make_raw(pty);
     Answerer answer(pty, c.reply);
-    EXPECT_EQ(ask_for_sixel(pty.slave(), pty.slave(), 2s), c.sixel) << ::testing::PrintToString(std::string(c.reply));
+    EXPECT_EQ(ask_for_sixel(pty.slave(), pty.slave(), 2s), c.sixel)
+        << ::testing::PrintToString(std::string(c.reply));
   }
 }
 
@@ -106,7 +104,8 @@ class SixelConsoleTest : public ::testing::Test {
 
   static std::size_t count(const std::string& text, std::string_view part) {
     std::size_t n = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+      ++n;
     return n;
   }
 
@@ -134,7 +133,8 @@ TEST_F(SixelConsoleTest, PictureGoesOnTheProgramsScreenAndTheNextImageRedrawsAll
 
   const int redraws = terminal->full_redraws();
   std::array<std::uint8_t, kImageBytes> image{};
-  for (int i = 0; i < kCells; ++i) image[static_cast<std::size_t>(2 * i)] = 'A', image[static_cast<std::size_t>(2 * i + 1)] = 0x1F;
+  for (int i = 0; i < kCells; ++i)
+    image[static_cast<std::size_t>(2 * i)] = 'A', image[static_cast<std::size_t>(2 * i + 1)] = 0x1F;
   console->present(image.data());
   EXPECT_EQ(terminal->full_redraws(), redraws + 1) << "the whole text screen over the picture";
 }

@@ -13,7 +13,6 @@
 
 #include "platform/cp437.h"
 #include "platform/cups_printer_testing.h"
-#include "platform/cups_printer.h"
 #include "print/print.h"
 #include "print/print_testing.h"
 #include "runtime/keys.h"
@@ -155,7 +154,6 @@ TEST_F(CupsPortTest, PortsDeliverExactlyTheDriversBytesToTheirQueues) {
         EXPECT_NE(bytes.find(" restore"), std::string::npos);
       }
 
-      act_on_first_refusal([&] { auto st = platform::cups_printer_state("LPT1"); ADD_FAILURE() << c.device << driver << " known " << st.known << " stopped " << st.stopped << " acc " << st.accepting_jobs << "\n" << server->logs(); });
       ASSERT_EQ(DR_KANAL_OEFFNEN(6), 0) << c.device;
       EXPECT_EQ(state().output_kind, c.device == std::string("BIOS_LPT1") ? OutputKind::kBiosPort
                                                                           : OutputKind::kDosDevice);

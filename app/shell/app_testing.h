@@ -62,7 +62,8 @@ class ProgressWatchingConsole : public platform::HeadlessConsole {
  public:
   std::optional<std::string> read_key(bool wait) override {
     if (!wait && runtime::has_context()) {
-      const std::string seen = trimmed(runtime::row_text(4)) + " | " + trimmed(runtime::row_text(9));
+      const std::string seen =
+          trimmed(runtime::row_text(4)) + " | " + trimmed(runtime::row_text(9));
       if (boxes.empty() || boxes.back() != seen) boxes.push_back(seen);
     }
     return HeadlessConsole::read_key(wait);

@@ -37,7 +37,7 @@ constexpr std::string_view kCommonDeclarations[] = {
 
 // One record file as it is created: the field list is given in up to two pieces, as it is
 // put into the long text buffer.
-struct XsamFileSpec {
+struct XsamFileDefinition {
   int slot;
   std::string_view name;
   std::string_view description;
@@ -47,22 +47,44 @@ struct XsamFileSpec {
   std::int32_t capacity;
 };
 
-constexpr XsamFileSpec kInvoices = {
-    kInvoiceFile, "2_RNG.DAT", "KORV+ Rechnungen", "re_nr",
+constexpr XsamFileDefinition kInvoices = {
+    kInvoiceFile,
+    "2_RNG.DAT",
+    "KORV+ Rechnungen",
+    "re_nr",
     "re_nr,re_adr,re_s,re_datum,re_sel,re_nr,re_rabatt,re_kuid,",
-    "re_kommentar,re_mwstyp,re_text,re_abschlag", 50};
-constexpr XsamFileSpec kTexts = {kTextFile, "2_TEXT.DAT", "KORV+ Texte", "te_name",
-                                 "te_name,te_kommentar,te_vom,te_text,te_betreff", "", 50};
-constexpr XsamFileSpec kOpenItems = {
-    kOpenItemFile, "2_MAHN.DAT", "KORV+ Mahnungen", "ma_nr,ma_kuid",
-    "ma_nr,ma_kuid,ma_adr,ma_stat,ma_dat,ma_bem,ma_vom,ma_betrag,ma_anrede,ma_buhaid", "", 500};
-constexpr XsamFileSpec kArticles = {
-    kArticleFile, "2_ARTI.DAT", "KORV+ Artikel", "ar_nr",
-    "ar_nr,ar_bez,ar_ein,ar_netto,ar_brutto,ar_mws,ar_bem,", "ar_typ,ar_ek,ar_mindest,ar_bestand",
+    "re_kommentar,re_mwstyp,re_text,re_abschlag",
+    50};
+constexpr XsamFileDefinition kTexts = {kTextFile,
+                                       "2_TEXT.DAT",
+                                       "KORV+ Texte",
+                                       "te_name",
+                                       "te_name,te_kommentar,te_vom,te_text,te_betreff",
+                                       "",
+                                       50};
+constexpr XsamFileDefinition kOpenItems = {
+    kOpenItemFile,
+    "2_MAHN.DAT",
+    "KORV+ Mahnungen",
+    "ma_nr,ma_kuid",
+    "ma_nr,ma_kuid,ma_adr,ma_stat,ma_dat,ma_bem,ma_vom,ma_betrag,ma_anrede,ma_buhaid",
+    "",
+    500};
+constexpr XsamFileDefinition kArticles = {kArticleFile,
+                                          "2_ARTI.DAT",
+                                          "KORV+ Artikel",
+                                          "ar_nr",
+                                          "ar_nr,ar_bez,ar_ein,ar_netto,ar_brutto,ar_mws,ar_bem,",
+                                          "ar_typ,ar_ek,ar_mindest,ar_bestand",
+                                          1000};
+constexpr XsamFileDefinition kCustomers = {
+    kCustomerFile,
+    "2_KUND.DAT",
+    "KORV+ Kunden",
+    "ku_such",
+    "ku_such,ku_typ,ku_id,ku_adr,ku_tel,ku_umsatz,ku_anrede,ku_buha,ku_bem",
+    "",
     1000};
-constexpr XsamFileSpec kCustomers = {
-    kCustomerFile, "2_KUND.DAT", "KORV+ Kunden", "ku_such",
-    "ku_such,ku_typ,ku_id,ku_adr,ku_tel,ku_umsatz,ku_anrede,ku_buha,ku_bem", "", 1000};
 
 constexpr std::string_view kDunningTextName = "2_MTEX.DAT";
 constexpr std::string_view kDunningTextDescription = "KORV+ Mahntexte";
@@ -81,21 +103,21 @@ const runtime::LongText& field_list(std::string_view first, std::string_view sec
   return buffer;
 }
 
-bool open_xsam(const XsamFileSpec& spec) {
+bool open_xsam(const XsamFileDefinition& definition) {
   DataFiles& files = data_files();
-  recfiles::XSAM& file = files.xsam[static_cast<std::size_t>(spec.slot)];
-  if (runtime::FILE_EXISTS(spec.name)) {
-    file.INIT_OPEN(spec.name, false, true);
+  recfiles::XSAM& file = files.xsam[static_cast<std::size_t>(definition.slot)];
+  if (runtime::FILE_EXISTS(definition.name)) {
+    file.INIT_OPEN(definition.name, false, true);
   } else {
-    file.INIT(spec.keys, field_list(spec.fields, spec.more_fields), spec.name, spec.description,
-              spec.capacity, true);
+    file.INIT(definition.keys, field_list(definition.fields, definition.more_fields),
+              definition.name, definition.description, definition.capacity, true);
     recfiles::XSAM_REPORT(file);
     if (file.error_code() != 0) return false;
     file.OPEN_IO(false);
   }
   recfiles::XSAM_REPORT(file);
   if (file.error_code() != 0) return false;
-  files.opened[static_cast<std::size_t>(spec.slot)] = true;
+  files.opened[static_cast<std::size_t>(definition.slot)] = true;
   return true;
 }
 

@@ -12,19 +12,18 @@
 namespace app {
 
 // Positions of the five record files in the fixed array of file objects.
-inline constexpr int kArticleFile = 0;      // "2_ARTI.DAT"
-inline constexpr int kCustomerFile = 1;     // "2_KUND.DAT"
-inline constexpr int kInvoiceFile = 2;      // "2_RNG.DAT", the invoice archive
-inline constexpr int kTextFile = 3;         // "2_TEXT.DAT", the letter texts
-inline constexpr int kOpenItemFile = 4;     // "2_MAHN.DAT", open items and dunning
+inline constexpr int kArticleFile = 0;   // "2_ARTI.DAT"
+inline constexpr int kCustomerFile = 1;  // "2_KUND.DAT"
+inline constexpr int kInvoiceFile = 2;   // "2_RNG.DAT", the invoice archive
+inline constexpr int kTextFile = 3;      // "2_TEXT.DAT", the letter texts
+inline constexpr int kOpenItemFile = 4;  // "2_MAHN.DAT", open items and dunning
 inline constexpr int kXsamFileCount = 5;
 
 // The print jobs of the program: job 2 + i is named kJobNames[i].
 inline constexpr int kFirstJob = 2;
 inline constexpr std::array<std::string_view, 8> kJobNames = {
-    "ARTIKELLISTEN       ", "KUNDENLISTEN        ", "KUNDENETIKETTEN     ",
-    "TEXTPROGRAMM BRIEFE ", "OP-LISTEN           ", "MAHNUNGEN           ",
-    "RECHNUNGSABLAGE     ", "FAKTURABELEGE       "};
+    "ARTIKELLISTEN       ", "KUNDENLISTEN        ", "KUNDENETIKETTEN     ", "TEXTPROGRAMM BRIEFE ",
+    "OP-LISTEN           ", "MAHNUNGEN           ", "RECHNUNGSABLAGE     ", "FAKTURABELEGE       "};
 
 struct DataFiles {
   std::array<recfiles::XSAM, kXsamFileCount> xsam;

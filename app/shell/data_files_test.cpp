@@ -46,22 +46,42 @@ struct FileCase {
 const std::vector<FileCase>& file_cases() {
   static const std::vector<FileCase> kCases = {
       // R = 8 + 8651; D = 3651 + 400 + 100.
-      {"2_RNG.DAT", 4151 + 8659 * 50, "KORV+ Rechnungen", 50, {"re_nr"},
+      {"2_RNG.DAT",
+       4151 + 8659 * 50,
+       "KORV+ Rechnungen",
+       50,
+       {"re_nr"},
        {"re_nr", "re_adr", "re_s", "re_datum", "re_sel", "re_nr", "re_rabatt", "re_kuid",
         "re_kommentar", "re_mwstyp", "re_text", "re_abschlag"}},
       // R = 8 + 2656.
-      {"2_TEXT.DAT", 4151 + 2664 * 50, "KORV+ Texte", 50, {"te_name"},
+      {"2_TEXT.DAT",
+       4151 + 2664 * 50,
+       "KORV+ Texte",
+       50,
+       {"te_name"},
        {"te_name", "te_kommentar", "te_vom", "te_text", "te_betreff"}},
       // Two indexes of 8 and 4 characters; R = 12 + 504.
-      {"2_MAHN.DAT", 12101 + 516 * 500, "KORV+ Mahnungen", 500, {"ma_nr", "ma_kuid"},
+      {"2_MAHN.DAT",
+       12101 + 516 * 500,
+       "KORV+ Mahnungen",
+       500,
+       {"ma_nr", "ma_kuid"},
        {"ma_nr", "ma_kuid", "ma_adr", "ma_stat", "ma_dat", "ma_bem", "ma_vom", "ma_betrag",
         "ma_anrede", "ma_buhaid"}},
       {"2_MTEX.DAT", 7856, "KORV+ Mahntexte", 4, {}, {"mt_titel", "mt_text"}},
       // R = 6 + 283.
-      {"2_ARTI.DAT", 12601 + 289 * 1000, "KORV+ Artikel", 1000, {"ar_nr"},
-       {"ar_nr", "ar_bez", "ar_ein", "ar_netto", "ar_brutto", "ar_mws", "ar_bem", "ar_typ",
-        "ar_ek", "ar_mindest", "ar_bestand"}},
-      {"2_KUND.DAT", 573601, "KORV+ Kunden", 1000, {"ku_such"},
+      {"2_ARTI.DAT",
+       12601 + 289 * 1000,
+       "KORV+ Artikel",
+       1000,
+       {"ar_nr"},
+       {"ar_nr", "ar_bez", "ar_ein", "ar_netto", "ar_brutto", "ar_mws", "ar_bem", "ar_typ", "ar_ek",
+        "ar_mindest", "ar_bestand"}},
+      {"2_KUND.DAT",
+       573601,
+       "KORV+ Kunden",
+       1000,
+       {"ku_such"},
        {"ku_such", "ku_typ", "ku_id", "ku_adr", "ku_tel", "ku_umsatz", "ku_anrede", "ku_buha",
         "ku_bem"}},
   };
@@ -74,7 +94,8 @@ void expect_header(const FileCase& c) {
   const std::string b = file_bytes(c.name);
   ASSERT_EQ(static_cast<std::int64_t>(b.size()), c.size);
   const bool block_file = c.keys.empty();
-  EXPECT_EQ(b.substr(0, 27), block_file ? "wuka software BRAM-Datei : " : "wuka software XSAM-Datei : ");
+  EXPECT_EQ(b.substr(0, 27),
+            block_file ? "wuka software BRAM-Datei : " : "wuka software XSAM-Datei : ");
   std::string description = c.description;
   description.resize(20, ' ');
   EXPECT_EQ(b.substr(27, 21), description + "\x1a");
@@ -82,7 +103,8 @@ void expect_header(const FileCase& c) {
   if (block_file) {
     EXPECT_EQ(long_at(b, 50), c.capacity);
     const int m = word_at(b, 54);
-    for (int j = 0; j < m; ++j) names.push_back(descriptor_name(b, 56 + 35 * static_cast<std::size_t>(j)));
+    for (int j = 0; j < m; ++j)
+      names.push_back(descriptor_name(b, 56 + 35 * static_cast<std::size_t>(j)));
     EXPECT_EQ(names, c.fields);
     return;
   }
@@ -90,7 +112,8 @@ void expect_header(const FileCase& c) {
   EXPECT_EQ(long_at(b, 56), c.capacity);
   EXPECT_EQ(b[3600], 'J');
   for (int i = 0; i < n + m; ++i)
-    names.push_back(descriptor_name(b, 72 + 12 * static_cast<std::size_t>(n) + 35 * static_cast<std::size_t>(i)));
+    names.push_back(descriptor_name(
+        b, 72 + 12 * static_cast<std::size_t>(n) + 35 * static_cast<std::size_t>(i)));
   std::vector<std::string> expected = c.keys;
   expected.insert(expected.end(), c.fields.begin(), c.fields.end());
   EXPECT_EQ(names, expected);
@@ -103,8 +126,8 @@ std::string job_record(const std::string& jobs, int j) {
 }
 
 std::string creation_box(const FileCase& c) {
-  return std::string("ERZEUGE Datei ") + c.name + ": | " + std::string("Erzeugen der Datensätze 1 .. "_cp) +
-         std::to_string(c.capacity);
+  return std::string("ERZEUGE Datei ") + c.name + ": | " +
+         std::string("Erzeugen der Datensätze 1 .. "_cp) + std::to_string(c.capacity);
 }
 
 using DataFilesTest = AppTest;
@@ -142,22 +165,27 @@ TEST_F(DataFilesTest, DeclaresEveryVariableInItsOrderAndType) {
   ASSERT_TRUE(SETUP_DATA_FILES());
   // In declaration order after the built-in datum; the record files add none of their own.
   const std::vector<std::string> expected = {
-      "st_gross|S35]", "st_kopf|S70[3]", "st_tex|S55[10]", "st_bed|S55[10]", "st_adr|S40[10]",
-      "st_mwst|S4[3]", "st_ort|S30]", "st_zeilen|N3]", "r_abschlag|D4]", "r_madat|T3]",
-      "r_zbe|N3]", "r_tex1|N3]", "r_tex2|N3]", "r_adr|S40[6]", "r_datum|T3]", "r_text|S64[5]",
-      "r_nr|S8]", "r_rabatt|S4]", "r_kuid|N4]", "r_kommentar|S40]", "s_adr|S40[6]",
-      "meh_text|S30[3]", "edit_30|S30]", "edit_35|S35]", "edit_40|S40[10]", "edit_70|S70[3]",
-      "edit_55|S55[10]", "edit_num|N2]", "edit_04|S4[3]", "edit_real|D1[2]", "edit_datum|T3]",
-      "edit_08|S8]", "such_datum|T3]", "re_adr|S40[6]", "re_s|S80[100]", "re_datum|T3]",
-      "re_sel|N2[3]", "re_nr|S8]", "re_rabatt|S4]", "re_kuid|N4]", "re_kommentar|S40]",
-      "re_mwstyp|N2]", "re_abschlag|D4]", "re_text|S64[5]", "te_name|S8]", "te_kommentar|S40]",
-      "te_vom|T3]", "te_text|S64[40]", "te_betreff|S40]", "ma_nr|S8]", "ma_kuid|N4]",
-      "ma_adr|S40[6]", "ma_stat|S1]", "ma_dat|T3[4]", "ma_bem|S40[3]", "ma_vom|T3]",
-      "ma_betrag|D3]", "ma_anrede|S40]", "ma_buhaid|S40]", "mt_titel|S40]", "mt_text|S64[16]",
-      "ar_nr|S6]", "ar_typ|N2]", "ar_bez|S35[3]", "ar_ein|S4]", "ar_netto|D1]", "ar_brutto|D1]",
-      "ar_ek|D1]", "ar_mws|S1]", "ar_bem|S40[3]", "ar_mindest|D1]", "ar_bestand|D1]",
-      "ku_such|S10]", "ku_typ|N2]", "ku_id|N4]", "ku_adr|S40[6]", "ku_tel|S40[2]",
-      "ku_umsatz|D3]", "ku_anrede|S40]", "ku_buha|S40]", "ku_bem|S40[3]"};
+      "st_gross|S35]",     "st_kopf|S70[3]",    "st_tex|S55[10]",  "st_bed|S55[10]",
+      "st_adr|S40[10]",    "st_mwst|S4[3]",     "st_ort|S30]",     "st_zeilen|N3]",
+      "r_abschlag|D4]",    "r_madat|T3]",       "r_zbe|N3]",       "r_tex1|N3]",
+      "r_tex2|N3]",        "r_adr|S40[6]",      "r_datum|T3]",     "r_text|S64[5]",
+      "r_nr|S8]",          "r_rabatt|S4]",      "r_kuid|N4]",      "r_kommentar|S40]",
+      "s_adr|S40[6]",      "meh_text|S30[3]",   "edit_30|S30]",    "edit_35|S35]",
+      "edit_40|S40[10]",   "edit_70|S70[3]",    "edit_55|S55[10]", "edit_num|N2]",
+      "edit_04|S4[3]",     "edit_real|D1[2]",   "edit_datum|T3]",  "edit_08|S8]",
+      "such_datum|T3]",    "re_adr|S40[6]",     "re_s|S80[100]",   "re_datum|T3]",
+      "re_sel|N2[3]",      "re_nr|S8]",         "re_rabatt|S4]",   "re_kuid|N4]",
+      "re_kommentar|S40]", "re_mwstyp|N2]",     "re_abschlag|D4]", "re_text|S64[5]",
+      "te_name|S8]",       "te_kommentar|S40]", "te_vom|T3]",      "te_text|S64[40]",
+      "te_betreff|S40]",   "ma_nr|S8]",         "ma_kuid|N4]",     "ma_adr|S40[6]",
+      "ma_stat|S1]",       "ma_dat|T3[4]",      "ma_bem|S40[3]",   "ma_vom|T3]",
+      "ma_betrag|D3]",     "ma_anrede|S40]",    "ma_buhaid|S40]",  "mt_titel|S40]",
+      "mt_text|S64[16]",   "ar_nr|S6]",         "ar_typ|N2]",      "ar_bez|S35[3]",
+      "ar_ein|S4]",        "ar_netto|D1]",      "ar_brutto|D1]",   "ar_ek|D1]",
+      "ar_mws|S1]",        "ar_bem|S40[3]",     "ar_mindest|D1]",  "ar_bestand|D1]",
+      "ku_such|S10]",      "ku_typ|N2]",        "ku_id|N4]",       "ku_adr|S40[6]",
+      "ku_tel|S40[2]",     "ku_umsatz|D3]",     "ku_anrede|S40]",  "ku_buha|S40]",
+      "ku_bem|S40[3]"};
   EXPECT_EQ(vars::descriptor(1).name(), "datum");
   for (std::size_t k = 0; k < expected.size(); ++k) {
     const std::string& item = expected[k];
@@ -265,8 +293,10 @@ TEST_F(DataFilesTest, CustomerFileLeftInChangeIsReorganisedAndOpensWithJ) {
   OtherRun second;
   ASSERT_TRUE(SETUP_DATA_FILES());
   const std::vector<std::string> expected = {
-      "REORGANISATION Datei 2_KUND.DAT: | " + std::string("Teil 1: Prüfen der Datensätze 1 .. 1000"_cp),
-      "REORGANISATION Datei 2_KUND.DAT: | " + std::string("Teil 2: Sortieren der Datensätze 1 .. 1000"_cp)};
+      "REORGANISATION Datei 2_KUND.DAT: | " +
+          std::string("Teil 1: Prüfen der Datensätze 1 .. 1000"_cp),
+      "REORGANISATION Datei 2_KUND.DAT: | " +
+          std::string("Teil 2: Sortieren der Datensätze 1 .. 1000"_cp)};
   EXPECT_EQ(second.console.boxes, expected);
   EXPECT_TRUE(xsam_file(kCustomerFile).is_open());
   EXPECT_EQ(file_bytes("2_KUND.DAT")[3600], 'J');
@@ -328,7 +358,8 @@ int run_korvalis(platform::HeadlessConsole& console) {
 
 bool menu_was_shown(const platform::HeadlessConsole& console) {
   for (const auto& image : console.images_at_waits())
-    if (testing::image_row(image, 4).find("Programmwahl KORVALIS") != std::string::npos) return true;
+    if (testing::image_row(image, 4).find("Programmwahl KORVALIS") != std::string::npos)
+      return true;
   return false;
 }
 

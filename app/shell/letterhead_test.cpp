@@ -58,10 +58,11 @@ class LetterheadTest : public testing::AppTest {
 TEST_F(LetterheadTest, FormOffsetFiveShiftsTheAddressWindowDown) {
   vars::V_SET("st_zeilen", 1, "5");
   std::vector<std::string> lines;
-  lines.push_back(blanks(54));                                           // head line 1
+  lines.push_back(blanks(54));                                               // head line 1
   for (int i = 2; i <= 5; ++i) lines.push_back(blanks(54) + sender(i - 1));  // before the window
-  for (int a = 1; a <= 6; ++a) lines.push_back(address("Empfaenger", a) + sender(a + 4));  // 6 .. 11
-  for (int i = 12; i <= 15; ++i) lines.push_back(blanks(50));              // after the sender block
+  for (int a = 1; a <= 6; ++a)
+    lines.push_back(address("Empfaenger", a) + sender(a + 4));  // 6 .. 11
+  for (int i = 12; i <= 15; ++i) lines.push_back(blanks(50));   // after the sender block
   std::string expected = top();
   for (const auto& l : lines) expected += l + kNl;
   EXPECT_EQ(printed("r_adr"), expected);

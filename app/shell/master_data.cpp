@@ -84,9 +84,14 @@ void LOAD_MASTER_DATA() {
     const std::string text = n < lines.size() ? lines[n] : std::string();
     ++n;
     switch (line.kind) {
-      case Line::kValue: vars::V_SET(line.name, line.index, text); break;
-      case Line::kReserved: state().reserved_line = text; break;
-      case Line::kStar: break;
+      case Line::kValue:
+        vars::V_SET(line.name, line.index, text);
+        break;
+      case Line::kReserved:
+        state().reserved_line = text;
+        break;
+      case Line::kStar:
+        break;
     }
   }
 }
@@ -95,9 +100,15 @@ void SAVE_MASTER_DATA() {
   std::string file = std::string(kMasterDataHeader) + "\r\n";
   for (const Line& line : file_lines()) {
     switch (line.kind) {
-      case Line::kValue: file += vars::V_GET(line.name, line.index); break;
-      case Line::kStar: file += "*"; break;
-      case Line::kReserved: file += state().reserved_line; break;
+      case Line::kValue:
+        file += vars::V_GET(line.name, line.index);
+        break;
+      case Line::kStar:
+        file += "*";
+        break;
+      case Line::kReserved:
+        file += state().reserved_line;
+        break;
     }
     file += "\r\n";
   }

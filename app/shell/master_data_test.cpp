@@ -69,13 +69,17 @@ TEST_F(MasterDataTest, NewInstallationShowsTheDefaultsAndLeavingWritesTheWholeFi
   ASSERT_EQ(waits.size(), 5u);
   auto row_with = [](const std::vector<std::uint8_t>& image, std::string_view text) {
     for (int r = 0; r < 25; ++r)
-      if (const std::string row = image_row(image, r); row.find(text) != std::string::npos) return row;
+      if (const std::string row = image_row(image, r); row.find(text) != std::string::npos)
+        return row;
     return std::string();
   };
-  EXPECT_NE(row_with(waits[1], " Voller Steuersatz (Default) ...: >").find("> 15 %<"), std::string::npos)
+  EXPECT_NE(row_with(waits[1], " Voller Steuersatz (Default) ...: >").find("> 15 %<"),
+            std::string::npos)
       << testing::image_text(waits[1]);
-  EXPECT_NE(row_with(waits[1], " Halber Steuersatz (1) .........: >").find(">  7 %<"), std::string::npos);
-  EXPECT_NE(row_with(waits[1], " Export            (2) .........: >").find(">  0 %<"), std::string::npos);
+  EXPECT_NE(row_with(waits[1], " Halber Steuersatz (1) .........: >").find(">  7 %<"),
+            std::string::npos);
+  EXPECT_NE(row_with(waits[1], " Export            (2) .........: >").find(">  0 %<"),
+            std::string::npos);
   EXPECT_NE(row_with(waits[3], "Formularoffset").size(), 0u);
   const std::string text = testing::image_text(waits[3]);
   EXPECT_NE(text.find(">  5<"), std::string::npos) << text;
@@ -122,7 +126,7 @@ TEST_F(MasterDataTest, FileIsReadBackAndRewrittenAsItWas) {
 
 TEST_F(MasterDataTest, ValuesAreNormalisedWhenReadAndTheStarLinesSkipped) {
   std::vector<std::string> lines = new_installation();
-  lines[1] = "Kurz";  // stored padded to 35
+  lines[1] = "Kurz";      // stored padded to 35
   lines[31] = "nicht *";  // lines 32 to 35 carry nothing
   lines[40] = "7";
   // Lines ending in LF alone and a Ctrl-Z at the end, as older editors leave them.
@@ -204,8 +208,10 @@ TEST_F(MasterDataTest, MasksShowTheirLinesWithTheRepeatingLabels) {
   };
   EXPECT_EQ(labels(waits[1], ">" + blanks(55) + "<"), "01 02 03 01 02 03 01 02 03 01 ");
   EXPECT_EQ(labels(waits[3], ">" + blanks(55) + "<"), "01 01 01 01 01 01 01 01 01 01 ");
-  EXPECT_NE(testing::image_text(waits[1]).find("Stammdaten - Zahlungsbedingungen eingeben:"), std::string::npos);
-  EXPECT_NE(testing::image_text(waits[3]).find("Stammdaten - Meldetexte eingeben:"), std::string::npos);
+  EXPECT_NE(testing::image_text(waits[1]).find("Stammdaten - Zahlungsbedingungen eingeben:"),
+            std::string::npos);
+  EXPECT_NE(testing::image_text(waits[3]).find("Stammdaten - Meldetexte eingeben:"),
+            std::string::npos);
   const std::string right = testing::image_text(waits[5]);
   EXPECT_NE(right.find("Briefkopf rechts:"), std::string::npos);
   std::size_t sender_fields = 0;

@@ -48,7 +48,8 @@ bool expand_plane(std::string_view packed, std::vector<std::uint8_t>& plane) {
 }  // namespace
 
 int TitlePicture::colour(int x, int y) const {
-  const std::size_t at = static_cast<std::size_t>(y) * (kPictureWidth / 8) + static_cast<std::size_t>(x) / 8;
+  const std::size_t at =
+      static_cast<std::size_t>(y) * (kPictureWidth / 8) + static_cast<std::size_t>(x) / 8;
   const int bit = 7 - x % 8;
   int c = 0;
   for (int k = 0; k < kPlaneCount; ++k) c |= ((planes[k][at] >> bit) & 1) << k;
@@ -59,7 +60,8 @@ std::vector<std::uint8_t> TitlePicture::pixels() const {
   std::vector<std::uint8_t> out(static_cast<std::size_t>(kPictureWidth) * kPictureHeight);
   for (int y = 0; y < kPictureHeight; ++y)
     for (int x = 0; x < kPictureWidth; ++x)
-      out[static_cast<std::size_t>(y) * kPictureWidth + x] = static_cast<std::uint8_t>(colour(x, y));
+      out[static_cast<std::size_t>(y) * kPictureWidth + x] =
+          static_cast<std::uint8_t>(colour(x, y));
   return out;
 }
 

@@ -49,7 +49,8 @@ std::string word(std::size_t v) { return {static_cast<char>(v & 0xFF), static_ca
 std::array<Rgb, 16> test_palette() {
   std::array<Rgb, 16> p;
   for (int c = 0; c < 16; ++c)
-    p[static_cast<std::size_t>(c)] = {static_cast<std::uint8_t>(c * 4), static_cast<std::uint8_t>(63 - c * 4),
+    p[static_cast<std::size_t>(c)] = {static_cast<std::uint8_t>(c * 4),
+                                      static_cast<std::uint8_t>(63 - c * 4),
                                       static_cast<std::uint8_t>(c * 13 % 64)};
   return p;
 }
@@ -61,8 +62,9 @@ std::string cvs_file(const std::array<std::string, kPlaneCount>& packed,
   std::string f(kCvsSignature);
   f += "\x07\x09";  // unused
   for (int k = 0; k < kPlaneCount; ++k)
-    f += word(lengths[static_cast<std::size_t>(k)] != 0 ? lengths[static_cast<std::size_t>(k)]
-                                                        : packed[static_cast<std::size_t>(k)].size());
+    f += word(lengths[static_cast<std::size_t>(k)] != 0
+                  ? lengths[static_cast<std::size_t>(k)]
+                  : packed[static_cast<std::size_t>(k)].size());
   for (const Rgb& c : palette) {
     f += static_cast<char>(c.blue);
     f += static_cast<char>(c.green);
@@ -74,7 +76,8 @@ std::string cvs_file(const std::array<std::string, kPlaneCount>& packed,
 }
 
 std::string cvs_file(const Planes& planes) {
-  return cvs_file({compress(planes[0]), compress(planes[1]), compress(planes[2]), compress(planes[3])});
+  return cvs_file(
+      {compress(planes[0]), compress(planes[1]), compress(planes[2]), compress(planes[3])});
 }
 
 // Every colour in bands and blocks, with single pixels that keep some bytes from forming runs.
@@ -135,7 +138,8 @@ TEST(CvsReaderTest, DamagedFilesAreNotShown) {
   const std::size_t last = packed[3].size();
   // A plane of 35001 bytes: every byte stands for itself, one more is a run of 0 at the end.
   const std::string long_plane =
-      std::string(reinterpret_cast<const char*>(noise_plane().data()), 34997) + std::string("\x81\x00\x00\x00", 4);
+      std::string(reinterpret_cast<const char*>(noise_plane().data()), 34997) +
+      std::string("\x81\x00\x00\x00", 4);
   const std::string limit_plane = long_plane.substr(1);
 
   const struct {
@@ -145,11 +149,13 @@ TEST(CvsReaderTest, DamagedFilesAreNotShown) {
       {"last signature byte not 1Ah", good.substr(0, 18) + "\x1b" + good.substr(19)},
       {"signature in other case", "WUKA" + good.substr(4)},
       {"header cut before the palette ends", good.substr(0, kCvsHeaderBytes - 1)},
-      {"last plane longer than the rest of the file", cvs_file(packed, test_palette(), {0, 0, 0, last + 1})},
+      {"last plane longer than the rest of the file",
+       cvs_file(packed, test_palette(), {0, 0, 0, last + 1})},
       {"file cut in the last plane", good.substr(0, good.size() - 1)},
       {"plane of 35001 bytes", cvs_file({long_plane, "", "", ""})},
       {"intensity above 63", cvs_file(packed, bright)},
-      {"run cut off by the end of its plane", cvs_file({std::string("\x11\x81\x22\x05", 4), "", "", ""})},
+      {"run cut off by the end of its plane",
+       cvs_file({std::string("\x11\x81\x22\x05", 4), "", "", ""})},
   };
   EXPECT_EQ(limit_plane.size(), kMaxPlaneBytes);
   EXPECT_TRUE(decode_cvs(cvs_file({limit_plane, "", "", ""}))) << "35000 bytes are allowed";
@@ -200,8 +206,8 @@ TEST(CvsReaderTest, FileIsReadFromDiskOrNotAtAll) {
 
 struct DecodedSixel {
   int width = 0, height = 0;
-  std::vector<int> pixels;   // colour index, -1 unpainted
-  std::vector<int> paints;   // how often each pixel was painted
+  std::vector<int> pixels;                        // colour index, -1 unpainted
+  std::vector<int> paints;                        // how often each pixel was painted
   std::array<std::array<int, 3>, 256> percent{};  // red, green, blue of each defined colour
   std::array<bool, 256> defined{};
   std::string error;
@@ -304,7 +310,8 @@ TEST(SixelTest, DecodedPictureComesBackWithItsPixelsAndColours) {
     const std::array<int, 3> original = {rgb.red, rgb.green, rgb.blue};
     for (int k = 0; k < 3; ++k) {
       EXPECT_LE(d.percent[c][static_cast<std::size_t>(k)], 100);
-      EXPECT_EQ((d.percent[c][static_cast<std::size_t>(k)] * 63 + 50) / 100, original[static_cast<std::size_t>(k)])
+      EXPECT_EQ((d.percent[c][static_cast<std::size_t>(k)] * 63 + 50) / 100,
+                original[static_cast<std::size_t>(k)])
           << "colour " << c << " component " << k;
     }
   }
@@ -356,7 +363,9 @@ class PictureConsole : public platform::HeadlessConsole {
 
 class ShowTitlePictureTest : public ::testing::Test {
  protected:
-  void write_good() { runtime::testing::TempDir::write("TITELD.CVS", cvs_file(planes_of(pattern_colour))); }
+  void write_good() {
+    runtime::testing::TempDir::write("TITELD.CVS", cvs_file(planes_of(pattern_colour)));
+  }
   runtime::testing::TempDir dir;
 };
 

@@ -27,18 +27,17 @@ struct DataFile {
 };
 // K_1 = 3601 + C, O_i = K_i + L_i C, K_(i+1) = O_i + 2C, D = O_n + 2C, S = D + R C.
 constexpr std::array<DataFile, 6> kDataFiles = {{
-    {"2_RNG.DAT", 4151 + 8659 * 50, true},    // C 50, key 8, R 8659
-    {"2_TEXT.DAT", 4151 + 2664 * 50, true},   // C 50, key 8, R 2664
-    {"2_MAHN.DAT", 12101 + 516 * 500, true},  // C 500, keys 8 and 4, R 516
-    {"2_MTEX.DAT", 7856, false},              // 4 records of 1064
-    {"2_ARTI.DAT", 12601 + 289 * 1000, true}, // C 1000, key 6, R 289
-    {"2_KUND.DAT", 573601, true},             // C 1000, key 10, R 557
+    {"2_RNG.DAT", 4151 + 8659 * 50, true},     // C 50, key 8, R 8659
+    {"2_TEXT.DAT", 4151 + 2664 * 50, true},    // C 50, key 8, R 2664
+    {"2_MAHN.DAT", 12101 + 516 * 500, true},   // C 500, keys 8 and 4, R 516
+    {"2_MTEX.DAT", 7856, false},               // 4 records of 1064
+    {"2_ARTI.DAT", 12601 + 289 * 1000, true},  // C 1000, key 6, R 289
+    {"2_KUND.DAT", 573601, true},              // C 1000, key 10, R 557
 }};
 
 const std::array<std::string, 8> kJobs = {
-    "ARTIKELLISTEN       ", "KUNDENLISTEN        ", "KUNDENETIKETTEN     ",
-    "TEXTPROGRAMM BRIEFE ", "OP-LISTEN           ", "MAHNUNGEN           ",
-    "RECHNUNGSABLAGE     ", "FAKTURABELEGE       "};
+    "ARTIKELLISTEN       ", "KUNDENLISTEN        ", "KUNDENETIKETTEN     ", "TEXTPROGRAMM BRIEFE ",
+    "OP-LISTEN           ", "MAHNUNGEN           ", "RECHNUNGSABLAGE     ", "FAKTURABELEGE       "};
 const std::string kJobHeader = std::string("wuka VOXRAN Druckerjobs\x1a") + "1.00";
 
 std::string trimmed(std::string t) {
@@ -138,7 +137,8 @@ TEST_F(KorvalisStartupTest, FirstStartCreatesTheSixFilesAndTheDefaultJobs) {
       "ERZEUGE Datei 2_KUND.DAT: | Erzeugen der Datensätze 1 .. 1000"};
   const std::vector<std::string> boxes = progress_boxes_seen(term.output(), all);
   EXPECT_TRUE(in_order_from_the_first(boxes, all));
-  std::cout << "[          ] progress boxes that reached the terminal: " << boxes.size() << " of 6\n";
+  std::cout << "[          ] progress boxes that reached the terminal: " << boxes.size()
+            << " of 6\n";
   end(term);
 
   for (const DataFile& f : kDataFiles) {
@@ -154,7 +154,8 @@ TEST_F(KorvalisStartupTest, FirstStartCreatesTheSixFilesAndTheDefaultJobs) {
   ASSERT_EQ(jobs.size(), kJobHeader.size() + 5600);
   EXPECT_EQ(jobs.substr(0, kJobHeader.size()), kJobHeader);
   for (int j = 0; j < 100; ++j) {
-    const std::string record = jobs.substr(kJobHeader.size() + 56 * static_cast<std::size_t>(j), 56);
+    const std::string record =
+        jobs.substr(kJobHeader.size() + 56 * static_cast<std::size_t>(j), 56);
     if (j >= 2 && j <= 9) {
       EXPECT_EQ(record.substr(0, 21), "\x14" + kJobs[static_cast<std::size_t>(j - 2)]) << j;
       EXPECT_EQ(record.substr(50, 6), std::string("\x01\0\0\0\0\0", 6)) << j;
@@ -227,13 +228,19 @@ TEST_F(KorvalisStartupTest, CustomerFileWithAnotherSearchKeyIsRefusedBeforeTheMe
   ASSERT_EQ(original.find_first_not_of(' ', 16601), std::string::npos) << "empty records are blank";
   std::string customers = original.substr(0, 3600);
   auto put_long = [&](std::size_t at, std::uint32_t v) {
-    for (int k = 0; k < 4; ++k) customers[at + static_cast<std::size_t>(k)] = static_cast<char>(v >> (8 * k));
+    for (int k = 0; k < 4; ++k)
+      customers[at + static_cast<std::size_t>(k)] = static_cast<char>(v >> (8 * k));
   };
   constexpr std::uint32_t kKey = 12, kCapacity = 1000, kRecord = 561;  // 12 + 549
   constexpr std::uint32_t kKeys = 3601 + kCapacity, kOrder = kKeys + kKey * kCapacity;
   constexpr std::uint32_t kData = kOrder + 2 * kCapacity, kSize = kData + kRecord * kCapacity;
-  for (auto [at, v] : {std::pair{48u, kData}, {60u, kRecord}, {64u, kSize}, {68u, kData},
-                       {72u, kKey}, {76u, kOrder}, {80u, kKeys}})
+  for (auto [at, v] : {std::pair{48u, kData},
+                       {60u, kRecord},
+                       {64u, kSize},
+                       {68u, kData},
+                       {72u, kKey},
+                       {76u, kOrder},
+                       {80u, kKeys}})
     put_long(at, v);
   // ku_such as key descriptor (offset 84) and first field (offset 119).
   for (std::size_t at : {84u, 119u}) {
@@ -242,8 +249,8 @@ TEST_F(KorvalisStartupTest, CustomerFileWithAnotherSearchKeyIsRefusedBeforeTheMe
     customers[at + 23] = static_cast<char>(kKey);
     customers[at + 31] = static_cast<char>(kKey);
   }
-  customers += "J" + std::string(kCapacity + kKey * kCapacity, ' ') + std::string(2 * kCapacity, '\0') +
-               std::string(kRecord * kCapacity, ' ');
+  customers += "J" + std::string(kCapacity + kKey * kCapacity, ' ') +
+               std::string(2 * kCapacity, '\0') + std::string(kRecord * kCapacity, ' ');
   ASSERT_EQ(customers.size(), kSize);
   dir().write_file("2_KUND.DAT", customers);
 
@@ -350,8 +357,11 @@ std::string title_picture() {
   std::string f = "wuka.CVS640x480x16\x1a";
   f += std::string(2, '\0');
   for (int k = 0; k < 4; ++k) f += std::string("\x04\x00", 2);
-  for (int c = 0; c < 16; ++c) f += std::string{static_cast<char>(c * 4), static_cast<char>(c), static_cast<char>(63 - c * 4), 0};
-  for (int k = 0; k < 4; ++k) f += std::string{'\x81', static_cast<char>(k % 2 ? 0xF0 : 0x0F), '\x00', '\x96'};
+  for (int c = 0; c < 16; ++c)
+    f += std::string{static_cast<char>(c * 4), static_cast<char>(c), static_cast<char>(63 - c * 4),
+                     0};
+  for (int k = 0; k < 4; ++k)
+    f += std::string{'\x81', static_cast<char>(k % 2 ? 0xF0 : 0x0F), '\x00', '\x96'};
   return f;
 }
 

@@ -24,6 +24,7 @@
 #include <iostream>
 #include <optional>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -88,7 +89,9 @@ class KeySource {
   Key next(bool application_cursor) {
     const int pick = uniform(0, 99);
     if (pick < 24) {
-      const char d = static_cast<char>('0' + uniform(0, 9));
+      // 0 leaves most menus and ends the programs from their main menus: it comes seldom,
+      // so that the monkey gets deeper.
+      const char d = static_cast<char>(uniform(0, 19) == 0 ? '0' : '1' + uniform(0, 8));
       return {std::string(1, d), std::string(1, d)};
     }
     if (pick < 36) return {std::string(key::kEnter), "ENTER"};
@@ -200,12 +203,13 @@ std::string upper(std::string s) {
 
 // Every file the programs wrote must open as its reader expects: the record files with the
 // status "J" and without complaint, the installation files loaded, not defaulted.
-std::vector<std::string> data_file_problems(const fs::path& dir) {
+std::vector<std::string> data_file_problems(const fs::path& dir, std::set<std::string>& checked) {
   std::vector<std::string> problems;
   InDirectory in(dir);
   for (const auto& entry : fs::directory_iterator(dir)) {
     if (!entry.is_regular_file()) continue;
     const std::string name = entry.path().filename().string();
+    checked.insert(name);
     const std::string ext = upper(entry.path().extension().string());
     const std::string stem = entry.path().stem().string();
     const std::string bytes = read_bytes(entry.path());
@@ -306,6 +310,12 @@ class Monkey {
   long sent() const { return sent_; }
   int starts() const { return starts_; }
   int probes() const { return probes_; }
+  // The files the checks after the ends of the program have read.
+  std::string checked_files() const {
+    std::string all;
+    for (const auto& n : checked_) all += (all.empty() ? "" : ", ") + n;
+    return all;
+  }
   const fs::path& data_dir() const { return data_; }
 
  private:
@@ -400,7 +410,7 @@ class Monkey {
       const std::string log = read_bytes(entry.path());
       if (!log.empty()) return fail("sanitizer report " + entry.path().filename().string() + ":\n" + log.substr(0, 6000));
     }
-    const std::vector<std::string> problems = data_file_problems(data_);
+    const std::vector<std::string> problems = data_file_problems(data_, checked_);
     if (!problems.empty()) {
       std::string all;
       for (const auto& p : problems) all += "\n  " + p;
@@ -437,6 +447,7 @@ class Monkey {
   int starts_ = 0;
   int probes_ = 0;
   std::deque<std::string> last_;
+  std::set<std::string> checked_;
 };
 
 void run_monkey(const std::string& program, const std::string& label) {
@@ -450,7 +461,8 @@ void run_monkey(const std::string& program, const std::string& label) {
   const std::optional<Finding> finding = monkey.run(keys);
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - started).count();
   std::cout << "monkey " << label << ": " << monkey.sent() << " keys in " << seconds << " s, "
-            << monkey.starts() << " starts, " << monkey.probes() << " window-size probes" << std::endl;
+            << monkey.starts() << " starts, " << monkey.probes() << " window-size probes; data files checked: "
+            << monkey.checked_files() << std::endl;
   if (finding) FAIL() << "seed " << seed << ": " << finding->what;
 }
 
