@@ -157,3 +157,31 @@ class BasicSession {
 using Session = BasicSession<platform::HeadlessConsole>;
 
 }  // namespace fuzz
+
+// The targets work in their private directory, but libFuzzer reads and writes the corpus,
+// dictionaries and crashing inputs by the names it was given: those become absolute before
+// the working directory changes, and crashing inputs land in the directory the run started
+// in unless told otherwise.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  static std::vector<std::string> strings;
+  static std::vector<char*> pointers;
+  const std::filesystem::path start = std::filesystem::current_path();
+  bool artifact_prefix = false;
+  for (int i = 0; i < *argc; ++i) {
+    std::string a = (*argv)[i];
+    if (i > 0 && !a.empty() && a[0] != '-') a = std::filesystem::absolute(a).string();
+    for (std::string_view flag : {"-artifact_prefix=", "-exact_artifact_path=", "-dict="}) {
+      if (a.rfind(flag, 0) != 0 || a.size() == flag.size()) continue;
+      a = std::string(flag) + std::filesystem::absolute(a.substr(flag.size())).string();
+      if (flag == "-artifact_prefix=") artifact_prefix = true;
+    }
+    strings.push_back(a);
+  }
+  if (!artifact_prefix) strings.push_back("-artifact_prefix=" + start.string() + "/");
+  for (auto& s : strings) pointers.push_back(s.data());
+  pointers.push_back(nullptr);
+  *argc = static_cast<int>(strings.size());
+  *argv = pointers.data();
+  fuzz::work_dir();
+  return 0;
+}

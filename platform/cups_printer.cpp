@@ -1,6 +1,7 @@
 #include "platform/cups_printer.h"
 
 #include <cups/cups.h>
+#include <cstdio>
 
 #include <algorithm>
 #include <cerrno>
@@ -193,7 +194,10 @@ struct CupsRawJob::Impl {
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
                  cupsUser());
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.c_str());
+    auto t0 = Clock::now();
     ipp_t* response = cupsDoRequest(connection.get(), request, uri.resource);
+    if (response == nullptr || ippGetStatusCode(response) >= IPP_STATUS_REDIRECTION_OTHER_SITE)
+      fprintf(stderr, "DIAG create-job response=%p status=%x httperr=%d httpstatus=%d state=%d ms=%lld\n", (void*)response, response ? (unsigned)ippGetStatusCode(response) : 0u, httpError(connection.get()), (int)httpGetStatus(connection.get()), (int)httpGetState(connection.get()), (long long)std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now()-t0).count());
     int id = 0;
     if (response != nullptr && ippGetStatusCode(response) < IPP_STATUS_REDIRECTION_OTHER_SITE) {
       if (ipp_attribute_t* a = ippFindAttribute(response, "job-id", IPP_TAG_INTEGER))
@@ -203,9 +207,10 @@ struct CupsRawJob::Impl {
     return id;
   }
 
-  void note_error() {
+  void note_error(const char* where = "?") {
     const char* text = cupsLastErrorString();
     error = text != nullptr ? text : "";
+    fprintf(stderr, "DIAG %s: %s (%x) errno=%d\n", where, error.c_str(), (unsigned)cupsLastError(), errno);
   }
 
   // A job whose document broke off: the connection is unusable, and the job would wait
@@ -234,21 +239,21 @@ bool CupsRawJob::start(std::string_view what) {
   if (active()) return true;
   Impl& j = *impl_;
   if (!j.connection.open(kCupsJobMillis)) {
-    j.note_error();
+    j.note_error("open");
     return false;
   }
   std::string title = program_invocation_short_name;
   if (!what.empty()) (title += ' ') += what;
   j.job = j.create_job(title);
   if (j.job == 0) {
-    j.note_error();
+    j.note_error("create");
     j.connection.close();
     return false;
   }
   j.connection.allow(kCupsJobMillis);
   if (cupsStartDocument(j.connection.get(), j.destination.c_str(), j.job, title.c_str(),
                         CUPS_FORMAT_RAW, 1) != HTTP_STATUS_CONTINUE) {
-    j.note_error();
+    j.note_error("startdoc");
     j.drop();
     return false;
   }
@@ -262,7 +267,7 @@ bool CupsRawJob::write(std::string_view bytes) {
   j.connection.allow(kCupsJobMillis);
   if (cupsWriteRequestData(j.connection.get(), bytes.data(), bytes.size()) !=
       HTTP_STATUS_CONTINUE) {
-    j.note_error();
+    j.note_error("write");
     j.drop();
     return false;
   }
@@ -275,7 +280,7 @@ bool CupsRawJob::finish() {
   j.connection.allow(kCupsJobMillis);
   const ipp_status_t status = cupsFinishDocument(j.connection.get(), j.destination.c_str());
   const bool done = status < IPP_STATUS_REDIRECTION_OTHER_SITE;
-  if (!done) j.note_error();
+  if (!done) j.note_error("finish");
   j.connection.close();
   j.job = 0;
   return done;

@@ -9,6 +9,7 @@
 #include "platform/cp437.h"
 #include "platform/shared_files.h"
 #include "recfiles/drive.h"
+#include "recfiles/escape_check.h"
 #include "recfiles/net_io.h"
 #include "recfiles/transfer.h"
 #include "recfiles/xsam.h"
@@ -178,7 +179,12 @@ void BRAM_OPEN(BRAM& b, bool shared) {
   if (b.open) return set_error(b, e::kAlreadyOpen);
   if (!runtime::FILE_EXISTS(b.file_name)) {
     b.open = true;
-    BRAM_ERZEUGEN(b);
+    try {
+      BRAM_ERZEUGEN(b);
+    } catch (...) {
+      b.open = false;
+      throw;
+    }
     b.open = false;
     if (b.error_code != 0) return;
   }
@@ -256,7 +262,7 @@ void BRAM_ERZEUGEN(BRAM& b) {
 
   BRAM_CLEARVARS(b);
   for (std::int32_t n = 1; n <= b.record_count; ++n) {
-    if (runtime::POLL_KEY() == std::string(1, runtime::key::kEsc)) {
+    if (escape_requested(close_and_delete)) {
       set_error(b, e::kEscape);
       return close_and_delete();
     }

@@ -6,6 +6,7 @@
 #include "platform/cp437.h"
 #include "platform/shared_files.h"
 #include "recfiles/drive.h"
+#include "recfiles/escape_check.h"
 #include "recfiles/net_io.h"
 #include "recfiles/transfer.h"
 #include "recfiles/xsam.h"
@@ -89,7 +90,7 @@ void XSAM::ERZEUGEN() {
   for (std::int64_t k = 0; k < per_piece; ++k) block += record;
   std::int64_t pending = 0;
   for (std::int64_t s = 1; s <= c; ++s) {
-    if (runtime::POLL_KEY() == std::string(1, runtime::key::kEsc)) {
+    if (escape_requested(close_and_delete)) {
       set_error_code(e::kEscape);
       close_and_delete();
       return;

@@ -25,7 +25,12 @@ void XSAM::OPEN_IO(bool shared) {
   }
   if (!runtime::FILE_EXISTS(file_name_)) {
     open_ = true;
-    ERZEUGEN();
+    try {
+      ERZEUGEN();
+    } catch (...) {
+      open_ = false;
+      throw;
+    }
     open_ = false;
     if (error_ != 0) return;
   }
@@ -92,7 +97,13 @@ void XSAM::OPEN_IO(bool shared) {
 
 void XSAM::run_reorganisation() {
   open_ = true;
-  REORGANISATION();
+  try {
+    REORGANISATION();
+  } catch (...) {
+    open_ = false;
+    close_handle();
+    throw;
+  }
   open_ = false;
 }
 

@@ -82,6 +82,29 @@ TEST_F(ProgressTest, EscDuringCreationLeavesNoFile) {
   EXPECT_TRUE(std::filesystem::exists("R.DAT"));
 }
 
+// The program ends (end of input, hang-up) while a file is being created: the unfinished
+// file must not stay behind, or every later start would refuse it.
+TEST_F(ProgressTest, InputEndingDuringCreationLeavesNoFile) {
+  XSAM x;
+  init(x);
+  console.type({"a", "b"});
+  console.end_input();
+  EXPECT_THROW(x.OPEN_IO(false), platform::InputEnded);
+  EXPECT_FALSE(x.is_open());
+  EXPECT_FALSE(std::filesystem::exists("R.DAT"));
+}
+
+TEST_F(ProgressTest, InputEndingDuringBlockFileCreationLeavesNoFile) {
+  BRAM b;
+  BRAM_INIT(b, testing::field_list("r_key,r_text"), "B.DAT", "Probe", 5);
+  ASSERT_EQ(b.error_code, 0);
+  console.type({"a"});
+  console.end_input();
+  EXPECT_THROW(BRAM_OPEN(b, false), platform::InputEnded);
+  EXPECT_FALSE(b.open);
+  EXPECT_FALSE(std::filesystem::exists("B.DAT"));
+}
+
 TEST_F(ProgressTest, ReorganisationShowsBothParts) {
   {
     XSAM x;

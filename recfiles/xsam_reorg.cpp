@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/cp437.h"
+#include "recfiles/escape_check.h"
 #include "recfiles/xsam.h"
 #include "runtime/dialogs.h"
 #include "runtime/keys.h"
@@ -17,7 +18,7 @@ namespace e = xsam_error;
 
 namespace {
 
-bool escape_pressed() { return runtime::POLL_KEY() == std::string(1, runtime::key::kEsc); }
+bool escape_pressed() { return escape_requested(); }
 
 }  // namespace
 
