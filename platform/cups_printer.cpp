@@ -15,7 +15,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // libcups waits in steps of this length and asks keep_waiting whether to go on.
-constexpr double kWaitStepSeconds = 0.1;
+constexpr double kWaitStepSeconds = 5.0;
 
 struct Deadline {
   Clock::time_point at = Clock::now();

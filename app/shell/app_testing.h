@@ -10,10 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "app/shell/main_menu.h"
 #include "masks/masks.h"
-#include "masks/scroll_table.h"
 #include "platform/headless_console.h"
-#include "print/lists/list_generator.h"
 #include "print/print.h"
 #include "recfiles/recfiles.h"
 #include "runtime/context.h"
@@ -26,16 +25,7 @@ namespace app::testing {
 
 // Every module initialised in the program's order and started.
 inline void start_toolkit() {
-  runtime::VOXRAN_INIT();
-  runtime::WINDOWS_INIT();
-  print::DRUCKER_INIT();
-  vars::VARS_INIT();
-  masks::MASKED2_INIT();
-  recfiles::NET_IO_INIT();
-  recfiles::NET_BRAM_INIT();
-  recfiles::NET_XSAM_INIT();
-  print::lists::LISTGEN_INIT();
-  masks::SCROLLED_INIT();
+  init_modules();
   runtime::RUN_MODULES("", "");
 }
 

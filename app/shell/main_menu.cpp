@@ -51,7 +51,7 @@ void main_menu() {
   }
 }
 
-void korvalis_main() {
+void init_modules() {
   runtime::VOXRAN_INIT();
   runtime::WINDOWS_INIT();
   print::DRUCKER_INIT();
@@ -62,6 +62,10 @@ void korvalis_main() {
   recfiles::NET_XSAM_INIT();
   print::lists::LISTGEN_INIT();
   masks::SCROLLED_INIT();
+}
+
+void korvalis_main() {
+  init_modules();
   SHOW_TITLE_PICTURE(kTitlePictureFile);
   runtime::RUN_MODULES("", "");
   // An error while opening the files has been shown by the file's report; the program

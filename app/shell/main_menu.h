@@ -3,6 +3,9 @@
 
 namespace app {
 
+// Registers every toolkit module in the program's fixed order.
+void init_modules();
+
 // Runs the whole program inside the runtime (modules, menu, end).
 void korvalis_main();
 
