@@ -4,9 +4,9 @@
 // A target writes the fuzzer's bytes to a file in the working directory and runs the real
 // reader on it. Readers that show a message box wait for keys: a few are queued and after
 // them the input ends, so a read past the queue ends the run like a hang-up instead of
-// failing. The program's orderly ends (HALT, end of input, the fatal-error screen) are not
-// faults of a reader; with KORVALIS_FUZZ_STRICT=1 in the environment they abort, which
-// shows the inputs that stop the program.
+// failing. The program's orderly ends (HALT, the fatal-error screen) are accepted while
+// fuzzing; with KORVALIS_FUZZ_STRICT=1 in the environment they abort, which shows the
+// inputs that stop the program (run_all.sh runs the regression inputs so).
 #pragma once
 
 #include <stdlib.h>
@@ -26,6 +26,7 @@
 #include "platform/console.h"
 #include "platform/headless_console.h"
 #include "runtime/context.h"
+#include "runtime/screen.h"
 #include "runtime/startup.h"
 
 namespace fuzz {
@@ -98,19 +99,29 @@ inline void trace(const std::string& what) {
   if (on) std::fprintf(stderr, "trace: %s\n", what.c_str());
 }
 
-// Runs part of a program; its orderly ends return here (abort in strict mode).
+// What the program last wrote on row 24, where a fatal message of the variables stands.
+inline std::string last_row() {
+  if (!runtime::has_context()) return {};
+  std::string row = runtime::row_text(24);
+  while (!row.empty() && row.back() == ' ') row.pop_back();
+  return row;
+}
+
+// Runs part of a program. Its orderly ends return here: the end of the queued keys always;
+// HALT and the fatal-error screen abort in strict mode, since no file may stop a program.
 inline void run_orderly(const std::function<void()>& body) {
   try {
     body();
   } catch (const runtime::ProgramEnd& end) {
-    trace("the program ended (HALT " + std::to_string(end.exit_code) + ")");
-    if (strict()) fault("the program ended (HALT " + std::to_string(end.exit_code) + ")");
+    const std::string what = "the program ended (HALT " + std::to_string(end.exit_code) + "): " + last_row();
+    trace(what);
+    if (strict()) fault(what);
   } catch (const runtime::RunError& error) {
-    trace("run-time error " + std::to_string(error.error_number));
-    if (strict()) fault("run-time error " + std::to_string(error.error_number));
+    const std::string what = "run-time error " + std::to_string(error.error_number);
+    trace(what);
+    if (strict()) fault(what);
   } catch (const platform::InputEnded&) {
-    trace("input ended");
-    if (strict()) fault("the program waited for more keys than were queued");
+    trace("input ended: the program waited for more keys than were queued");
   }
 }
 

@@ -77,16 +77,16 @@ run_target() {
     return 1
   fi
   [ -d "$root/fuzz/corpus/$t" ] && cp -r "$root/fuzz/corpus/$t/." "$dir/corpus/"
-  # Inputs that once crashed a reader must run through cleanly.
+  # Inputs that once crashed a reader or stopped the program must run through cleanly,
+  # without ending the program (strict mode).
   local regressions=()
   if [ -d "$root/fuzz/regressions/$t" ]; then
     mapfile -t regressions < <(find "$root/fuzz/regressions/$t" -type f | sort)
   fi
+  local regression_failed=0
   if [ ${#regressions[@]} -gt 0 ]; then
-    if ! "$bin" -timeout=10 -rss_limit_mb=2048 "${regressions[@]}" >"$dir/regressions.log" 2>&1; then
-      echo "FAIL $t: a regression input fails again (see $dir/regressions.log)" >"$dir/summary"
-      return 1
-    fi
+    KORVALIS_FUZZ_STRICT=1 "$bin" -timeout=10 -rss_limit_mb=2048 "${regressions[@]}" \
+      >"$dir/regressions.log" 2>&1 || regression_failed=1
   fi
   local rc=0
   "$bin" "$dir/corpus" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
@@ -100,6 +100,11 @@ run_target() {
     local artifact
     artifact=$(ls "$dir"/crash-* "$dir"/timeout-* "$dir"/oom-* "$dir"/leak-* 2>/dev/null | head -1 || true)
     echo "FAIL $t: exit $rc after ${execs:-?} runs; input ${artifact:-(none)}; log $dir/log" >"$dir/summary"
+    return 1
+  fi
+  if [ $regression_failed -ne 0 ]; then
+    echo "FAIL $t: a regression input fails again (see $dir/regressions.log); fuzzing ran clean" \
+      >"$dir/summary"
     return 1
   fi
   if [ -n "${FUZZ_KEEP_CORPUS:-}" ]; then
@@ -136,10 +141,14 @@ for i in "${!pids[@]}"; do wait_one "$i"; done
 if [ $failed -ne 0 ]; then
   echo "fuzz: FAILED (runs kept in $runs)"
   for t in "${targets[@]}"; do
-    if grep -q '^FAIL' "$runs/$t/summary" 2>/dev/null && [ -f "$runs/$t/log" ]; then
-      echo "---- $t"
-      grep -E -A40 'ERROR:|runtime error:|^fuzz: ' "$runs/$t/log" | head -60
-    fi
+    grep -q '^FAIL' "$runs/$t/summary" 2>/dev/null || continue
+    for log in regressions.log log; do
+      [ -f "$runs/$t/$log" ] || continue
+      if grep -qE 'ERROR:|runtime error:|^fuzz: ' "$runs/$t/$log"; then
+        echo "---- $t ($log)"
+        grep -E -B2 -A40 'ERROR:|runtime error:|^fuzz: ' "$runs/$t/$log" | head -60
+      fi
+    done
   done
   exit 1
 fi

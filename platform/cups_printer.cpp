@@ -1,36 +1,30 @@
 #include "platform/cups_printer.h"
 
 #include <cups/cups.h>
-#include <cstdio>
 
 #include <algorithm>
-#include <cerrno>
-#include <chrono>
+#include <cerrno>  // program_invocation_short_name
 #include <optional>
 
 namespace platform {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// libcups waits in steps of this length and asks keep_waiting whether to go on.
-constexpr double kWaitStepSeconds = 5.0;
-
-struct Deadline {
-  Clock::time_point at = Clock::now();
-};
-
-int keep_waiting(http_t*, void* data) {
-  return Clock::now() < static_cast<const Deadline*>(data)->at ? 1 : 0;
+// Every wait of a connection for the scheduler ends after `millis`: libcups asks the
+// callback whether to wait on, and it never does. (Waiting on in short steps would give
+// an overall deadline, but libcups then fails requests whose answer takes longer than one
+// step; without any callback a write to a scheduler that stopped reading would block.)
+int stop_waiting(http_t*, void*) { return 0; }
+void bound_waits(http_t* http, int millis) {
+  httpSetTimeout(http, millis / 1000.0, stop_waiting, nullptr);
 }
 
 // The screen belongs to the program: libcups must never ask for a password on the
 // terminal. A scheduler that insists refuses the request instead.
 const char* no_password(const char*, http_t*, const char*, const char*, void*) { return nullptr; }
 
-// A connection to the scheduler whose every wait ends at a deadline. (A write to a
-// scheduler that went away fails with EPIPE: libcups ignores SIGPIPE for the process.)
+// A connection to the scheduler whose every wait is bounded. (A write to a scheduler that
+// went away fails with EPIPE: libcups ignores SIGPIPE for the process.)
 class Connection {
  public:
   Connection() = default;
@@ -38,19 +32,17 @@ class Connection {
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
 
-  // Connects within the time allowed (and at most kCupsConnectMillis).
+  // Connects within kCupsConnectMillis; afterwards each wait lasts at most `millis`.
   bool open(int millis) {
     close();
-    allow(millis);
     // The scheduler as the environment names it now, not as it did at the first call.
     cupsSetServer(nullptr);
     cupsSetPasswordCB2(no_password, nullptr);
     http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
                          std::min(millis, kCupsConnectMillis), nullptr);
-    if (http_ != nullptr) httpSetTimeout(http_, kWaitStepSeconds, keep_waiting, &deadline_);
+    if (http_ != nullptr) bound_waits(http_, millis);
     return http_ != nullptr;
   }
-  void allow(int millis) { deadline_.at = Clock::now() + std::chrono::milliseconds(millis); }
   http_t* get() const { return http_; }
   void close() {
     if (http_ != nullptr) httpClose(http_);
@@ -59,7 +51,6 @@ class Connection {
 
  private:
   http_t* http_ = nullptr;
-  Deadline deadline_;
 };
 
 // The URI and resource of a destination on the scheduler; the name is escaped as data.
@@ -71,8 +62,9 @@ struct PrinterUri {
 
 PrinterUri printer_uri(const std::string& name) {
   PrinterUri out;
-  out.ok = httpAssembleURIf(HTTP_URI_CODING_ALL, out.uri, sizeof out.uri, "ipp", nullptr,
-                            "localhost", ippPort(), "/printers/%s", name.c_str()) >= HTTP_URI_STATUS_OK;
+  out.ok =
+      httpAssembleURIf(HTTP_URI_CODING_ALL, out.uri, sizeof out.uri, "ipp", nullptr, "localhost",
+                       ippPort(), "/printers/%s", name.c_str()) >= HTTP_URI_STATUS_OK;
   char scheme[32], user[256], host[256];
   int port = 0;
   out.ok = out.ok && httpSeparateURI(HTTP_URI_CODING_NONE, out.uri, scheme, sizeof scheme, user,
@@ -194,10 +186,7 @@ struct CupsRawJob::Impl {
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
                  cupsUser());
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.c_str());
-    auto t0 = Clock::now();
     ipp_t* response = cupsDoRequest(connection.get(), request, uri.resource);
-    if (response == nullptr || ippGetStatusCode(response) >= IPP_STATUS_REDIRECTION_OTHER_SITE)
-      fprintf(stderr, "DIAG create-job response=%p status=%x httperr=%d httpstatus=%d state=%d ms=%lld\n", (void*)response, response ? (unsigned)ippGetStatusCode(response) : 0u, httpError(connection.get()), (int)httpGetStatus(connection.get()), (int)httpGetState(connection.get()), (long long)std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now()-t0).count());
     int id = 0;
     if (response != nullptr && ippGetStatusCode(response) < IPP_STATUS_REDIRECTION_OTHER_SITE) {
       if (ipp_attribute_t* a = ippFindAttribute(response, "job-id", IPP_TAG_INTEGER))
@@ -207,10 +196,9 @@ struct CupsRawJob::Impl {
     return id;
   }
 
-  void note_error(const char* where = "?") {
+  void note_error() {
     const char* text = cupsLastErrorString();
     error = text != nullptr ? text : "";
-    fprintf(stderr, "DIAG %s: %s (%x) errno=%d\n", where, error.c_str(), (unsigned)cupsLastError(), errno);
   }
 
   // A job whose document broke off: the connection is unusable, and the job would wait
@@ -239,21 +227,20 @@ bool CupsRawJob::start(std::string_view what) {
   if (active()) return true;
   Impl& j = *impl_;
   if (!j.connection.open(kCupsJobMillis)) {
-    j.note_error("open");
+    j.note_error();
     return false;
   }
   std::string title = program_invocation_short_name;
   if (!what.empty()) (title += ' ') += what;
   j.job = j.create_job(title);
   if (j.job == 0) {
-    j.note_error("create");
+    j.note_error();
     j.connection.close();
     return false;
   }
-  j.connection.allow(kCupsJobMillis);
   if (cupsStartDocument(j.connection.get(), j.destination.c_str(), j.job, title.c_str(),
                         CUPS_FORMAT_RAW, 1) != HTTP_STATUS_CONTINUE) {
-    j.note_error("startdoc");
+    j.note_error();
     j.drop();
     return false;
   }
@@ -264,10 +251,9 @@ bool CupsRawJob::write(std::string_view bytes) {
   if (!active()) return false;
   if (bytes.empty()) return true;
   Impl& j = *impl_;
-  j.connection.allow(kCupsJobMillis);
   if (cupsWriteRequestData(j.connection.get(), bytes.data(), bytes.size()) !=
       HTTP_STATUS_CONTINUE) {
-    j.note_error("write");
+    j.note_error();
     j.drop();
     return false;
   }
@@ -277,10 +263,9 @@ bool CupsRawJob::write(std::string_view bytes) {
 bool CupsRawJob::finish() {
   if (!active()) return false;
   Impl& j = *impl_;
-  j.connection.allow(kCupsJobMillis);
   const ipp_status_t status = cupsFinishDocument(j.connection.get(), j.destination.c_str());
   const bool done = status < IPP_STATUS_REDIRECTION_OTHER_SITE;
-  if (!done) j.note_error("finish");
+  if (!done) j.note_error();
   j.connection.close();
   j.job = 0;
   return done;

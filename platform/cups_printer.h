@@ -3,9 +3,10 @@
 //
 // The scheduler is the one libcups would use (CUPS_SERVER, client.conf, the local socket),
 // read again at every call so that a changed environment counts. Every call is bounded in
-// time: connecting takes at most kCupsConnectMillis, a look-up at most kCupsLookupMillis in
-// all, and each request or write of a job at most kCupsJobMillis. Destination names and job
-// titles go to libcups as data; no shell and no command line is involved.
+// time: connecting takes at most kCupsConnectMillis; while looking a destination up or
+// asking its state, each wait for the scheduler lasts at most kCupsLookupMillis, and while
+// a job is sent, at most kCupsJobMillis. Destination names and job titles go to libcups as
+// data; no shell and no command line is involved.
 #pragma once
 
 #include <memory>

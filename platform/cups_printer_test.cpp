@@ -25,42 +25,53 @@ class CupsPrinterTest : public ::testing::Test {
     if (!PrivateCupsServer::installed()) GTEST_SKIP() << "cupsd is not installed";
     server = std::make_unique<PrivateCupsServer>();
     cups_server = std::make_unique<ScopedEnv>("CUPS_SERVER", server->socket().c_str());
+    // Nor the lpoptions and client.conf of the machine (libcups reads this once a process).
+    server_root = std::make_unique<ScopedEnv>("CUPS_SERVERROOT", server->dir().c_str());
   }
 
   std::unique_ptr<PrivateCupsServer> server;
   // The defaults of the machine running the tests must not count.
   ScopedEnv lpdest{"LPDEST", nullptr}, printer{"PRINTER", nullptr};
-  std::unique_ptr<ScopedEnv> cups_server;
+  std::unique_ptr<ScopedEnv> cups_server, server_root;
 };
 
 std::string found(const CupsDestination& d) {
   switch (d.result) {
-    case CupsLookup::kFound: return d.name;
-    case CupsLookup::kNotAPort: return "(not a port)";
-    case CupsLookup::kNoServer: return "(no server)";
-    case CupsLookup::kNoDestination: return "(none)";
+    case CupsLookup::kFound:
+      return d.name;
+    case CupsLookup::kNotAPort:
+      return "(not a port)";
+    case CupsLookup::kNoServer:
+      return "(no server)";
+    case CupsLookup::kNoDestination:
+      return "(none)";
   }
   return "?";
 }
 
 TEST_F(CupsPrinterTest, PortNamesFindTheirDestinations) {
-  for (const char* q : {"LPT1", "LPT2", "LPT4", "Buero"}) ASSERT_TRUE(server->add_queue(q)) << server->logs();
+  for (const char* q : {"LPT1", "LPT2", "LPT4", "Buero"})
+    ASSERT_TRUE(server->add_queue(q)) << server->logs();
   ASSERT_TRUE(server->set_default("Buero"));
   const struct {
     const char* port;
     const char* destination;
   } cases[] = {
-      {"PRN", "LPT1"},          {"LPT1", "LPT1"},          {"BIOS_LPT1", "LPT1"},
-      {"LPT2", "LPT2"},         {"BIOS_LPT2", "LPT2"},     {"LPT3", "(none)"},
-      {"BIOS_LPT3", "(none)"},  {"LPT4", "LPT4"},          {"BIOS_LPT4", "LPT4"},
-      {"LPT5", "(not a port)"}, {"COM1", "(not a port)"},  {"BIOS_PRN", "(not a port)"},
+      {"PRN", "LPT1"},          {"LPT1", "LPT1"},
+      {"BIOS_LPT1", "LPT1"},    {"LPT2", "LPT2"},
+      {"BIOS_LPT2", "LPT2"},    {"LPT3", "(none)"},
+      {"BIOS_LPT3", "(none)"},  {"LPT4", "LPT4"},
+      {"BIOS_LPT4", "LPT4"},    {"LPT5", "(not a port)"},
+      {"COM1", "(not a port)"}, {"BIOS_PRN", "(not a port)"},
       {"LPT", "(not a port)"},  {"SPOOLER.SPL", "(not a port)"},
   };
-  for (const auto& c : cases) EXPECT_EQ(found(cups_destination_for_port(c.port)), c.destination) << c.port;
+  for (const auto& c : cases)
+    EXPECT_EQ(found(cups_destination_for_port(c.port)), c.destination) << c.port;
 }
 
 TEST_F(CupsPrinterTest, WithoutAnLpt1QueuePrnAndLpt1TakeTheDefaultAsLpDoes) {
-  for (const char* q : {"LPT2", "LPT4", "Buero"}) ASSERT_TRUE(server->add_queue(q)) << server->logs();
+  for (const char* q : {"LPT2", "LPT4", "Buero"})
+    ASSERT_TRUE(server->add_queue(q)) << server->logs();
   ASSERT_TRUE(server->set_default("Buero"));
   const struct {
     const char* lpdest;
@@ -79,7 +90,8 @@ TEST_F(CupsPrinterTest, WithoutAnLpt1QueuePrnAndLpt1TakeTheDefaultAsLpDoes) {
     ScopedEnv lpdest_env("LPDEST", c.lpdest), printer_env("PRINTER", c.printer);
     for (const char* port : {"PRN", "LPT1", "BIOS_LPT1"})
       EXPECT_EQ(found(cups_destination_for_port(port)), c.destination)
-          << port << " LPDEST=" << (c.lpdest ? c.lpdest : "") << " PRINTER=" << (c.printer ? c.printer : "");
+          << port << " LPDEST=" << (c.lpdest ? c.lpdest : "")
+          << " PRINTER=" << (c.printer ? c.printer : "");
     // The other ports keep to their own names.
     EXPECT_EQ(found(cups_destination_for_port("LPT2")), "LPT2");
     EXPECT_EQ(found(cups_destination_for_port("LPT3")), "(none)");
@@ -138,7 +150,8 @@ TEST_F(CupsPrinterTest, RawJobDeliversEveryByteUnfilteredUnderItsTitle) {
   const auto jobs = server->printed("LPT1", 1);
   ASSERT_EQ(jobs.size(), 1u) << server->logs();
   EXPECT_EQ(jobs[0].id, id);
-  EXPECT_TRUE(jobs[0].bytes == bytes) << "printed " << jobs[0].bytes.size() << " of " << bytes.size();
+  EXPECT_TRUE(jobs[0].bytes == bytes)
+      << "printed " << jobs[0].bytes.size() << " of " << bytes.size();
   EXPECT_EQ(jobs[0].title, std::string(program_invocation_short_name) + " " + what);
   EXPECT_FALSE(std::filesystem::exists("/tmp/korvalis-pwned"));
 }
@@ -196,25 +209,27 @@ TEST_F(CupsPrinterTest, SchedulerGoneDuringAJobIsAFailedWrite) {
   EXPECT_FALSE(job.finish());
 }
 
-// Without a scheduler: a socket nobody listens on, and one that takes connections and
-// never answers. Looking a port up gives up within two seconds.
-TEST(CupsPrinterWithoutServerTest, LookupsAndJobsFailWithinTwoSeconds) {
-  for (bool listening : {false, true}) {
-    DeadSocket dead(listening);
-    ScopedEnv env("CUPS_SERVER", dead.path().c_str());
-    auto start = Clock::now();
-    const CupsDestination d = cups_destination_for_port("LPT1");
-    EXPECT_EQ(d.result, CupsLookup::kNoServer) << listening;
-    EXPECT_LT(seconds_since(start), 2.0) << listening;
-
-    if (!listening) {  // a hanging scheduler holds a job up to the job time-out
-      start = Clock::now();
-      EXPECT_FALSE(cups_printer_state("LPT1").known);
-      CupsRawJob job("LPT1");
-      start = Clock::now();
-      EXPECT_FALSE(job.start("x"));
-      EXPECT_LT(seconds_since(start), 2.0);
-    }
+// Without a scheduler: a socket nobody listens on fails every call within two seconds. A
+// scheduler that takes connections and never answers holds a look-up for one wait of
+// libcups for the "continue" of the request and one bounded wait for the answer.
+TEST(CupsPrinterWithoutServerTest, CallsGiveUpInBoundedTime) {
+  {
+    DeadSocket nobody(false);
+    ScopedEnv env("CUPS_SERVER", nobody.path().c_str());
+    const auto start = Clock::now();
+    EXPECT_EQ(cups_destination_for_port("LPT1").result, CupsLookup::kNoServer);
+    EXPECT_FALSE(cups_printer_state("LPT1").known);
+    CupsRawJob job("LPT1");
+    EXPECT_FALSE(job.start("x"));
+    EXPECT_FALSE(job.active());
+    EXPECT_LT(seconds_since(start), 2.0);
+  }
+  {
+    DeadSocket hanging(true);
+    ScopedEnv env("CUPS_SERVER", hanging.path().c_str());
+    const auto start = Clock::now();
+    EXPECT_EQ(cups_destination_for_port("LPT1").result, CupsLookup::kNoServer);
+    EXPECT_LT(seconds_since(start), 1.0 + kCupsLookupMillis / 1000.0 + 0.4);
   }
 }
 

@@ -7,7 +7,7 @@
 #include <grp.h>
 #include <pwd.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -74,19 +74,22 @@ inline std::string find_program(const std::string& name) {
 }
 
 // Starts a program with its arguments (no shell), output appended to log. Its pid or -1.
-inline pid_t spawn_program(const std::vector<std::string>& argv, const std::string& log) {
+// With tied_to_test the program is killed when the test process ends, also by a crash.
+inline pid_t spawn_program(const std::vector<std::string>& argv, const std::string& log,
+                           bool tied_to_test = false) {
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  pid_t pid = -1;
-  if (posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, args.data(), environ) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
+  const pid_t parent = getpid();
+  const pid_t pid = fork();
+  if (pid != 0) return pid;
+  // The child: only calls that are safe between fork and exec.
+  if (tied_to_test && (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent)) _exit(127);
+  const int in = open("/dev/null", O_RDONLY);
+  const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+  if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(out, 2) < 0) _exit(127);
+  execve(args[0], args.data(), environ);
+  _exit(127);
 }
 
 // Runs a program to its end; its exit status, or -1 when it could not run.
@@ -173,11 +176,13 @@ class PrivateCupsServer {
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     dir_ = pattern;
     chmod(dir_.c_str(), 0755);
-    for (const char* d : {"conf", "state", "spool", "cache", "log", "tmp", "bin", "bin/backend", "out"})
+    for (const char* d :
+         {"conf", "state", "spool", "cache", "log", "tmp", "bin", "bin/backend", "out"})
       std::filesystem::create_directories(dir_ / d);
     for (const char* d : {"filter", "cgi-bin", "daemon", "driver", "monitor", "notifier"}) {
       const std::filesystem::path system = std::filesystem::path("/usr/lib/cups") / d;
-      if (std::filesystem::exists(system)) std::filesystem::create_directory_symlink(system, dir_ / "bin" / d);
+      if (std::filesystem::exists(system))
+        std::filesystem::create_directory_symlink(system, dir_ / "bin" / d);
     }
     socket_ = (dir_ / "cups.sock").string();
     write_configuration();
@@ -205,7 +210,7 @@ class PrivateCupsServer {
     const std::string cupsd = find_program("cupsd");
     pid_ = spawn_program({cupsd, "-f", "-c", (dir_ / "conf/cupsd.conf").string(), "-s",
                           (dir_ / "conf/cups-files.conf").string()},
-                         log());
+                         log(), true);
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (pid_ > 0 && !can_connect(socket_)) {
       int status = 0;
@@ -226,8 +231,12 @@ class PrivateCupsServer {
     return admin({"lpadmin", "-h", socket_, "-p", name, "-v",
                   "korvtest:" + (dir_ / "out" / name).string(), "-E"});
   }
-  bool remove_queue(const std::string& name) { return admin({"lpadmin", "-h", socket_, "-x", name}); }
-  bool set_default(const std::string& name) { return admin({"lpadmin", "-h", socket_, "-d", name}); }
+  bool remove_queue(const std::string& name) {
+    return admin({"lpadmin", "-h", socket_, "-x", name});
+  }
+  bool set_default(const std::string& name) {
+    return admin({"lpadmin", "-h", socket_, "-d", name});
+  }
   bool reject(const std::string& name) { return admin({"cupsreject", "-h", socket_, name}); }
   bool accept(const std::string& name) { return admin({"cupsaccept", "-h", socket_, name}); }
   bool disable(const std::string& name) { return admin({"cupsdisable", "-h", socket_, name}); }
@@ -281,11 +290,13 @@ class PrivateCupsServer {
       const std::string name = e.path().filename().string();
       if (name.rfind(prefix, 0) != 0) continue;
       const std::string id = name.substr(prefix.size());
-      if (id.empty() || !std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      if (id.empty() ||
+          !std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; }))
         continue;
       jobs.push_back({std::stoi(id), read_file(e.path().string() + ".title"), read_file(e.path())});
     }
-    std::sort(jobs.begin(), jobs.end(), [](const PrintedJob& a, const PrintedJob& b) { return a.id < b.id; });
+    std::sort(jobs.begin(), jobs.end(),
+              [](const PrintedJob& a, const PrintedJob& b) { return a.id < b.id; });
     return jobs;
   }
 
@@ -305,7 +316,7 @@ class PrivateCupsServer {
         << "/log/page_log\nPrintcap " << d << "/state/printcap\n";
     std::ofstream(dir_ / "conf/cupsd.conf")
         << "Listen " << socket_ << "\n"
-        << "LogLevel debug\nBrowsing No\nWebInterface No\nDefaultAuthType None\n"
+        << "LogLevel info\nBrowsing No\nWebInterface No\nDefaultAuthType None\n"
         // Queues are saved at once, so that they survive a crash of the scheduler.
         << "DirtyCleanInterval 0\n"
         << "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"

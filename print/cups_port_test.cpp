@@ -50,7 +50,10 @@ void invoice_run() {
   DR_ZEICHEN(0);
   DR_ZEICHEN(0x1a);
   DR_ZEICHEN(0xff);
-  DR_TEXT("\x1b" "E fett \x1b" "F\x04");
+  DR_TEXT(
+      "\x1b"
+      "E fett \x1b"
+      "F\x04");
   DR_SEQUENZ(4);
   DRUCKAUSGABE() << "Seite 2: Übertrag"_cp;
   DR_SEQUENZ(3);
@@ -95,6 +98,8 @@ class CupsPortTest : public PrintTest {
     PrintTest::SetUp();
     server = std::make_unique<PrivateCupsServer>();
     cups_server.emplace("CUPS_SERVER", server->socket().c_str());
+    // Nor the lpoptions and client.conf of the machine (libcups reads this once a process).
+    server_root.emplace("CUPS_SERVERROOT", server->dir().c_str());
   }
 
   // What the driver makes of a run on a channel: the same run on the test port.
@@ -113,7 +118,8 @@ class CupsPortTest : public PrintTest {
   std::shared_ptr<Refusals> act_on_first_refusal(std::function<void()> action) {
     auto pending = std::make_shared<std::function<void()>>(std::move(action));
     auto refusals = std::make_shared<Refusals>();
-    state().port_factory = [pending, refusals](const PortRequest& r, std::int16_t& status) -> std::unique_ptr<Port> {
+    state().port_factory = [pending, refusals](const PortRequest& r,
+                                               std::int16_t& status) -> std::unique_ptr<Port> {
       std::unique_ptr<Port> inner = open_port(r, status);
       if (!inner) return nullptr;
       return std::make_unique<ActedUponPort>(std::move(inner), pending, refusals);
@@ -124,11 +130,12 @@ class CupsPortTest : public PrintTest {
   std::unique_ptr<PrivateCupsServer> server;
   // The defaults of the machine running the tests must not count.
   ScopedEnv lpdest{"LPDEST", nullptr}, printer{"PRINTER", nullptr};
-  std::optional<ScopedEnv> cups_server;
+  std::optional<ScopedEnv> cups_server, server_root;
 };
 
 TEST_F(CupsPortTest, PortsDeliverExactlyTheDriversBytesToTheirQueues) {
-  for (const char* q : {"LPT1", "LPT2", "Buero"}) ASSERT_TRUE(server->add_queue(q)) << server->logs();
+  for (const char* q : {"LPT1", "LPT2", "Buero"})
+    ASSERT_TRUE(server->add_queue(q)) << server->logs();
   ASSERT_TRUE(server->set_default("Buero"));  // PRN goes to LPT1 all the same
   const struct {
     const char* device;
@@ -232,7 +239,8 @@ TEST_F(CupsPortTest, RejectingQueueFailsTheFirstByteUntilItAcceptsAgain) {
   EXPECT_EQ(DR_FEHLER(), -1);
 
   // "w" after the queue accepts again: the same byte again, and the run prints whole.
-  const std::shared_ptr<Refusals> refused = act_on_first_refusal([&] { ASSERT_TRUE(server->accept("LPT1")); });
+  const std::shared_ptr<Refusals> refused =
+      act_on_first_refusal([&] { ASSERT_TRUE(server->accept("LPT1")); });
   ASSERT_EQ(DR_KANAL_OEFFNEN(6), 0);
   console.type({"w"});
   invoice_run();
@@ -247,7 +255,8 @@ TEST_F(CupsPortTest, RejectingQueueFailsTheFirstByteUntilItAcceptsAgain) {
 
   const std::vector<PrintedJob> jobs = server->printed("LPT1", 1);
   ASSERT_EQ(jobs.size(), 1u) << server->logs();
-  EXPECT_TRUE(jobs[0].bytes == bytes) << jobs[0].bytes.size() << " bytes printed, " << bytes.size() << " made";
+  EXPECT_TRUE(jobs[0].bytes == bytes)
+      << jobs[0].bytes.size() << " bytes printed, " << bytes.size() << " made";
 }
 
 TEST_F(CupsPortTest, StoppedPrinterFailsABiosPortButADosDeviceQueuesTheRun) {
@@ -266,7 +275,8 @@ TEST_F(CupsPortTest, StoppedPrinterFailsABiosPortButADosDeviceQueuesTheRun) {
   EXPECT_TRUE(console.images_at_waits().empty());
 
   // The BIOS port reports the stopped printer at the first byte; "w" once it is enabled.
-  const std::shared_ptr<Refusals> refused = act_on_first_refusal([&] { ASSERT_TRUE(server->enable("LPT1")); });
+  const std::shared_ptr<Refusals> refused =
+      act_on_first_refusal([&] { ASSERT_TRUE(server->enable("LPT1")); });
   ASSERT_EQ(DR_KANAL_OEFFNEN(6), 0);
   console.type({"w"});
   invoice_run();
@@ -337,7 +347,8 @@ TEST_F(CupsPortTest, SchedulerLostDuringARunShowsTheErrorWindowAndTheRetryPrints
   // Only the new job prints: the broken one never got its whole document.
   const std::vector<PrintedJob> jobs = server->printed("LPT1", 1);
   ASSERT_GE(jobs.size(), 1u) << server->logs();
-  EXPECT_TRUE(jobs.back().bytes == bytes) << jobs.back().bytes.size() << " bytes printed, " << bytes.size() << " made";
+  EXPECT_TRUE(jobs.back().bytes == bytes)
+      << jobs.back().bytes.size() << " bytes printed, " << bytes.size() << " made";
   EXPECT_EQ(server->printed("LPT1", 2, std::chrono::milliseconds(300)).size(), 1u);
 }
 

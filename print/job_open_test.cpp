@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/cups_printer_testing.h"
 #include "platform/cp437.h"
 #include "print/print.h"
 #include "print/print_testing.h"
@@ -93,7 +94,9 @@ TEST_F(JobOpenTest, AGapInTheChannelsIsOfferedAsChannelZero) {
 }
 
 TEST_F(JobOpenTest, FailedOpenShowsWhyAndWaitsForAKey) {
-  state().port_factory = nullptr;  // the real ports: printers cannot be opened yet
+  state().port_factory = nullptr;  // the real ports, with no print scheduler to reach
+  platform::testing::DeadSocket nobody(false);
+  platform::testing::ScopedEnv server("CUPS_SERVER", nobody.path().c_str());
   const struct {
     const char* label;
     Channel channel;

@@ -45,7 +45,7 @@ std::int16_t DR_KANAL_OEFFNEN(int channel) {
     return kDriverFaulty;
   }
 
-  PortRequest request{normalised_device(ch.device), ch.append, ch.initialise};
+  PortRequest request{normalised_device(ch.device), ch.append, ch.initialise, ch.name};
   std::int16_t status = 0;
   std::unique_ptr<Port> port =
       s.port_factory ? s.port_factory(request, status) : open_port(request, status);

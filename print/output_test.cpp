@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "platform/cp437.h"
+#include "platform/cups_printer_testing.h"
 #include "print/print.h"
 #include "print/print_testing.h"
 #include "runtime/keys.h"
@@ -131,7 +132,9 @@ TEST_F(OutputTest, DeviceNamesAreNormalised) {
   }
 }
 
-TEST_F(OutputTest, PrinterPortsCannotBeOpenedYet) {
+TEST_F(OutputTest, PrinterPortsFailToOpenWithoutAScheduler) {
+  platform::testing::DeadSocket nobody(false);
+  platform::testing::ScopedEnv server("CUPS_SERVER", nobody.path().c_str());
   for (const char* device : {"lpt1:", "PRN", "LPT4", "BIOS_LPT1"}) {
     set_channel(6, device);
     EXPECT_EQ(DR_KANAL_OEFFNEN(6), -4) << device;

@@ -72,7 +72,10 @@ class FilePort : public Port {
 class CupsPort : public Port {
  public:
   CupsPort(PortKind kind, std::string destination, std::string what)
-      : kind_(kind), destination_(destination), job_(std::move(destination)), what_(std::move(what)) {}
+      : kind_(kind),
+        destination_(destination),
+        job_(std::move(destination)),
+        what_(std::move(what)) {}
   ~CupsPort() override { close(); }
   PortKind kind() const override { return kind_; }
 

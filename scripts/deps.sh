@@ -4,7 +4,8 @@
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config libncurses-dev libgtest-dev libgmock-dev
-          libbenchmark-dev libvterm-dev ghostscript libsqlite3-dev)
+          libbenchmark-dev libvterm-dev ghostscript libsqlite3-dev
+          libcups2-dev cups-daemon cups-client clang libclang-rt-14-dev)
 
 missing=()
 for p in "${packages[@]}"; do

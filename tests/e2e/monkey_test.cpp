@@ -10,6 +10,7 @@
 //
 // MONKEY_KEYS: keys per program (default 600). MONKEY_SEED: replays a run; each run
 // otherwise draws a fresh seed and prints it. The same seed sends the same keys.
+// MONKEY_LOG=file writes the keys sent to file.korvalis and file.setup.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -285,6 +286,9 @@ class Monkey {
     logs_ = scratch_.path() / "logs";
     fs::create_directories(data_);
     fs::create_directories(logs_);
+    // MONKEY_LOG=file: every key sent, one per line, and each start.
+    if (const char* path = std::getenv("MONKEY_LOG"); path != nullptr && *path != '\0')
+      log_ = std::make_unique<std::ofstream>(std::string(path) + "." + label_);
   }
 
   // Sends `count` keys; restarts the program whenever it ends. Empty on success.
@@ -297,6 +301,7 @@ class Monkey {
       }
       const Key k = keys_.next(app_cursor_);
       remember(k);
+      if (log_) *log_ << k.name << "\n";
       term_->type(k.bytes);
       if (auto f = answer(k)) return f;
     }
@@ -304,6 +309,15 @@ class Monkey {
       term_->send_signal(SIGTERM);
       if (!term_->wait_for_exit(hang_)) return fail("no end within " + std::to_string(hang_.count()) + " ms of SIGTERM");
     }
+    return after_end();
+  }
+
+  // Starts the program once more on the data the run left: it must show its main menu.
+  std::optional<Finding> start_once_more(std::string_view menu_title) {
+    if (auto f = start()) return f;
+    if (!term_->wait_for_text(menu_title, kBusy))
+      return fail("started again on the data of the run, it does not reach its main menu");
+    term_->send_signal(SIGTERM);
     return after_end();
   }
 
@@ -324,6 +338,7 @@ class Monkey {
     seen_ = 0;
     app_cursor_ = false;
     ++starts_;
+    if (log_) *log_ << "-- start " << starts_ << "\n";
     Launch launch{"/bin/sh",
                   {"-c", "cd \"$1\" && exec \"$2\"", "monkey", data_.string(), program_},
                   {{"ASAN_OPTIONS", "detect_leaks=1:log_path=" + (logs_ / "asan").string()},
@@ -448,9 +463,10 @@ class Monkey {
   int probes_ = 0;
   std::deque<std::string> last_;
   std::set<std::string> checked_;
+  std::unique_ptr<std::ofstream> log_;
 };
 
-void run_monkey(const std::string& program, const std::string& label) {
+void run_monkey(const std::string& program, const std::string& label, std::string_view menu_title) {
   const std::uint64_t seed = monkey_seed();
   const long keys = env_number("MONKEY_KEYS", kDefaultKeys);
   std::cout << "monkey " << label << ": seed " << seed << " (MONKEY_SEED=" << seed
@@ -458,7 +474,8 @@ void run_monkey(const std::string& program, const std::string& label) {
   ::testing::Test::RecordProperty("seed", std::to_string(seed));
   Monkey monkey(program, label, seed);
   const auto started = Clock::now();
-  const std::optional<Finding> finding = monkey.run(keys);
+  std::optional<Finding> finding = monkey.run(keys);
+  if (!finding) finding = monkey.start_once_more(menu_title);
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - started).count();
   std::cout << "monkey " << label << ": " << monkey.sent() << " keys in " << seconds << " s, "
             << monkey.starts() << " starts, " << monkey.probes() << " window-size probes; data files checked: "
@@ -524,9 +541,9 @@ TEST(Monkey, ASeedGivesTheSameKeys) {
   EXPECT_TRUE(differs);
 }
 
-TEST(Monkey, Korvalis) { run_monkey(KORVALIS_BINARY, "korvalis"); }
+TEST(Monkey, Korvalis) { run_monkey(KORVALIS_BINARY, "korvalis", "Programmwahl KORVALIS [2.00]:"); }
 
-TEST(Monkey, Setup) { run_monkey(SETUP_BINARY, "setup"); }
+TEST(Monkey, Setup) { run_monkey(SETUP_BINARY, "setup", "wuka Installationsprogramm [2.20]:"); }
 
 }  // namespace
 }  // namespace e2e
