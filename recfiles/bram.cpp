@@ -148,6 +148,8 @@ void BRAM_INIT_EXISTING(BRAM& b, std::string_view file_name) {
     length += d->total_size;
   }
   if (length != n.record_length) return fail(e::kBadStructure);
+  // Variables the program does not know yet must fit into the value store.
+  if (!vars::defines_fit(descriptors)) return fail(e::kBadStructure);
   for (int j = 0; j < n.field_count; ++j) {
     const vars::Descriptor& d = descriptors[j];
     const int c = vars::VD_COMPARE(d);

@@ -193,6 +193,9 @@ bool XSAM::read_definition(int handle, bool keys_on_disk) {
   keys_on_disk_ = keys_on_disk || key_bytes > kMaxKeysInMemory;
   if (!allocate_tables()) return fail(e::kNoMemory);
 
+  // Variables the program does not know yet must fit into the value store; a header that
+  // asks for more is damaged.
+  if (!vars::defines_fit(descriptors)) return fail(e::kBadStructure);
   for (int i = 0; i < layout_.n + layout_.m; ++i) {
     const vars::Descriptor& d = descriptors[i];
     const int c = vars::VD_COMPARE(d);

@@ -210,6 +210,34 @@ TEST_F(OpenTest, AFieldDeclaredOtherwiseInTheProgramIsRefused) {
   EXPECT_FALSE(x.initialised());
 }
 
+// A file whose variables do not fit into what is left of the value store is refused as
+// damaged; declaring them would end the program.
+TEST_F(OpenTest, VariablesBeyondTheValueStoreAreRefused) {
+  {
+    testing::OtherProgram writer;
+    vars::V_DEFLIST("q_key|S8],q_big|S250[40]");
+    XSAM x;
+    x.INIT("q_key", testing::field_list("q_key,q_big"), "Q.DAT", "", 2, true);
+    x.OPEN_IO(false);
+    ASSERT_EQ(x.error_code(), 0);
+    x.CLOSE();
+    BRAM b;
+    BRAM_INIT(b, testing::field_list("q_big"), "QB.DAT", "", 2);
+    BRAM_OPEN(b, false);
+    ASSERT_EQ(b.error_code, 0);
+    BRAM_CLOSE(b);
+  }
+  vars::V_DEFLIST("filler|S250[80]");  // 20000 of the 30000 bytes
+  XSAM x;
+  x.INIT_EXISTING("Q.DAT", true);
+  EXPECT_EQ(x.error_code(), e::kBadStructure);
+  EXPECT_FALSE(x.initialised());
+  BRAM b;
+  BRAM_INIT_EXISTING(b, "QB.DAT");
+  EXPECT_EQ(b.error_code, e::kBadStructure);
+  EXPECT_EQ(vars::V_FIND("q_big"), 0);
+}
+
 TEST_F(OpenTest, TheFileBringsItsOwnVariables) {
   {
     testing::OtherProgram writer;

@@ -131,6 +131,22 @@ void VD_DEFINE(const Descriptor& d) {
   allocate(d, "VD_DEFINE", d.name());
 }
 
+bool defines_fit(std::span<const Descriptor> descriptors) {
+  const auto& s = state();
+  int free_descriptors = 0;
+  for (const Descriptor& d : s.table)
+    if (d.name_field[0] == 0) ++free_descriptors;
+  long bytes = 0;
+  int count = 0;
+  for (const Descriptor& d : descriptors) {
+    if (VD_COMPARE(d) != 0) continue;
+    ++count;
+    bytes += d.total_size;
+  }
+  const long free_bytes = static_cast<long>(s.store.size()) - (static_cast<long>(s.next_free) - 1);
+  return count <= free_descriptors && bytes <= free_bytes;
+}
+
 void V_DEFLIST(std::string_view list) {
   int position = 1;
   for (;;) {

@@ -40,6 +40,10 @@ void GETVARDAT(std::string_view specification, Descriptor& d);
 // Declares a variable exactly as described (a descriptor read from a file), with a new
 // store offset. A descriptor that fails descriptor_is_valid is fatal.
 void VD_DEFINE(const Descriptor& d);
+// True when VD_DEFINE of every descriptor not declared yet (VD_COMPARE 0) would find a free
+// descriptor and room in the value store. A record file checks the variables its header
+// declares first, so that a damaged header is refused instead of ending the program.
+bool defines_fit(std::span<const Descriptor> descriptors);
 
 // ---- lookup ----------------------------------------------------------------------------
 
