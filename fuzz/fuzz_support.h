@@ -42,20 +42,25 @@ inline void check(bool ok, std::string_view what) {
 }
 
 // The private directory of this process: created on first use with mkdtemp, made the
-// working directory, removed at exit.
+// working directory, removed at exit. The path is never destroyed, so that the exit
+// handler, which runs after the destructors of static objects, can still read it.
 inline const std::filesystem::path& work_dir() {
-  static const std::filesystem::path dir = [] {
+  static const std::filesystem::path* dir = [] {
     std::string pattern = (std::filesystem::temp_directory_path() / "korvalis-fuzz-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) fault("mkdtemp failed");
     std::filesystem::current_path(pattern);
+    return new std::filesystem::path(pattern);
+  }();
+  static const bool removed_at_exit = [] {
     std::atexit([] {
       std::error_code ec;
       std::filesystem::current_path("/", ec);
-      std::filesystem::remove_all(work_dir(), ec);
+      std::filesystem::remove_all(*dir, ec);
     });
-    return std::filesystem::path(pattern);
+    return true;
   }();
-  return dir;
+  (void)removed_at_exit;
+  return *dir;
 }
 
 // Empties the working directory, so that no input sees the files of the one before.

@@ -73,7 +73,7 @@ struct TerminalConsole::Impl {
         kind(kind_of(o.out_fd, term)),
         signals(o.handle_signals),
         input(o.in_fd, signals, o.clock),
-        screen(o.in_fd, o.out_fd, term) {
+        screen(o.out_fd, term) {
     // Raw keys from the start, so that keys typed during start-up are neither echoed nor
     // held back until a line end.
     if (::isatty(in_fd) && ::tcgetattr(in_fd, &saved_modes) == 0) {

@@ -95,8 +95,8 @@ CellLook look_of(std::uint8_t attribute, ColourDepth depth) {
   return l;
 }
 
-TerminalScreen::TerminalScreen(int in_fd, int out_fd, std::string term)
-    : in_fd_(in_fd), out_fd_(out_fd), term_(std::move(term)) {}
+TerminalScreen::TerminalScreen(int out_fd, std::string term)
+    : out_fd_(out_fd), term_(std::move(term)) {}
 
 TerminalScreen::~TerminalScreen() { stop(); }
 

@@ -31,7 +31,7 @@ class TerminalScreen {
     bool operator==(const Size&) const = default;
   };
 
-  TerminalScreen(int in_fd, int out_fd, std::string term);
+  TerminalScreen(int out_fd, std::string term);
   ~TerminalScreen();
   TerminalScreen(const TerminalScreen&) = delete;
   TerminalScreen& operator=(const TerminalScreen&) = delete;
@@ -92,7 +92,7 @@ class TerminalScreen {
   bool erasable(const Pen& pen) const;
   void flush();
 
-  int in_fd_, out_fd_;
+  int out_fd_;
   std::string term_;
   Terminfo info_;
   bool active_ = false;

@@ -126,6 +126,12 @@ void LOAD_COLOURS(std::string_view file_name) {
       std::string_view(bytes).substr(0, kColourFileHeader.size()) != kColourFileHeader)
     return;
   if (bytes.size() < static_cast<std::size_t>(kColourFileBytes)) return;  // short: defaults
+  // Colours are 0..15; a larger byte would spill into the background of the attribute, so
+  // such a file counts as damaged.
+  for (int i = 0; i < kRoleCount; ++i)
+    for (int k = 17; k < kRoleRecordBytes; ++k)
+      if (static_cast<unsigned char>(bytes[kColourFileHeader.size() + i * kRoleRecordBytes + k]) > 15)
+        return;
   decode_roles(std::string_view(bytes).substr(kColourFileHeader.size()));
 }
 

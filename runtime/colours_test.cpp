@@ -61,6 +61,7 @@ TEST_F(Colours, LoadColoursKeepsDefaultsForBadFiles) {
       {"SHORT.VID", good.substr(0, 1000), false},
       {"NOHEAD.VID", "wuka VOXRAN Bildschirmfarbe!" + good.substr(28), false},
       {"TINY.VID", "wuka", false},
+      {"BRIGHT.VID", good.substr(0, 29 + 40 * 23 + 18) + "\x10" + good.substr(29 + 40 * 23 + 19), false},
       {"EMPTY.VID", "", false},
   };
   for (const auto& c : cases) {
