@@ -52,7 +52,7 @@ TEST_F(VarsTest, TypeSpecifications) {
 TEST_F(VarsTest, InvalidSpecificationsStopTheProgram) {
   struct Case {
     const char* spec;
-    std::string_view shown;  // the specification as the message names it
+    std::string_view shown;  // the type text as the message names it
   };
   const Case cases[] = {
       {"X5]", "X5"},           // unknown letter, named without the count
