@@ -12,6 +12,7 @@
 #include "runtime/text.h"
 #include "setup/driver_tables.h"
 #include "setup/setup_state.h"
+#include "setup/table_screen.h"
 #include "vars/vars.h"
 
 namespace setup {
@@ -26,10 +27,7 @@ void notice(std::string_view text) {
 }
 
 void show_driver_note() {
-  runtime::CLEAR_SCREEN();
-  masks::MASKE& m = masks::STANDARDMASKE();
-  masks::MASKE_BEGINN(m, 0, 0, "Druckertreiber bearbeiten:");
-  for (std::string_view line : {
+  show_text_mask("Druckertreiber bearbeiten:", {
            ""_cp,
            " Hinweis zur Verwendung von Druckertreibern:"_cp,
            ""_cp,
@@ -45,10 +43,7 @@ void show_driver_note() {
            "   Druckkanal ein. Der Treiber wird dann nur für "_cp,
            "   diesen Kanal verwendet."_cp,
            ""_cp,
-       })
-    masks::MASKE_ZEILE(m, line);
-  masks::MASKE_ZEIGEN(m);
-  if (m.status < 0) m.FEHLER_MELDEN();
+       });
 }
 
 // The name of a driver file up to its ".", as the current name holds it.

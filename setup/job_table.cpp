@@ -8,6 +8,7 @@
 #include "runtime/numbers.h"
 #include "runtime/screen.h"
 #include "runtime/text.h"
+#include "setup/table_screen.h"
 
 namespace setup {
 
@@ -57,10 +58,7 @@ std::string text_back(const std::string& cell, const std::string& stored, int wi
 }
 
 void show_missing_table() {
-  runtime::CLEAR_SCREEN();
-  masks::MASKE& m = masks::STANDARDMASKE();
-  masks::MASKE_BEGINN(m, 0, 0, "Tabelle Druckjobs:");
-  for (std::string_view line : {
+  const bool shown = show_text_mask("Tabelle Druckjobs:", {
            " Die Tabelle existiert nicht! "_cp,
            ""_cp,
            " (Die Druckjobtabelle kann nur von einem "_cp,
@@ -70,14 +68,8 @@ void show_missing_table() {
            " alle Ausdrucke auf Druckkanal 1. "_cp,
            ""_cp,
            " Bitte Taste drücken!"_cp,
-       })
-    masks::MASKE_ZEILE(m, line);
-  masks::MASKE_ZEIGEN(m);
-  if (m.status < 0) {
-    m.FEHLER_MELDEN();
-    return;
-  }
-  runtime::WAIT_KEY();
+       });
+  if (shown) runtime::WAIT_KEY();
 }
 
 void edit_jobs(bool with_names) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "masks/masks.h"
 #include "runtime/line_editor.h"
 #include "runtime/screen.h"
 
@@ -130,5 +131,18 @@ int LineTable::edit_cell(int c) {
 }
 
 void LineTable::ZELLE_EDIT(int c) { key = static_cast<std::int16_t>(edit_cell(c)); }
+
+bool show_text_mask(std::string_view title, std::initializer_list<std::string_view> lines) {
+  runtime::CLEAR_SCREEN();
+  masks::MASKE& m = masks::STANDARDMASKE();
+  masks::MASKE_BEGINN(m, 0, 0, title);
+  for (std::string_view line : lines) masks::MASKE_ZEILE(m, line);
+  masks::MASKE_ZEIGEN(m);
+  if (m.status < 0) {
+    m.FEHLER_MELDEN();
+    return false;
+  }
+  return true;
+}
 
 }  // namespace setup

@@ -4,7 +4,9 @@
 // when the editor is left.
 #pragma once
 
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "masks/scroll_table.h"
@@ -75,5 +77,9 @@ std::string fit(std::string_view text, int width);
 std::string top_frame_line(std::string_view below);
 std::string middle_frame_line(std::string_view above, std::string_view below);
 std::string bottom_frame_line(std::string_view above);
+
+// Clears the screen and shows a mask of plain text lines under title in the shared mask;
+// false when the mask could not be shown (its error is reported then).
+bool show_text_mask(std::string_view title, std::initializer_list<std::string_view> lines);
 
 }  // namespace setup
