@@ -33,6 +33,23 @@ inline constexpr int kCharCount = 256;
 inline constexpr std::size_t kSlotNameMax = 6;   // stored padded with blanks to 6
 inline constexpr std::size_t kSequenceMax = 16;  // control sequence and character entry
 
+// The control slots of a driver, by what they do. Every program prints through these names.
+namespace slot {
+inline constexpr int kInit = 2, kNewLine = 3, kFormFeed = 4;
+inline constexpr int kBoldOn = 5, kBoldOff = 6, kElite = 7, kPica = 8;
+inline constexpr int kWideOn = 9, kWideOff = 10, kCondensedOn = 11, kCondensedOff = 12;
+inline constexpr int kDoubleHeightOn = 13, kDoubleHeightOff = 14, kItalicOn = 15, kItalicOff = 16;
+inline constexpr int kCpi10 = 17, kCpi12 = 18, kCpi15 = 19, kCpi17 = 20, kCpi19 = 21;
+inline constexpr int kLpi4 = 23, kLpi6 = 24, kLpi8 = 25, kLpi10 = 26, kLpi12 = 27;
+inline constexpr int kCarriageReturn = 28;
+inline constexpr int kSuperscriptOn = 29, kSuperscriptOff = 30;
+inline constexpr int kSubscriptOn = 31, kSubscriptOff = 32;
+inline constexpr int kUnderlineOn = 33, kUnderlineOff = 34;
+inline constexpr int kPaper1 = 35, kPaper2 = 36, kPaper3 = 37;
+inline constexpr int kDraft = 40, kLetterQuality1 = 41, kLetterQuality8 = 48;
+inline constexpr int kRibbonBlack = 50, kRibbonGreen = 56;
+}  // namespace slot
+
 enum class DriverKind { kNormal, kPostScript };
 
 // The loaded driver: slot names (labels for the setup program), control sequences and the
