@@ -27,4 +27,7 @@ bool FIND_ARTICLE(std::string_view number);
 // article; any other record-file error after it was shown with the file's report.
 std::int16_t book_stock(std::string_view number, double movement);
 
+// The article menu of the main menu; returns on 0 or ESC.
+void article_menu();
+
 }  // namespace app::articles

@@ -59,6 +59,19 @@ class ArticleTest : public app::testing::AppTest {
     return vars::V_GET(variable, index);
   }
 
+  // Whether any screen the user saw at a key wait showed the text (CP437).
+  bool seen(std::string_view text) const {
+    for (const auto& image : console.images_at_waits())
+      if (app::testing::image_text(image).find(text) != std::string::npos) return true;
+    return false;
+  }
+
+  // Keys that choose the article with this number in the selection dialog.
+  void choose(std::string_view nr) {
+    console.type_text(nr);
+    console.type({"\r", "\r"});
+  }
+
   // The numbers of all articles in index order.
   static std::vector<std::string> numbers() {
     std::vector<std::string> out;
