@@ -100,9 +100,14 @@ TEST_F(KorvalisArticlesTest, NumbersStayUniqueThroughEntryChangeAndDeletion) {
   for (const char* nr : {"A1", "B2", "C3"})
     add_article({.nr = nr, .text1 = std::string("Teil ") + nr});
 
-  // A change that keeps the number is written at once.
+  // A change that keeps the number is written at once. The record box shows the article
+  // the search term found.
   ASSERT_TRUE(step("2", "ArtNr:"));
-  choose("B2");
+  ASSERT_TRUE(step("B\r", "Datensatz ausw"));
+  EXPECT_TRUE(term().contains(" Artikel:"));
+  EXPECT_TRUE(term().contains(" B2 "));
+  EXPECT_TRUE(term().contains(" Teil B2 "));
+  term().type("\r");
   ASSERT_TRUE(term().wait_for_text("Artikel ändern:"));
   ASSERT_TRUE(step("\r\r" + key::ctrl('y') + "Mutter\r\r\r\r\r\r\r\r\r\r\r\r\r",
                    "Artikelliste KORVALIS:"));
