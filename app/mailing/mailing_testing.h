@@ -3,6 +3,7 @@
 // plain ASCII driver. Include only from tests.
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "app/mailing/mailing.h"
@@ -27,6 +28,34 @@ inline std::string blanks(std::size_t n) { return std::string(n, ' '); }
 inline std::string key(int scan) { return runtime::key::extended(scan); }
 inline const std::string kEnter = "\r", kEsc = "\x1b";
 
+// The letter as the plain ASCII driver prints it, written out from the rules of the
+// letterhead and the letter: only "NL" (CR LF) and "FF" give bytes there, the pitch and
+// width slots none. The master data are those MailingTest sets; address and salutation as
+// given, the working text's subject and lines 1 .. 35.
+inline std::string expected_letter(const std::array<std::string, 6>& address,
+                                   const std::string& salutation, const WorkingText& text) {
+  const std::string nl = "\r\n";
+  std::string out = blanks(7) + pad("Muster GmbH", 35) + nl;
+  for (int k = 1; k <= 3; ++k) out += blanks(7) + pad("Kopfzeile " + std::to_string(k), 70) + nl;
+  const int offset = 2;
+  for (int i = 1; i <= offset + 10; ++i) {
+    if (i <= offset)
+      out += blanks(54);
+    else if (i - offset <= 6)
+      out += blanks(10) + pad(address[static_cast<std::size_t>(i - offset - 1)], 40) + blanks(4);
+    else
+      out += blanks(10) + blanks(40);
+    if (i >= 2 && i <= 11) out += pad("Absender " + std::to_string(i - 1), 40);
+    out += nl;
+  }
+  out += blanks(9) + pad(text.subject, 40) + blanks(5) + pad("Bonn, den", 30) + "24.12.26";
+  out += nl + nl + nl;
+  out += blanks(8) + pad(salutation, 40) + nl + nl;
+  for (int k = 0; k < kEditedLines; ++k)
+    out += blanks(8) + pad(text.lines[static_cast<std::size_t>(k)], 64) + nl;
+  return out + "\f";
+}
+
 class MailingTest : public app::testing::AppTest {
  protected:
   void SetUp() override {
@@ -40,6 +69,21 @@ class MailingTest : public app::testing::AppTest {
     c.device = kLetterFile;
     c.driver = "ASCII";
     print::state().jobs[kLetterJob].channels = {kLetterChannel, 0, 0, 0, 0, 0};
+    vars::V_SET("st_gross", 1, "Muster GmbH");
+    for (int k = 1; k <= 3; ++k) vars::V_SET("st_kopf", k, "Kopfzeile " + std::to_string(k));
+    for (int k = 1; k <= 10; ++k) vars::V_SET("st_adr", k, "Absender " + std::to_string(k));
+    vars::V_SET("st_ort", 1, "Bonn, den");
+    vars::V_SET("st_zeilen", 1, "2");
+    vars::V_SET("datum", 1, "24.12.26");
+  }
+
+  // A letter text: subject and every line of its own.
+  static void fill_letter_text() {
+    WorkingText& t = working_text();
+    t.name = pad("RUND", kNameWidth);
+    t.subject = pad("Einladung zum Fest", kSubjectWidth);
+    for (int k = 1; k <= kStoredLines; ++k)
+      t.lines[static_cast<std::size_t>(k - 1)] = pad("Zeile " + std::to_string(k), kLineWidth);
   }
 
   // A stored text made directly in the file: the name, "<name> comment", "<name> subject"
