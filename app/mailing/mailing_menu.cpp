@@ -75,7 +75,8 @@ void mailing_menu() {
       case 4: print_to_typed_address(); break;
       case 5: clear_working_text(); break;
       case 6: delete_stored_text(); break;
-      case 7: case 8: break;  // PENDING
+      case 7: serial_letter_all(); break;
+      case 8: letter_to_one_customer(); break;
       default: return;  // 0 or ESC
     }
   }
