@@ -92,6 +92,9 @@ TEST_P(SerialRunTest, PrintsInSearchTermOrderFromTheChosenCustomer) {
   std::string expected;
   for (const std::string& such : c.printed) expected += letter(such);
   EXPECT_EQ(file_bytes(kLetterFile), expected);
+  if (c.printed.empty()) {
+    EXPECT_FALSE(std::filesystem::exists(kLetterFile)) << "no letter, no output";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
