@@ -1,6 +1,7 @@
 #include "app/shell/main_menu.h"
 
 #include "app/articles/articles.h"
+#include "app/mailing/mailing.h"
 #include "app/shell/data_files.h"
 #include "app/shell/master_data.h"
 #include "app/shell/title_picture.h"
@@ -40,6 +41,7 @@ void main_menu() {
         master_data_menu();
         break;
       case 3: articles::article_menu(); break;
+      case 6: mailing::mailing_menu(); break;
       case 7:
       case -1:
         if (confirm_end()) return;
@@ -76,6 +78,7 @@ void korvalis_main() {
   LOAD_MASTER_DATA();
   // The mailing working text and the invoice working set are reset here once those
   // modules exist.
+  mailing::reset_working_text();
   main_menu();
   CLOSE_DATA_FILES();
 }

@@ -1,0 +1,112 @@
+// The texts kept in "2_TEXT.DAT": choosing, loading, saving and deleting them.
+#include <string>
+
+#include "app/mailing/mailing.h"
+#include "app/mailing/text_fields.h"
+#include "app/shell/data_files.h"
+#include "masks/masks.h"
+#include "platform/cp437.h"
+#include "recfiles/recfiles.h"
+#include "recfiles/select.h"
+#include "runtime/dialogs.h"
+#include "runtime/keys.h"
+#include "runtime/screen.h"
+#include "runtime/text.h"
+#include "vars/vars.h"
+
+namespace app::mailing {
+
+namespace {
+
+recfiles::XSAM& text_file() { return xsam_file(kTextFile); }
+
+void message(std::string_view text) {
+  runtime::CLEAR_SCREEN();
+  runtime::MESSAGE_BOX(0, 0, text);
+}
+
+bool confirmed(std::string_view question) {
+  message(question);
+  return runtime::CHOOSE_KEY("nNjJ") > 2;
+}
+
+// Reports a file error; true when there was none.
+bool file_ok() {
+  recfiles::XSAM& file = text_file();
+  if (file.error_code() == 0) return true;
+  recfiles::XSAM_REPORT(file);
+  return false;
+}
+
+}  // namespace
+
+void PICK_TEXT(std::string_view title, std::int16_t& status) {
+  vars::V_CLEAR("te_name");
+  recfiles::XSAM& file = text_file();
+  recfiles::SELECT(file, 1, std::string(title) + "\\\\ Textname: >|te_name] <\\\\",
+                   "Text:\\\\ Text |te_name] vom |te_vom] \\\\ |te_betreff] \\ |te_kommentar] \\\\");
+  status = file.error_code();
+}
+
+void load_text() {
+  std::int16_t status = 0;
+  PICK_TEXT("Text laden:", status);
+  if (status == 0) working_text_from_fields();
+}
+
+void save_text() {
+  const WorkingText& text = working_text();
+  if (runtime::TRIM(text.name).empty()) {
+    message("Text speichern:\\Der Text muß einen Namen\\haben.\\Nicht gespeichert.\\"_cp);
+    runtime::WAIT_KEY();
+    return;
+  }
+  message("Text speichern:\\Bitte warten!\\");
+  recfiles::XSAM& file = text_file();
+  file.SUCHE(1, text.name);
+  const std::int16_t looked_up = file.error_code();
+  const bool exists = looked_up == 0;
+  if (!exists && looked_up != recfiles::xsam_error::kKeyNotFound &&
+      looked_up != recfiles::xsam_error::kEmpty) {
+    recfiles::XSAM_REPORT(file);
+    return;
+  }
+  if (exists && !confirmed("Text speichern:\\Der Text " + text.name + "\\" +
+                           std::string("existiert schon.\\Überschreiben (J/N)?\\"_cp)))
+    return;
+
+  message("Text speichern:\\Bitte warten!\\");
+  working_text_to_fields();
+  // A stored text is replaced in place: when the write fails, the record under this name
+  // is still there instead of being deleted before the new one could be added.
+  if (exists)
+    file.REWRITE();
+  else
+    file.ADDREC();
+  file_ok();
+}
+
+void delete_stored_text() {
+  std::int16_t status = 0;
+  PICK_TEXT("Text löschen:"_cp, status);
+  // Without a choice the fields hold whatever was read last: nothing may be deleted.
+  if (status != 0) return;
+  runtime::CLEAR_SCREEN();
+  masks::MASKE& m = masks::STANDARDMASKE();
+  masks::MASKE_BEGINN(m, 0, 0, "Text löschen:"_cp);
+  for (std::string_view line :
+       {std::string_view(""), std::string_view(" Text |te_name] vom |te_vom] "),
+        std::string_view(" |te_betreff] "), std::string_view(" |te_kommentar] "),
+        std::string_view(""), " Diesen Text wirklich löschen (J/N)? "_cp, std::string_view("")})
+    masks::MASKE_ZEILE(m, line);
+  if (m.status == 0) masks::MASKE_ZEIGEN(m);
+  if (m.status < 0) {
+    m.FEHLER_MELDEN();
+    return;
+  }
+  if (runtime::CHOOSE_KEY("nNjJ") <= 2) return;
+  text_file().DELREC();
+  file_ok();
+}
+
+}  // namespace app::mailing
