@@ -1,5 +1,6 @@
 #include "app/shell/main_menu.h"
 
+#include "app/invoices/invoices.h"
 #include "app/shell/data_files.h"
 #include "app/shell/master_data.h"
 #include "app/shell/title_picture.h"
@@ -35,6 +36,9 @@ void main_menu() {
                          "<6> Mailing-Programm\\<0> Programm beenden\\");
     const int choice = runtime::CHOOSE_KEY("1234560");
     switch (choice) {
+      case 1:
+        invoices::invoice_menu();
+        break;
       case 2:
         master_data_menu();
         break;
@@ -72,8 +76,8 @@ void korvalis_main() {
   // ends without the menu.
   if (!SETUP_DATA_FILES()) return;
   LOAD_MASTER_DATA();
-  // The mailing working text and the invoice working set are reset here once those
-  // modules exist.
+  invoices::CLEAR_INVOICE();
+  // The mailing working text is reset here once that module exists.
   main_menu();
   CLOSE_DATA_FILES();
 }
