@@ -1,5 +1,6 @@
 #include "app/invoices/invoices.h"
 
+#include "app/articles/articles.h"
 #include "app/invoices/entry.h"
 #include "app/invoices/line_editor.h"
 #include "platform/cp437.h"
@@ -26,7 +27,7 @@ void invoice_menu() {
         enter_recipient();
         break;
       case 2:
-        if (edit_header()) edit_lines({});
+        if (edit_header()) edit_lines(articles::FIND_ARTICLE);
         break;
       case 3:
         // The print programs join here; until then the key returns to the menu.

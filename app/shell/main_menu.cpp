@@ -1,5 +1,6 @@
 #include "app/shell/main_menu.h"
 
+#include "app/articles/articles.h"
 #include "app/invoices/invoices.h"
 #include "app/shell/data_files.h"
 #include "app/shell/master_data.h"
@@ -42,6 +43,7 @@ void main_menu() {
       case 2:
         master_data_menu();
         break;
+      case 3: articles::article_menu(); break;
       case 7:
       case -1:
         if (confirm_end()) return;
