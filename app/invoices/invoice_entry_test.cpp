@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "app/articles/articles.h"
 #include "app/invoices/invoice_testing.h"
+#include "app/invoices/line_editor.h"
 #include "app/invoices/invoices.h"
 #include "platform/cp437.h"
 
@@ -135,6 +137,32 @@ TEST_F(InvoiceEntryTest, NewInvoiceKeepsTheDunningDate) {
   run_menu({"4", "j", "0"});
   EXPECT_EQ(vars::V_GET("r_madat", 1), before);
   EXPECT_EQ(LAST_USED_LINE(), 0);
+}
+
+TEST_F(InvoiceEntryTest, F1OnTheLastLineFillsThatLineOnly) {
+  recfiles::XSAM& articles = xsam_file(kArticleFile);
+  articles.CLEARVARS();
+  vars::V_SET("ar_nr", 1, "B7");
+  vars::V_SET("ar_ein", 1, "m");
+  for (int k = 1; k <= 3; ++k) vars::V_SET("ar_bez", k, "Kabel Zeile " + std::to_string(k));
+  vars::V_SET("ar_netto", 1, "2.5");
+  articles.ADDREC();
+  ASSERT_EQ(articles.error_code(), 0);
+  working_set().type = kNetInvoice;
+  set_field_text(working_set().line(99), kTextField, "bleibt");
+  std::vector<std::string> keys(7, scan(runtime::key::kPgDn));
+  for (std::string k : {std::string("B"), std::string("7"), f(1), esc()}) keys.push_back(k);
+  for (const std::string& k : keys) console.type_key(k);
+  edit_lines(articles::FIND_ARTICLE);
+  std::string expected = empty_line();
+  set_field_text(expected, kArticleField, "B7");
+  set_field_text(expected, kUnitField, "m");
+  set_field_text(expected, kTextField, "Kabel Zeile 1");
+  set_field_text(expected, kPriceField, "     2.50");
+  set_field_text(expected, kSumField, "     2.50");
+  EXPECT_EQ(working_set().line(100), expected);
+  EXPECT_EQ(field_text(working_set().line(99), kTextField), vars::V_PAD("bleibt", 35));
+  EXPECT_EQ(waited_row(kSumRow, kTotalsColumn, 11), "       2.50");
 }
 
 }  // namespace

@@ -278,6 +278,66 @@ TEST_F(KorvalisInvoicesTest, TheEditorScreenCellByCellAndThePagesOfItsLines) {
   ASSERT_TRUE(wait_for_position(5, 4)) << "line 84";
 }
 
+TEST_F(KorvalisInvoicesTest, F1FetchesTheArticleIntoTheLineAndTheTwoBelow) {
+  start_program();
+  // The article through the article menu: number, group, three text lines, unit, net and
+  // gross price; ESC stores it.
+  term().type("3");
+  ASSERT_TRUE(term().wait_for_text("Artikelliste KORVALIS:"));
+  term().type("1");
+  ASSERT_TRUE(term().wait_for_text("Artikel eingeben:"));
+  const std::string clear = key::ctrl('y');
+  term().type("A1\r\rSchraube M4\rverzinkt\rPack zu 100\rPak\r" + clear + "10\r" + clear + "11,90\r");
+  type_esc();
+  ASSERT_TRUE(term().wait_for_text("Artikelliste KORVALIS:"));
+  type_esc();
+  ASSERT_TRUE(wait_for_main_menu(term()));
+
+  open_editor('1');
+  const auto line = [](std::string_view nr, std::string_view quantity, std::string_view unit,
+                       std::string_view text, std::string_view vat, std::string_view price,
+                       std::string_view sum) {
+    return screen_line({padded(nr, 6), padded(quantity, 5), padded(unit, 4), padded(text, 35), vat,
+                        "  ", padded(price, 9)},
+                       padded(sum, 9));
+  };
+  // Line 1 gets VAT key 1 first: the lookup leaves it. F1 goes on to the quantity.
+  const std::string back = std::string(key::kShiftTab);
+  term().type("A1\t\t\t\t1\t" + back + back + back + back + back + key::function(1) + "3\t");
+  // 3 x 10.00 at 7 %: 30.00 + 2.10.
+  ASSERT_TRUE(wait_for_totals("      30.00", "      32.10"));
+  EXPECT_EQ(window_line(1), line("A1", "3", "Pak", "Schraube M4", "1", "    10.00", "    30.00"));
+  EXPECT_EQ(window_line(2), line("", "", "", "verzinkt", " ", "", ""));
+  EXPECT_EQ(window_line(3), line("", "", "", "Pack zu 100", " ", "", ""));
+  // An unknown number changes nothing, and the cursor still goes on to the quantity.
+  term().type(key::cursor(key::Cursor::kDown) + key::cursor(key::Cursor::kDown) + key::cursor(key::Cursor::kDown));
+  term().type(back + back + "ZZ" + key::function(1) + "7\t");
+  ASSERT_TRUE(term().wait_until([&] { return window_line(4) == line("ZZ", "7", "", "", " ", "", ""); },
+                                "line 4 with the unknown number"));
+  ASSERT_TRUE(wait_for_totals("      30.00", "      32.10"));
+  // On line 99 the second text line goes to line 100 and nothing further.
+  for (int i = 0; i < 7; ++i) term().type(key::edit(key::Edit::kPageDown));
+  ASSERT_TRUE(wait_for_position(5, 20));
+  term().type(key::cursor(key::Cursor::kUp) + back + back + "A1" + key::function(1));
+  ASSERT_TRUE(wait_for_totals("      40.00", "      44.00"));
+  EXPECT_EQ(window_line(15), line("A1", "", "Pak", "Schraube M4", " ", "    10.00", "    10.00"));
+  EXPECT_EQ(window_line(16), line("", "", "", "verzinkt", " ", "", ""));
+
+  // A gross invoice takes the gross price.
+  type_esc();
+  ASSERT_TRUE(wait_for_invoice_menu());
+  term().type("4");
+  ASSERT_TRUE(term().wait_for_text("Arbeitsspeicher wirklich"));
+  term().type("j");
+  ASSERT_TRUE(wait_for_invoice_menu());
+  type_esc();
+  ASSERT_TRUE(wait_for_main_menu(term()));
+  open_editor('2');
+  term().type("A1" + key::function(1));
+  ASSERT_TRUE(wait_for_totals("      11.90", "      11.90"));
+  EXPECT_EQ(window_line(1), line("A1", "", "Pak", "Schraube M4", " ", "    11.90", "    11.90"));
+}
+
 TEST_F(KorvalisInvoicesTest, TypeAskedOnceAndNewInvoiceClearsAllButTermsAndTexts) {
   start_program("4711\r\n");
   // A typed address: ESC in the customer search.
