@@ -1,6 +1,7 @@
 #include "app/invoices/invoices.h"
 
 #include "app/articles/articles.h"
+#include "app/invoices/archive.h"
 #include "app/invoices/entry.h"
 #include "app/invoices/line_editor.h"
 #include "platform/cp437.h"
@@ -36,7 +37,7 @@ void invoice_menu() {
         new_invoice();
         break;
       case 5:
-        // The invoice archive joins here; until then the key returns to the menu.
+        archive_menu();
         break;
       default:  // 0 or ESC
         return;
