@@ -57,6 +57,7 @@ max_len() {
     driver_file_fuzz) echo 6000 ;;
     counter_file_fuzz) echo 300 ;;
     master_data_fuzz) echo 12000 ;;
+    journal_fuzz) echo 4096 ;;
     title_picture_fuzz) echo 32768 ;;
     *) echo 8192 ;;
   esac
