@@ -56,8 +56,10 @@ max_len() {
     job_file_fuzz) echo 5700 ;;
     driver_file_fuzz) echo 6000 ;;
     counter_file_fuzz) echo 300 ;;
+    customer_number_fuzz) echo 300 ;;
     master_data_fuzz) echo 12000 ;;
     invoice_number_fuzz) echo 600 ;;
+    journal_fuzz) echo 4096 ;;
     title_picture_fuzz) echo 32768 ;;
     *) echo 8192 ;;
   esac

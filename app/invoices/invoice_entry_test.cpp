@@ -84,6 +84,30 @@ TEST_F(InvoiceEntryTest, EscAtTheRemarksEndsTheEntryWithTheCustomerTaken) {
   EXPECT_FALSE(some_screen_shows("Rechnungseingabe - Empfängeradresse:"_cp));
 }
 
+TEST_F(InvoiceEntryTest, OpenItemsOfTheCustomerShowAndEscThereEndsTheEntry) {
+  add_customer("GAMMA", 12, "Gamma AG", "");
+  recfiles::XSAM& items = xsam_file(kOpenItemFile);
+  items.CLEARVARS();
+  vars::V_SET("ma_nr", 1, "R-77");
+  vars::V_SET("ma_kuid", 1, "12");
+  vars::V_SET("ma_betrag", 1, "119");
+  items.ADDREC();
+  ASSERT_EQ(items.error_code(), 0);
+  // A key at the end of the statement goes on to the address.
+  run_menu({"1", kEnter, kEnter, kEnter, esc(), "0"});
+  ASSERT_EQ(screens().size(), 6u);
+  EXPECT_NE(screens()[3].find("R-77"), std::string::npos) << screens()[3];
+  EXPECT_NE(screens()[3].find("119.00"), std::string::npos) << screens()[3];
+  EXPECT_NE(screens()[4].find("Rechnungseingabe - Empfängeradresse:"_cp), std::string::npos);
+  // ESC there ends the entry with the customer taken.
+  vars::V_CLEAR("r_kuid");
+  run_menu({"1", kEnter, kEnter, esc(), "0"});
+  EXPECT_EQ(vars::V_GETINT("r_kuid", 1), 12);
+  ASSERT_EQ(screens().size(), 11u);
+  EXPECT_NE(screens()[10].find("Rechnungseingabe - Hauptmenu:"), std::string::npos)
+      << "the menu right after the statement";
+}
+
 TEST_F(InvoiceEntryTest, EscInTheSearchKeepsTheAddressForTypingByHand) {
   add_customer("ALPHA", 11, "Alpha GmbH", "");
   vars::V_SET("r_adr", 1, "Alte Anschrift");

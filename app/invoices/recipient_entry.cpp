@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "app/invoices/entry.h"
+#include "app/openitems/openitems.h"
 #include "app/shell/data_files.h"
 #include "masks/masks.h"
 #include "platform/cp437.h"
@@ -46,7 +47,8 @@ bool take_customer() {
   for (int k = 1; k <= 6; ++k) vars::V_SET("r_adr", k, vars::V_GET("ku_adr", k));
   vars::V_SET("r_kuid", 1, vars::V_GET("ku_id", 1));
   if (!show_remarks()) return false;
-  return true;
+  // The customer's open items; a customer without any shows nothing here.
+  return openitems::CUSTOMER_STATEMENT(openitems::StatementCall::kSilent) != runtime::key::kEsc;
 }
 
 void edit_address() {

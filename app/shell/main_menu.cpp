@@ -2,6 +2,7 @@
 
 #include "app/articles/articles.h"
 #include "app/invoices/invoices.h"
+#include "app/openitems/openitems.h"
 #include "app/shell/data_files.h"
 #include "app/shell/master_data.h"
 #include "app/shell/title_picture.h"
@@ -44,6 +45,7 @@ void main_menu() {
         master_data_menu();
         break;
       case 3: articles::article_menu(); break;
+      case 5: openitems::open_items_menu(); break;
       case 7:
       case -1:
         if (confirm_end()) return;

@@ -1,0 +1,57 @@
+// Test support for the customer file: the program's files set up in a fresh directory and
+// customers stored directly. Include only from tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+#include "app/shell/app_testing.h"
+#include "app/shell/data_files.h"
+#include "vars/vars.h"
+
+namespace app::customers::testing {
+
+struct Customer {
+  std::string such{};
+  std::string typ{};
+  std::array<std::string, 6> adr{};
+  std::array<std::string, 2> tel{};
+  std::string umsatz{};
+  std::string buha = "X";
+  std::string id{};
+};
+
+class CustomersTest : public app::testing::AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    ASSERT_TRUE(SETUP_DATA_FILES());
+  }
+  void TearDown() override { CLOSE_DATA_FILES(); }
+
+  static recfiles::XSAM& file() { return xsam_file(kCustomerFile); }
+
+  static void add(const Customer& c) {
+    file().CLEARVARS();
+    vars::V_SET("ku_such", 0, c.such);
+    vars::V_SET("ku_typ", 0, c.typ);
+    vars::V_SET("ku_id", 0, c.id);
+    for (int k = 0; k < 6; ++k) vars::V_SET("ku_adr", k + 1, c.adr[static_cast<std::size_t>(k)]);
+    for (int k = 0; k < 2; ++k) vars::V_SET("ku_tel", k + 1, c.tel[static_cast<std::size_t>(k)]);
+    vars::V_SET("ku_umsatz", 0, c.umsatz);
+    vars::V_SET("ku_buha", 0, c.buha);
+    file().ADDREC();
+    ASSERT_EQ(file().error_code(), 0) << c.such;
+  }
+
+  // The trimmed value of a variable element (elements count from 1; 0 is element 1).
+  static std::string value(std::string_view name, int index = 0) {
+    std::string v = vars::V_GET(name, index);
+    v.erase(v.find_last_not_of(' ') + 1);
+    return v;
+  }
+};
+
+}  // namespace app::customers::testing
