@@ -409,5 +409,100 @@ TEST_F(KorvalisInvoicesTest, TypeAskedOnceAndNewInvoiceClearsAllButTermsAndTexts
   EXPECT_FALSE(term().contains("Firma Muster"));
 }
 
+TEST_F(KorvalisInvoicesTest, ArchiveSavesLoadsListsAndDeletesAnInvoice) {
+  start_program();
+  term().type("1");
+  ASSERT_TRUE(wait_for_invoice_menu());
+  // Without a number nothing is saved.
+  term().type("5");
+  ASSERT_TRUE(term().wait_for_text("Rechnungsablage:"));
+  term().type("1");
+  ASSERT_TRUE(term().wait_for_text("Die Rechnung muß eine Nummer"));
+  EXPECT_TRUE(term().contains("Nicht gespeichert."));
+  term().type(" ");
+  ASSERT_TRUE(term().wait_for_text("<5> Inhaltsverzeichnis Drucker"));
+  type_esc();
+  ASSERT_TRUE(wait_for_invoice_menu());
+  // A gross invoice R-5 with a comment and one line.
+  term().type("2");
+  ASSERT_TRUE(term().wait_for_text("Rechnungstyp festlegen:"));
+  term().type("2");
+  ASSERT_TRUE(term().wait_for_text("Rechnungskopf eingeben:"));
+  term().type("\rTestkommentar\rR-5\r" + key::edit(key::Edit::kPageDown) + "\r");
+  ASSERT_TRUE(term().wait_for_text("Summe     :"));
+  type_line({"", "2", "", "Teil", "1", "", "7"});
+  ASSERT_TRUE(wait_for_totals("      14.00", "      14.00"));
+  type_esc();
+  ASSERT_TRUE(wait_for_invoice_menu());
+  // Saved; a second save asks, and "n" keeps the first.
+  term().type("5");
+  ASSERT_TRUE(term().wait_for_text("Rechnungsablage:"));
+  term().type("1");
+  ASSERT_TRUE(term().wait_for_text("<5> Inhaltsverzeichnis Drucker"));
+  term().type("1");
+  ASSERT_TRUE(term().wait_for_text("existiert schon."));
+  EXPECT_TRUE(term().contains("Die Rechnung R-5"));
+  term().type("n");
+  ASSERT_TRUE(term().wait_for_text("<5> Inhaltsverzeichnis Drucker"));
+  // The directory lists it with its date and comment.
+  term().type("4");
+  ASSERT_TRUE(term().wait_for_text("Inhalt Rechnungsablage:"));
+  const int listed = term().find_row("R-5     ");
+  ASSERT_GE(listed, 0);
+  EXPECT_NE(term().row_text(listed).find("  Testkommentar"), std::string::npos) << term().row_text(listed);
+  term().type(" ");
+  ASSERT_TRUE(term().wait_for_text("<5> Inhaltsverzeichnis Drucker"));
+  type_esc();
+  ASSERT_TRUE(wait_for_invoice_menu());
+  // A new invoice, then the archived one loaded: type, number and line are back.
+  term().type("4");
+  ASSERT_TRUE(term().wait_for_text("Arbeitsspeicher wirklich"));
+  term().type("j");
+  ASSERT_TRUE(wait_for_invoice_menu());
+  term().type("5");
+  ASSERT_TRUE(term().wait_for_text("Rechnungsablage:"));
+  term().type("2");
+  ASSERT_TRUE(term().wait_for_text("RechnungsNr:"));
+  term().type("\r");
+  ASSERT_TRUE(term().wait_for_text("Rechnung Nr R-5"));
+  term().type("\r");
+  ASSERT_TRUE(term().wait_for_text("<5> Inhaltsverzeichnis Drucker"));
+  type_esc();
+  ASSERT_TRUE(wait_for_invoice_menu());
+  term().type("2");
+  ASSERT_TRUE(term().wait_for_text("Rechnungskopf eingeben:"));
+  EXPECT_FALSE(term().contains("Rechnungstyp festlegen:"));
+  EXPECT_TRUE(term().contains("Rechnungsnummer .: >R-5     <"));
+  term().type(key::edit(key::Edit::kPageDown) + "\r");
+  ASSERT_TRUE(term().wait_for_text("BRUTTORECHNUNG (incl. MwSt)"));
+  ASSERT_TRUE(wait_for_totals("      14.00", "      14.00"));
+  EXPECT_EQ(window_line(1), screen_line({"      ", "2    ", "    ", padded("Teil", 35), "1", "  ",
+                                         "     7.00"},
+                                        "    14.00"));
+  type_esc();
+  ASSERT_TRUE(wait_for_invoice_menu());
+  // Delete: ESC in the dialog deletes nothing ("j" is no choice in the menu); chosen and "j"
+  // deletes it.
+  term().type("5");
+  ASSERT_TRUE(term().wait_for_text("Rechnungsablage:"));
+  term().type("3");
+  ASSERT_TRUE(term().wait_for_text("RechnungsNr:"));
+  type_esc();
+  ASSERT_TRUE(term().wait_for_text("<5> Inhaltsverzeichnis Drucker"));
+  term().type("j");
+  ASSERT_TRUE(term().wait_for_bells(1));
+  term().type("3");
+  ASSERT_TRUE(term().wait_for_text("RechnungsNr:"));
+  term().type("\r");
+  ASSERT_TRUE(term().wait_for_text("Rechnung Nr R-5"));
+  term().type("\r");
+  ASSERT_TRUE(term().wait_for_text("wirklich löschen (J/N)?"));
+  EXPECT_TRUE(term().contains("Die Rechnung R-5"));
+  term().type("j");
+  ASSERT_TRUE(term().wait_for_text("<5> Inhaltsverzeichnis Drucker"));
+  term().type("4");
+  ASSERT_TRUE(term().wait_for_text("Datei ist Leer!"));
+}
+
 }  // namespace
 }  // namespace e2e
