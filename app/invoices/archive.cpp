@@ -77,7 +77,8 @@ void show_conversion_notice() {
                  " (Bei Zeile ohne Anzahl wird jetzt automatisch die ",
                  " Anzahl auf 1 gesetzt, die alten Versionen suchten ",
                  " nach der Anzahl in vorhergehenden Zeilen) ", "",
-                 " Bitte Rechnung sorgfältig auf richtige Summen prüfen "_cp, " und eventuell abändern!"_cp,
+                 " Bitte Rechnung sorgfältig auf richtige Summen prüfen "_cp,
+                 " und eventuell abändern!"_cp,
                  ""}))
     return;
   runtime::WAIT_KEY();

@@ -268,9 +268,10 @@ TEST_F(ArchiveTest, DirectoryOnScreenInNumberOrder) {
   vars::V_SET("r_datum", 1, "01.02.26");
   run_archive({"1", "4", " ", "0"});
   std::string screen;
-  for (const auto& image : console.images_at_waits())
-    if (const std::string s = app::testing::image_text(image); s.find("Inhalt Rechnungsablage:") != std::string::npos)
-      screen = s;
+  for (const auto& image : console.images_at_waits()) {
+    const std::string s = app::testing::image_text(image);
+    if (s.find("Inhalt Rechnungsablage:") != std::string::npos) screen = s;
+  }
   const std::size_t first = screen.find("R-1       01.02.26  " + vars::V_PAD("erste", 40));
   const std::size_t second = screen.find("R-2       03.04.26  " + vars::V_PAD("zweite", 40));
   ASSERT_NE(first, std::string::npos) << screen;

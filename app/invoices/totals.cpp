@@ -35,8 +35,8 @@ RunningTotals running_totals(std::span<const std::string> used_lines, int invoic
 
 RunningTotals running_totals() {
   const WorkingSet& set = working_set();
-  return running_totals(std::span<const std::string>(set.lines.data(), static_cast<std::size_t>(LAST_USED_LINE())),
-                        set.type, vat_rates(), vars::V_GETREAL("r_rabatt", 1));
+  const std::span<const std::string> used(set.lines.data(), static_cast<std::size_t>(LAST_USED_LINE()));
+  return running_totals(used, set.type, vat_rates(), vars::V_GETREAL("r_rabatt", 1));
 }
 
 }  // namespace app::invoices

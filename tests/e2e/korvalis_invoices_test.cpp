@@ -310,7 +310,8 @@ TEST_F(KorvalisInvoicesTest, F1FetchesTheArticleIntoTheLineAndTheTwoBelow) {
   EXPECT_EQ(window_line(2), line("", "", "", "verzinkt", " ", "", ""));
   EXPECT_EQ(window_line(3), line("", "", "", "Pack zu 100", " ", "", ""));
   // An unknown number changes nothing, and the cursor still goes on to the quantity.
-  term().type(key::cursor(key::Cursor::kDown) + key::cursor(key::Cursor::kDown) + key::cursor(key::Cursor::kDown));
+  const std::string down = key::cursor(key::Cursor::kDown);
+  term().type(down + down + down);
   term().type(back + back + "ZZ" + key::function(1) + "7\t");
   ASSERT_TRUE(term().wait_until([&] { return window_line(4) == line("ZZ", "7", "", "", " ", "", ""); },
                                 "line 4 with the unknown number"));
@@ -502,6 +503,83 @@ TEST_F(KorvalisInvoicesTest, ArchiveSavesLoadsListsAndDeletesAnInvoice) {
   ASSERT_TRUE(term().wait_for_text("<5> Inhaltsverzeichnis Drucker"));
   term().type("4");
   ASSERT_TRUE(term().wait_for_text("Datei ist Leer!"));
+}
+
+// The channel file with channel 1 printing with the "ASCII" driver into LISTE.TXT; every
+// other channel empty.
+std::string channel_file() {
+  const auto text = [](std::string_view t, std::size_t width) {
+    std::string out(1, static_cast<char>(t.size()));
+    out += t;
+    out.resize(width + 1, '\0');
+    return out;
+  };
+  std::string file = std::string("wuka VOXRAN Druckerdevices\x1a") + "1.00";
+  for (int channel = 0; channel <= 32; ++channel) {
+    if (channel == 1)
+      file += text("Datei", 20) + text("ASCII", 25) + text("LISTE.TXT", 25) + std::string(4, '\0');
+    else
+      file += std::string(77, '\0');
+  }
+  return file;
+}
+
+TEST_F(KorvalisInvoicesTest, ArchiveDirectoryOnPaperByteForByte) {
+  open();
+  term().dir().write_file("VOXRAN.DRK", channel_file());
+  term().dir().write_file("2_STAM.DAT", master_data());
+  launch();
+  ASSERT_TRUE(wait_for_main_menu(term(), kStartTimeout));
+  // Today is 24.12.26 for the program.
+  term().type("2");
+  ASSERT_TRUE(term().wait_for_text("KORVALIS Stammdaten:"));
+  term().type("7");
+  ASSERT_TRUE(term().wait_for_text("Datum einstellen:"));
+  term().type(key::ctrl('y') + "24.12.26\r");
+  ASSERT_TRUE(term().wait_for_text("KORVALIS Stammdaten:"));
+  term().type("0");
+  ASSERT_TRUE(wait_for_main_menu(term()));
+  term().type("1");
+  ASSERT_TRUE(wait_for_invoice_menu());
+  // Two invoices, saved out of number order; a new invoice takes today's date.
+  for (const auto& [number, comment] : {std::pair{"B-2", "zwei"}, std::pair{"A-1", "eins"}}) {
+    term().type("4");
+    ASSERT_TRUE(term().wait_for_text("Arbeitsspeicher wirklich"));
+    term().type("j");
+    ASSERT_TRUE(wait_for_invoice_menu());
+    term().type("2");
+    ASSERT_TRUE(term().wait_for_text("Rechnungstyp festlegen:"));
+    term().type("1");
+    ASSERT_TRUE(term().wait_for_text("Rechnungskopf eingeben:"));
+    term().type("\r" + std::string(comment) + "\r" + std::string(number) + "\r");
+    type_esc();
+    ASSERT_TRUE(wait_for_invoice_menu());
+    term().type("5");
+    ASSERT_TRUE(term().wait_for_text("Rechnungsablage:"));
+    term().type("1");
+    ASSERT_TRUE(term().wait_for_text("<5> Inhaltsverzeichnis Drucker"));
+    type_esc();
+    ASSERT_TRUE(wait_for_invoice_menu());
+  }
+  term().type("5");
+  ASSERT_TRUE(term().wait_for_text("Rechnungsablage:"));
+  term().type("5");
+  const auto printed = [&] {
+    return term().dir().exists("LISTE.TXT") && term().dir().read_file("LISTE.TXT").ends_with("\f");
+  };
+  ASSERT_TRUE(term().wait_until(printed, "the printed directory"));
+  // A heading of 60 characters prints at 10 CPI with 8 blanks in front of every line; the
+  // ASCII driver sends nothing for the pitch, CR LF for a line end, FF for the page end.
+  const std::string margin(8, ' ');
+  std::string rule = margin;
+  for (int i = 0; i < 60; ++i) rule += "\xC4";
+  rule += "\r\n";
+  const std::string expected =
+      rule + margin + "KORVALIS Inhalt Rechnungsablage per 24.12.26\r\n" + rule + "\r\n" + margin +
+      "Rechnung  vom       Kommentar                               \r\n" + rule + margin +
+      "A-1       24.12.26  " + padded("eins", 40) + "\r\n" + margin + "B-2       24.12.26  " +
+      padded("zwei", 40) + "\r\n" + rule + "\f";
+  EXPECT_EQ(term().dir().read_file("LISTE.TXT"), expected);
 }
 
 }  // namespace
