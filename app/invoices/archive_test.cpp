@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -178,6 +179,7 @@ struct LoadCase {
   bool notice;
   int type;
   std::string loaded;  // line 1 in the working set
+  friend void PrintTo(const LoadCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class LoadTest : public ArchiveTest, public ::testing::WithParamInterface<LoadCase> {};
@@ -236,6 +238,7 @@ struct DeleteCase {
   const char* name;
   std::vector<std::string> keys;
   bool kept;
+  friend void PrintTo(const DeleteCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class DeleteTest : public ArchiveTest, public ::testing::WithParamInterface<DeleteCase> {};

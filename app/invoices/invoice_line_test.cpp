@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "platform/cp437.h"
@@ -37,6 +38,7 @@ struct SumCase {
   const char* discount;
   const char* price;
   const char* sum;
+  friend void PrintTo(const SumCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class LineSumTest : public ::testing::TestWithParam<SumCase> {};
@@ -69,6 +71,7 @@ struct PriceCase {
   int type;
   double rate;
   const char* stored;
+  friend void PrintTo(const PriceCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class PriceTest : public ::testing::TestWithParam<PriceCase> {};

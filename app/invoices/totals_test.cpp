@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,7 @@ struct TotalsCase {
   double discount;
   const char* sum;
   const char* payable;
+  friend void PrintTo(const TotalsCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class RunningTotalsTest : public ::testing::TestWithParam<TotalsCase> {};

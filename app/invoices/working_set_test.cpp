@@ -17,6 +17,7 @@ struct NumberCase {
   std::string file;  // empty name: no file
   bool exists;
   const char* number;
+  friend void PrintTo(const NumberCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class InvoiceNumberTest : public testing::InvoiceTest, public ::testing::WithParamInterface<NumberCase> {};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -181,6 +182,7 @@ struct TotalsCase {
   const char* name;
   char type;
   const char* payable;
+  friend void PrintTo(const TotalsCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class RunningTotalsTest : public KorvalisInvoicesTest,
