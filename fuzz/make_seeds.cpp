@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/openitems/openitems.h"
 #include "app/shell/master_data.h"
 #include "app/shell/title_picture.h"
 #include "fuzz/recfiles_fuzz.h"
@@ -446,6 +447,42 @@ void master_data_seeds() {
   }());
 }
 
+// ---- invoice journal ----------------------------------------------------------------------
+
+void journal_seeds() {
+  const std::string t = "journal_fuzz";
+  namespace oi = app::openitems;
+  const std::string journal = written(std::string(oi::kJournalFile), [] {
+    oi::JournalLine line;
+    line.marker = std::string(oi::kInvoiceMarker);
+    line.number = "00000001";
+    line.date = "01.12.26";
+    line.name = "M\x81ller & S\x94hne GmbH";
+    line.document = "RECHNUNG 00000001";
+    line.final_amount = 226.5;
+    line.base = {100, 100, 0};
+    line.vat = {19, 7.5, 0};
+    oi::append_journal_line(line);
+    line.marker = std::string(oi::kCreditNoteMarker);
+    line.number = "00000002";
+    line.name = "Direktfakturierung";
+    line.document = "GUTSCHRIFT 00000002";
+    line.final_amount = -119;
+    line.base = {-100, 0, 0};
+    line.vat = {-19, 0, 0};
+    oi::append_journal_line(line);
+  }, {print::DRUCKER_INIT, vars::VARS_INIT});
+  put_seed(t, "two_lines.dat", journal);
+  put_seed(t, "cut_line.dat", journal.substr(0, journal.size() - 40));
+  put_seed(t, "ctrl_z.dat", journal.substr(0, journal.size() / 2 + 1) + "\x1a" +
+                                journal.substr(journal.size() / 2 + 1));
+  std::string lf_only;
+  for (char c : journal)
+    if (c != '\r') lf_only += c;
+  put_seed(t, "lf_only.dat", lf_only);
+  put_seed(t, "short_line.dat", journal.substr(0, 60) + "\r\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -463,6 +500,7 @@ int main(int argc, char** argv) {
   bram_seeds();
   title_seeds();
   master_data_seeds();
+  journal_seeds();
   std::printf("seeds written to %s\n", g_root.c_str());
   return 0;
 }

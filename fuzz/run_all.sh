@@ -58,6 +58,8 @@ max_len() {
     counter_file_fuzz) echo 300 ;;
     customer_number_fuzz) echo 300 ;;
     master_data_fuzz) echo 12000 ;;
+    invoice_number_fuzz) echo 600 ;;
+    journal_fuzz) echo 4096 ;;
     title_picture_fuzz) echo 32768 ;;
     *) echo 8192 ;;
   esac

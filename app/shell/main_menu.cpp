@@ -1,7 +1,9 @@
 #include "app/shell/main_menu.h"
 
 #include "app/articles/articles.h"
+#include "app/invoices/invoices.h"
 #include "app/mailing/mailing.h"
+#include "app/openitems/openitems.h"
 #include "app/shell/data_files.h"
 #include "app/shell/master_data.h"
 #include "app/shell/title_picture.h"
@@ -37,10 +39,14 @@ void main_menu() {
                          "<6> Mailing-Programm\\<0> Programm beenden\\");
     const int choice = runtime::CHOOSE_KEY("1234560");
     switch (choice) {
+      case 1:
+        invoices::invoice_menu();
+        break;
       case 2:
         master_data_menu();
         break;
       case 3: articles::article_menu(); break;
+      case 5: openitems::open_items_menu(); break;
       case 6: mailing::mailing_menu(); break;
       case 7:
       case -1:
@@ -76,8 +82,7 @@ void korvalis_main() {
   // ends without the menu.
   if (!SETUP_DATA_FILES()) return;
   LOAD_MASTER_DATA();
-  // The mailing working text and the invoice working set are reset here once those
-  // modules exist.
+  invoices::CLEAR_INVOICE();
   mailing::reset_working_text();
   main_menu();
   CLOSE_DATA_FILES();

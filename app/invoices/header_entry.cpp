@@ -1,0 +1,109 @@
+// Header entry: the invoice type, asked once until the working set is cleared, and the
+// header mask, whose explanations of the payment terms and closing texts follow the
+// numbers as they are typed.
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "app/invoices/entry.h"
+#include "app/invoices/invoice_line.h"
+#include "app/invoices/working_set.h"
+#include "masks/masks.h"
+#include "platform/cp437.h"
+#include "runtime/dialogs.h"
+#include "runtime/keys.h"
+#include "runtime/screen.h"
+#include "vars/vars.h"
+
+namespace app::invoices {
+
+namespace {
+
+// A number field of the header and the master-data texts it selects.
+struct Explained {
+  std::string_view number;
+  std::string_view texts;
+  int explanation;  // element of meh_text
+};
+constexpr Explained kExplained[] = {
+    {"r_zbe", "st_bed", 1}, {"r_tex1", "st_tex", 2}, {"r_tex2", "st_tex", 3}};
+
+constexpr int kTextCount = 10;
+
+void explain(const Explained& e) {
+  int n = vars::V_GETINT(e.number, 1);
+  if (n > kTextCount) {
+    n = 0;
+    vars::V_SET(e.number, 1, "0");
+  }
+  vars::V_SET("meh_text", e.explanation, n >= 1 ? vars::V_GET(e.texts, n) : std::string());
+}
+
+class HeaderMask : public masks::MASKE {
+ public:
+  using MASKE::MASKE;
+
+  bool NACH_FELD() override {
+    const masks::MaskField& f = fields[static_cast<std::size_t>(current_field)];
+    for (const Explained& e : kExplained) {
+      if (f.variable != vars::FIND_DESCNR(e.number)) continue;
+      explain(e);
+      redraw_request = masks::kRedrawFields;
+    }
+    return MASKE::NACH_FELD();
+  }
+};
+
+constexpr std::string_view kHeaderLines[] = {
+    "",
+    " Datum ...........: >|r_datum]< ",
+    " Kommentarzeile ..: >|r_kommentar]< ",
+    " Rechnungsnummer .: >|r_nr]< ",
+    " Rabatt ..........: >|r_rabatt]< ",
+    " Abschlagszahlung : >|r_abschlag]< ",
+    " Zahlungsbedingung: >|r_zbe]<:|@meh_text[1] ",
+    " Textzeile1(unten): >|r_tex1]<:|@meh_text[2] ",
+    " Textzeile2(unten): >|r_tex2]<:|@meh_text[3] ",
+    "",
+    " Text oben:",
+    " >|r_text[1]< ",
+    " >|r_text[2]< ",
+    " >|r_text[3]< ",
+    " >|r_text[4]< ",
+    " >|r_text[5]< ",
+    "",
+};
+
+// True once a type is chosen (now or before).
+bool choose_type() {
+  WorkingSet& set = working_set();
+  if (set.type != kNoType) return true;
+  runtime::CLEAR_SCREEN();
+  runtime::MESSAGE_BOX(0, 0,
+                       "Rechnungstyp festlegen:\\<1> Nettorechnung (zzgl. MwSt.)\\"
+                       "<2> Bruttorechnung (incl. MwSt.)\\<3> Bruttorechnung (ohne MwSt.)\\"
+                       "<0> Zurück\\"_cp);
+  const int choice = runtime::CHOOSE_KEY("1230");
+  if (choice < 1 || choice > 3) return false;
+  set.type = static_cast<std::int16_t>(choice);
+  return true;
+}
+
+}  // namespace
+
+bool edit_header() {
+  if (!choose_type()) return false;
+  for (const Explained& e : kExplained) explain(e);
+  auto mask = masks::MASKE_NEU<HeaderMask>(25, 20);
+  runtime::CLEAR_SCREEN();
+  masks::MASKE_BEGINN(*mask, 0, 0, "Rechnungskopf eingeben:");
+  for (std::string_view line : kHeaderLines) masks::MASKE_ZEILE(*mask, line);
+  if (mask->status == 0) masks::MASKE_EDIT(*mask, 0);
+  if (mask->status < 0) {
+    mask->FEHLER_MELDEN();
+    return false;
+  }
+  return mask->status != runtime::key::kEsc;
+}
+
+}  // namespace app::invoices

@@ -1,0 +1,60 @@
+// Test support for invoice entry: the program's files and variables set up in a fresh
+// directory, master-data VAT rates 19, 7 and 0, an empty working set. Include only from
+// tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/invoices/invoices.h"
+#include "app/shell/app_testing.h"
+#include "app/shell/data_files.h"
+#include "app/shell/master_data.h"
+#include "runtime/keys.h"
+#include "vars/vars.h"
+
+namespace app::invoices::testing {
+
+// A console whose keys are read only where the program waits for one: the ESC polls of
+// long runs see no key, so keys typed ahead reach the prompts they are meant for.
+class KeysAtWaitsConsole : public platform::HeadlessConsole {
+ public:
+  std::optional<std::string> read_key(bool wait) override {
+    if (!wait) return std::nullopt;
+    return HeadlessConsole::read_key(wait);
+  }
+};
+
+// The program's toolkit in a context of its own on that console, which hides the base
+// fixture's console.
+class InvoiceTest : public app::testing::AppTest {
+ protected:
+  KeysAtWaitsConsole console;
+  runtime::ScopedContext own_context{console};
+
+  void SetUp() override {
+    AppTest::SetUp();
+    ASSERT_TRUE(SETUP_DATA_FILES());
+    LOAD_MASTER_DATA();
+    vars::V_SET("st_mwst", 1, " 19 ");
+    vars::V_SET("st_mwst", 2, "  7 ");
+    vars::V_SET("st_mwst", 3, "  0 ");
+    CLEAR_INVOICE();
+  }
+  void TearDown() override { CLOSE_DATA_FILES(); }
+
+  // The text of a row at the latest key wait, or at wait number i.
+  std::string waited_row(int row, int column = 0, int count = 80) const {
+    return app::testing::image_row(console.images_at_waits().back(), row, column, count);
+  }
+  std::string row_at_wait(std::size_t i, int row, int column = 0, int count = 80) const {
+    return app::testing::image_row(console.images_at_waits().at(i), row, column, count);
+  }
+
+  static std::string f(int n) { return runtime::key::extended(runtime::key::kF1 + n - 1); }
+  static std::string scan(int code) { return runtime::key::extended(code); }
+  static std::string esc() { return std::string(1, runtime::key::kEsc); }
+};
+
+}  // namespace app::invoices::testing

@@ -1,0 +1,64 @@
+#include "app/invoices/working_set.h"
+
+#include <cerrno>
+
+#include "app/invoices/invoice_line.h"
+#include "platform/dos_files.h"
+#include "runtime/context.h"
+#include "runtime/files.h"
+#include "runtime/startup.h"
+#include "vars/vars.h"
+
+namespace app::invoices {
+
+namespace {
+
+// Only the start of the first line is kept (the number is 8 characters); the rest of the
+// file is not read.
+constexpr std::size_t kReadLimit = 256;
+
+std::string read_invoice_number() {
+  errno = 0;
+  std::string bytes;
+  if (!platform::read_file_prefix(kInvoiceNumberFile, kReadLimit, bytes))
+    runtime::RUN_ERROR(errno != 0 ? runtime::dos_error_number(errno, false) : 100);
+  return invoice_number_from(bytes);
+}
+
+}  // namespace
+
+WorkingSet::WorkingSet() { lines.fill(empty_line()); }
+
+WorkingSet& working_set() { return runtime::ctx().module<WorkingSet>(); }
+
+std::string invoice_number_from(std::string_view file_bytes) {
+  // The line ends at CR or LF, so CR LF and LF files read alike.
+  const std::size_t end = file_bytes.find_first_of(std::string_view("\r\n\x1a", 3));
+  return std::string(file_bytes.substr(0, end));
+}
+
+void CLEAR_INVOICE() {
+  WorkingSet& set = working_set();
+  vars::V_CLEAR("r_adr");
+  vars::V_CLEAR("r_text");
+  set.lines.fill(empty_line());
+  for (std::string_view name : {"r_abschlag", "r_nr", "r_rabatt", "r_kuid"}) vars::V_CLEAR(name);
+  vars::V_SET("r_datum", 1, vars::V_GET("datum", 1));
+  vars::V_CLEAR("r_kommentar");
+  set.type = kNoType;
+  if (runtime::FILE_EXISTS(kInvoiceNumberFile)) vars::V_SET("r_nr", 1, read_invoice_number());
+}
+
+int LAST_USED_LINE() {
+  const WorkingSet& set = working_set();
+  for (int n = kLineCount; n >= 1; --n)
+    if (is_used(set.lines[static_cast<std::size_t>(n - 1)])) return n;
+  return 0;
+}
+
+void LINE_SUM(int n) {
+  std::string& line = working_set().line(n);
+  set_field_text(line, kSumField, line_sum_text(line));
+}
+
+}  // namespace app::invoices

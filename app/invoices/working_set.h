@@ -1,0 +1,43 @@
+// The invoice working set: the r_ variables of the program, the invoice type and the 100
+// invoice lines. It lives for the whole run and changes only through invoice entry, the
+// archive and the recipient taken from the customer file.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace app::invoices {
+
+inline constexpr int kLineCount = 100;
+// The number of the last document booked into the journal, proposed for a new invoice.
+inline constexpr std::string_view kInvoiceNumberFile = "2_RENR.DAT";
+
+struct WorkingSet {
+  WorkingSet();
+  std::int16_t type = 0;                      // kNoType until chosen, then 1..3
+  std::array<std::string, kLineCount> lines;  // lines 1..100 at 0..99, 80 characters each
+
+  std::string& line(int n) { return lines.at(static_cast<std::size_t>(n - 1)); }
+};
+
+WorkingSet& working_set();
+
+// Empties lines, address, texts, number, discount, part payment, customer number and
+// comment, sets the date to today and the type to 0, and proposes the number of
+// "2_RENR.DAT" (its first line) when the file exists. Payment terms, closing texts and
+// the first dunning date stay.
+void CLEAR_INVOICE();
+
+// The highest line number that is not the empty line, 0 when none is used.
+int LAST_USED_LINE();
+
+// Recomputes the sum field of line n (1..100). The caller shows the totals again.
+void LINE_SUM(int n);
+
+// The invoice number a number file proposes: its first line, ending at CR, LF or a DOS
+// end-of-file mark.
+std::string invoice_number_from(std::string_view file_bytes);
+
+}  // namespace app::invoices
