@@ -207,9 +207,9 @@ struct DeleteCase {
   friend void PrintTo(const DeleteCase& c, std::ostream* out) { *out << c.name; }
 };
 
-class DeleteTest : public StoredTextTest, public ::testing::WithParamInterface<DeleteCase> {};
+class TextDeleteTest : public StoredTextTest, public ::testing::WithParamInterface<DeleteCase> {};
 
-TEST_P(DeleteTest, DeletesOnlyAChosenTextOnYes) {
+TEST_P(TextDeleteTest, DeletesOnlyAChosenTextOnYes) {
   const DeleteCase& c = GetParam();
   store_text("ANGEBOT");
   store_text("BRIEF");
@@ -234,7 +234,7 @@ TEST_P(DeleteTest, DeletesOnlyAChosenTextOnYes) {
   EXPECT_EQ(stored_count(), c.deleted ? 1 : 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DeleteTest,
+INSTANTIATE_TEST_SUITE_P(Cases, TextDeleteTest,
                          ::testing::Values(DeleteCase{"ChosenYes", true, "j", true},
                                            DeleteCase{"ChosenNo", true, "n", false},
                                            DeleteCase{"ChosenEsc", true, kEsc, false},
