@@ -86,14 +86,17 @@ class PdfPort : public Port {
   bool put(std::uint8_t byte) override {
     if (fd_ < 0) return false;
     pending_.push_back(static_cast<char>(byte));
-    if (pending_.size() < kBlock || write_pending()) return true;
-    pending_.pop_back();
-    return false;
+    lost_byte_ = pending_.size() >= kBlock && !write_pending();
+    if (lost_byte_) pending_.pop_back();
+    return !lost_byte_;
   }
 
   // Each step is done once: a retry takes up at the step that failed.
   bool close() override {
     if (finished_) return true;
+    // The run was given up at a byte that could not be written (a full disk): what the
+    // PostScript holds is not the document, and no PDF is made of it.
+    if (lost_byte_) return false;
     if (fd_ >= 0) {
       if (!write_pending()) return false;
       const int fd = fd_;
@@ -115,7 +118,7 @@ class PdfPort : public Port {
   }
 
   std::string failure() const override { return failure_; }
-  bool close_can_retry() const override { return !finished_; }
+  bool close_can_retry() const override { return !finished_ && !lost_byte_; }
 
  private:
   static constexpr std::size_t kBlock = 4096;
@@ -168,6 +171,7 @@ class PdfPort : public Port {
   std::string pending_;
   std::size_t written_ = 0;
   std::string failure_;
+  bool lost_byte_ = false;  // the last byte offered could not be written
   bool finished_ = false;
 };
 

@@ -79,10 +79,11 @@ std::unique_ptr<Port> open_file_port(const PortRequest& request, std::int16_t& s
 // document, and at close Ghostscript's pdfwrite turns it into an A4 PDF with its fonts
 // embedded, under another temporary name that is renamed to the document's name once it
 // is complete; then the PostScript is removed. A PDF cannot be appended to: flag A starts
-// a new document as well. A run without a byte gives no document. A close that fails
-// (Ghostscript missing, failing or past request.pdf_time_limit, a full disk) names the
-// cause in failure() and may be retried; a port dropped unfinished leaves no file behind.
-// Status -2 when the temporary file cannot be made.
+// a new document as well. A run without a byte gives no document, nor does a run given up
+// at a byte that could not be written (close then fails for good). A close that fails
+// otherwise (Ghostscript missing, failing or past request.pdf_time_limit, a full disk)
+// names the cause in failure() and may be retried; a port dropped unfinished leaves no
+// file behind. Status -2 when the temporary file cannot be made.
 std::unique_ptr<Port> open_pdf_port(const PortRequest& request, std::int16_t& status);
 
 // The program that makes the PDF, found in PATH.
