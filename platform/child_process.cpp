@@ -48,6 +48,7 @@ class SpawnSetup {
     return posix_spawn_file_actions_addopen(&actions_, 0, "/dev/null", O_RDONLY, 0) == 0 &&
            posix_spawn_file_actions_addopen(&actions_, 1, "/dev/null", O_WRONLY, 0) == 0 &&
            posix_spawn_file_actions_adddup2(&actions_, 1, 2) == 0 &&
+           posix_spawn_file_actions_addclosefrom_np(&actions_, 3) == 0 &&
            (directory.empty() ||
             posix_spawn_file_actions_addchdir_np(&actions_, directory.c_str()) == 0) &&
            posix_spawnattr_setpgroup(&attr_, 0) == 0 && posix_spawnattr_setsigmask(&attr_, &none) == 0 &&

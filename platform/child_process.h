@@ -1,9 +1,10 @@
 // Running another program to its end: the program and its arguments are an argument vector
 // (no shell reads them), the program is looked up in PATH as execvp does, and it runs in a
 // directory of the caller's choice with standard input, output and error on the null
-// device, so that it never reads the keyboard or writes over the screen. It gets a process
-// group of its own and the default signal dispositions; when it runs past its time limit
-// the whole group is killed.
+// device, so that it never reads the keyboard or writes over the screen, and with no other
+// descriptor of the program (no data file, no terminal). It gets a process group of its
+// own and the default signal dispositions; when it runs past its time limit the whole
+// group is killed.
 #pragma once
 
 #include <chrono>

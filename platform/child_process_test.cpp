@@ -74,17 +74,23 @@ TEST_F(ChildProcessTest, ExitStatusSignalAndMissingProgramAreTold) {
   EXPECT_EQ(r.outcome, Outcome::kNotStarted);
 }
 
-// Standard input is the null device (a program that reads it ends at once), and a SIGPIPE
-// the program ignores is the default again in the child.
-TEST_F(ChildProcessTest, ChildGetsTheNullDeviceAndDefaultSignals) {
+// Standard input is the null device (a program that reads it ends at once), a descriptor
+// the program holds without close-on-exec is not passed on, and a SIGPIPE the program
+// ignores is the default again in the child.
+TEST_F(ChildProcessTest, ChildGetsTheNullDeviceNoOtherFileAndDefaultSignals) {
+  constexpr int kHeld = 57;
+  ASSERT_EQ(dup2(STDERR_FILENO, kHeld), kHeld);
   struct sigaction ignore {}, previous {};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGPIPE, &ignore, &previous);
   const ChildResult r = sh(
-      "cat > in.txt; awk '/^SigIgn:/ {print $2}' /proc/self/status > ign.txt");
+      "cat > in.txt; [ -e /proc/self/fd/57 ] && echo held > fd.txt; "
+      "awk '/^SigIgn:/ {print $2}' /proc/self/status > ign.txt");
   sigaction(SIGPIPE, &previous, nullptr);
+  close(kHeld);
   ASSERT_TRUE(r.succeeded());
   EXPECT_EQ(slurp(dir / "in.txt"), "");
+  EXPECT_FALSE(fs::exists(dir / "fd.txt"));
   // The SIGPIPE bit of the ignored-signals mask of the child's awk is clear.
   const unsigned long ignored = std::stoul(slurp(dir / "ign.txt"), nullptr, 16);
   EXPECT_EQ(ignored & (1ul << (SIGPIPE - 1)), 0u);
