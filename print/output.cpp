@@ -128,7 +128,7 @@ void DR_SEQUENZ(int slot) {
     else
       s.fehler = kAborted;  // nothing is open
     // A PDF document keeps the channel's page prompt, as a file of printer bytes does.
-    if (slot == kSlotFormFeed && s.page_prompt && s.pdf) s.page_change_pending = true;
+    if (slot == slot::kFormFeed && s.page_prompt && s.pdf) s.page_change_pending = true;
   } else {
     if (slot >= 0 && slot < kSlotCount) DR_TEXT(s.driver.sequences[static_cast<std::size_t>(slot)]);
     if (slot == kSlotFormFeed && s.page_prompt) s.page_change_pending = true;

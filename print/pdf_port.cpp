@@ -109,7 +109,10 @@ class PdfPort : public Port {
       return true;
     }
     if (!make_pdf()) return false;
-    if (const int err = platform::commit_temp_as(pdf_, document_); err != 0)
+    // Once renamed the document is there, complete, even if the directory could not be
+    // committed after it.
+    if (const int err = platform::commit_temp_as(pdf_, document_);
+        err != 0 && platform::plain_file_size(pdf_) >= 0)
       return fail(write_failure(err == ENOSPC || err == EDQUOT));
     pdf_.clear();
     platform::remove_temp(spool_);
