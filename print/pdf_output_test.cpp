@@ -211,7 +211,8 @@ TEST_F(PdfOutputTest, NumberedChannelGivesOneCompleteA4PdfPerRun) {
 
 TEST_F(PdfOutputTest, ExistingDocumentIsReplacedWholeEvenWithFlagA) {
   TempDir::write("brief.pdf", "%PDF-1.4 alter Brief");
-  set_channel(6, "BRIEF.PDF").append = true;
+  // Not even a missing driver file keeps the document from being made.
+  set_channel(6, "BRIEF.PDF", "FEHLT.DTD").append = true;
   ASSERT_EQ(DR_KANAL_OEFFNEN(6), 0);
   DRUCKAUSGABE() << "Neuer Brief";
   DR_SCHLIESSEN();

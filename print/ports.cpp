@@ -61,8 +61,9 @@ class FilePort : public Port {
 };
 
 // A printer port: each print run is one job on the CUPS destination the port name means,
-// raw, or PostScript for a run of the PostScript driver. The job is created at the first byte, so a destination that does not take jobs
-// refuses that byte and the caller can offer it again. Bytes go to the job in blocks.
+// raw, or PostScript for a run of the PostScript driver. The job is created at the first
+// byte, so a destination that does not take jobs refuses that byte and the caller can
+// offer it again. Bytes go to the job in blocks.
 //
 // The port keeps the whole run: when a write breaks off, the job is dropped (a job without
 // its complete document never prints), and the next byte starts a new job that is sent
@@ -161,7 +162,7 @@ DeviceClass classify_device(std::string_view d) {
 }
 
 bool is_pdf_device(std::string_view d) {
-  if (d.size() <= 4 || d[d.size() - 5] == '/' || platform::is_null_device(d)) return false;
+  if (d.size() <= 4 || platform::is_null_device(d)) return false;
   return runtime::UPPER(d.substr(d.size() - 4)) == ".PDF";
 }
 

@@ -43,7 +43,7 @@ bool error_window_retry(runtime::Window& window, std::string_view cause) {
   runtime::WINDOW_OPEN(20, 8, "Druckerfehler:", window);
   runtime::WINDOW_TEXT_ROLE(16, window);
   runtime::WINDOW_WRITE(2, 2, "Fehler beim Drucken!", window);
-  if (!cause.empty()) runtime::WINDOW_WRITE(3, 2, std::string(cause.substr(0, kFailureWidth)), window);
+  if (!cause.empty()) runtime::WINDOW_WRITE(3, 2, cause.substr(0, kFailureWidth), window);
   runtime::WINDOW_WRITE(4, 2, "[W]iederholen, [A]bbrechen, [ESC]", window);
   const int choice = runtime::CHOOSE_KEY("aAwW");
   runtime::WINDOW_CLOSE(window);
