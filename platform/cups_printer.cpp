@@ -170,8 +170,9 @@ CupsPrinterState cups_printer_state(const std::string& destination) {
   return ask_printer(connection, destination).state;
 }
 
-struct CupsRawJob::Impl {
+struct CupsJob::Impl {
   std::string destination;
+  CupsFormat format = CupsFormat::kRaw;
   Connection connection;
   int job = 0;
   std::string error;
@@ -211,19 +212,20 @@ struct CupsRawJob::Impl {
   }
 };
 
-CupsRawJob::CupsRawJob(std::string destination) : impl_(std::make_unique<Impl>()) {
+CupsJob::CupsJob(std::string destination, CupsFormat format) : impl_(std::make_unique<Impl>()) {
   impl_->destination = std::move(destination);
+  impl_->format = format;
 }
 
-CupsRawJob::~CupsRawJob() {
+CupsJob::~CupsJob() {
   if (active()) finish();
 }
 
-bool CupsRawJob::active() const { return impl_->job != 0; }
-int CupsRawJob::id() const { return impl_->job; }
-const std::string& CupsRawJob::error() const { return impl_->error; }
+bool CupsJob::active() const { return impl_->job != 0; }
+int CupsJob::id() const { return impl_->job; }
+const std::string& CupsJob::error() const { return impl_->error; }
 
-bool CupsRawJob::start(std::string_view what) {
+bool CupsJob::start(std::string_view what) {
   if (active()) return true;
   Impl& j = *impl_;
   if (!j.connection.open(kCupsJobMillis)) {
@@ -239,7 +241,8 @@ bool CupsRawJob::start(std::string_view what) {
     return false;
   }
   if (cupsStartDocument(j.connection.get(), j.destination.c_str(), j.job, title.c_str(),
-                        CUPS_FORMAT_RAW, 1) != HTTP_STATUS_CONTINUE) {
+                        j.format == CupsFormat::kPostScript ? CUPS_FORMAT_POSTSCRIPT : CUPS_FORMAT_RAW,
+                        1) != HTTP_STATUS_CONTINUE) {
     j.note_error();
     j.drop();
     return false;
@@ -247,7 +250,7 @@ bool CupsRawJob::start(std::string_view what) {
   return true;
 }
 
-bool CupsRawJob::write(std::string_view bytes) {
+bool CupsJob::write(std::string_view bytes) {
   if (!active()) return false;
   if (bytes.empty()) return true;
   Impl& j = *impl_;
@@ -260,7 +263,7 @@ bool CupsRawJob::write(std::string_view bytes) {
   return true;
 }
 
-bool CupsRawJob::finish() {
+bool CupsJob::finish() {
   if (!active()) return false;
   Impl& j = *impl_;
   const ipp_status_t status = cupsFinishDocument(j.connection.get(), j.destination.c_str());

@@ -1,5 +1,6 @@
 // Printing through CUPS: which destination a DOS printer port means, the state of a
-// destination, and raw print jobs. The only place that talks to libcups.
+// destination, and print jobs (raw, or PostScript for the queue to convert). The only
+// place that talks to libcups.
 //
 // The scheduler is the one libcups would use (CUPS_SERVER, client.conf, the local socket),
 // read again at every call so that a changed environment counts. Every call is bounded in
@@ -45,14 +46,18 @@ struct CupsPrinterState {
 
 CupsPrinterState cups_printer_state(const std::string& destination);
 
-// One raw print job on a destination: its single document has the format
-// application/vnd.cups-raw, so the bytes reach the printer unfiltered.
-class CupsRawJob {
+// The format of a job's document: raw bytes reach the printer unfiltered
+// (application/vnd.cups-raw); PostScript (application/postscript) is converted by the
+// queue's filters for whatever printer it drives.
+enum class CupsFormat { kRaw, kPostScript };
+
+// One print job on a destination, with a single document of the given format.
+class CupsJob {
  public:
-  explicit CupsRawJob(std::string destination);
-  ~CupsRawJob();  // finishes a job that is still open
-  CupsRawJob(const CupsRawJob&) = delete;
-  CupsRawJob& operator=(const CupsRawJob&) = delete;
+  explicit CupsJob(std::string destination, CupsFormat format = CupsFormat::kRaw);
+  ~CupsJob();  // finishes a job that is still open
+  CupsJob(const CupsJob&) = delete;
+  CupsJob& operator=(const CupsJob&) = delete;
 
   // Connects, creates the job and opens its document. The job is named after the program
   // and `what` (UTF-8). False when the scheduler cannot be reached or the destination does

@@ -130,7 +130,7 @@ TEST_F(CupsPrinterTest, RawJobDeliversEveryByteUnfilteredUnderItsTitle) {
     for (int b = 0; b < 256; ++b) bytes.push_back(static_cast<char>(b));
   bytes += "%!PS-Adobe-3.0\r\n\x04";  // no filter may take it for PostScript
 
-  CupsRawJob job("LPT1");
+  CupsJob job("LPT1");
   EXPECT_FALSE(job.active());
   const std::string what = "Kanal \"1\" $(touch /tmp/korvalis-pwned) Büro";
   ASSERT_TRUE(job.start(what)) << job.error();
@@ -159,7 +159,7 @@ TEST_F(CupsPrinterTest, RawJobDeliversEveryByteUnfilteredUnderItsTitle) {
 TEST_F(CupsPrinterTest, JobIsRefusedByARejectingOrUnknownDestination) {
   ASSERT_TRUE(server->add_queue("LPT1")) << server->logs();
   ASSERT_TRUE(server->reject("LPT1"));
-  CupsRawJob job("LPT1");
+  CupsJob job("LPT1");
   EXPECT_FALSE(job.start("x"));
   EXPECT_FALSE(job.active());
   EXPECT_FALSE(job.write("x"));
@@ -173,7 +173,7 @@ TEST_F(CupsPrinterTest, JobIsRefusedByARejectingOrUnknownDestination) {
   ASSERT_EQ(jobs.size(), 1u);
   EXPECT_EQ(jobs[0].bytes, "ok");
 
-  CupsRawJob unknown("LPT3");
+  CupsJob unknown("LPT3");
   EXPECT_FALSE(unknown.start("x"));
 }
 
@@ -181,7 +181,7 @@ TEST_F(CupsPrinterTest, StoppedDestinationStillTakesJobsAndPrintsThemWhenEnabled
   ASSERT_TRUE(server->add_queue("LPT1")) << server->logs();
   ASSERT_TRUE(server->disable("LPT1"));
   {
-    CupsRawJob job("LPT1");
+    CupsJob job("LPT1");
     ASSERT_TRUE(job.start("x")) << job.error();
     ASSERT_TRUE(job.write("wartet"));
   }  // the destructor finishes the job
@@ -194,7 +194,7 @@ TEST_F(CupsPrinterTest, StoppedDestinationStillTakesJobsAndPrintsThemWhenEnabled
 
 TEST_F(CupsPrinterTest, SchedulerGoneDuringAJobIsAFailedWrite) {
   ASSERT_TRUE(server->add_queue("LPT1")) << server->logs();
-  CupsRawJob job("LPT1");
+  CupsJob job("LPT1");
   ASSERT_TRUE(job.start("x")) << job.error();
   ASSERT_TRUE(job.write("Anfang"));
   server->stop(true);
@@ -219,7 +219,7 @@ TEST(CupsPrinterWithoutServerTest, CallsGiveUpInBoundedTime) {
     const auto start = Clock::now();
     EXPECT_EQ(cups_destination_for_port("LPT1").result, CupsLookup::kNoServer);
     EXPECT_FALSE(cups_printer_state("LPT1").known);
-    CupsRawJob job("LPT1");
+    CupsJob job("LPT1");
     EXPECT_FALSE(job.start("x"));
     EXPECT_FALSE(job.active());
     EXPECT_LT(seconds_since(start), 2.0);

@@ -159,6 +159,7 @@ struct PrintedJob {
   int id = 0;
   std::string title;
   std::string bytes;
+  std::string format;  // the document format the scheduler gave the backend
 };
 
 // A cupsd of the test's own: configuration, state, spool, cache and logs in a temporary
@@ -166,7 +167,8 @@ struct PrintedJob {
 // backend "korvtest" (mode 0700: run as root, so that it may write into the directory);
 // the other ServerBin folders point to the system's. A queue added with add_queue prints
 // each job to out/<queue>.<job id> (the title beside it in .title), written under another
-// name first and then renamed, so that a file that exists is complete.
+// name first and then renamed, so that a file that exists is complete; the document
+// format (CONTENT_TYPE) in .type beside it.
 class PrivateCupsServer {
  public:
   static bool installed() { return !find_program("cupsd").empty(); }
@@ -293,7 +295,8 @@ class PrivateCupsServer {
       if (id.empty() ||
           !std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; }))
         continue;
-      jobs.push_back({std::stoi(id), read_file(e.path().string() + ".title"), read_file(e.path())});
+      jobs.push_back({std::stoi(id), read_file(e.path().string() + ".title"), read_file(e.path()),
+                      read_file(e.path().string() + ".type")});
     }
     std::sort(jobs.begin(), jobs.end(),
               [](const PrintedJob& a, const PrintedJob& b) { return a.id < b.id; });
@@ -332,6 +335,7 @@ class PrivateCupsServer {
         << "if [ $# -eq 0 ]; then echo 'direct korvtest \"Unknown\" \"Test\"'; exit 0; fi\n"
         << "out=\"${DEVICE_URI#korvtest:}\"\n"
         << "printf '%s' \"$3\" > \"$out.$1.title\"\n"
+        << "printf '%s' \"$CONTENT_TYPE\" > \"$out.$1.type\"\n"
         << "if [ $# -ge 6 ]; then cat \"$6\" > \"$out.$1.part\"; else cat > \"$out.$1.part\"; fi\n"
         << "mv \"$out.$1.part\" \"$out.$1\"\n";
     chmod(backend.c_str(), 0700);

@@ -148,7 +148,11 @@ TEST_F(CupsPortTest, PortsDeliverExactlyTheDriversBytesToTheirQueues) {
       // Flag I on a BIOS port: the reset sends nothing, slot 2 goes out as it stands.
       {"BIOS_LPT1", true, "LPT1"},
   };
-  std::map<std::string, std::vector<std::string>> expected;  // per queue, in order
+  struct Run {
+    std::string bytes;
+    std::string format;  // the "PS" driver's jobs are PostScript for the queue to convert
+  };
+  std::map<std::string, std::vector<Run>> expected;  // per queue, in order
   for (const auto& c : cases) {
     for (const char* driver : {"EPSONLQ", "PS"}) {
       set_channel(6, c.device, driver).initialise = c.initialise;
@@ -157,7 +161,9 @@ TEST_F(CupsPortTest, PortsDeliverExactlyTheDriversBytesToTheirQueues) {
       if (std::string_view(driver) == "EPSONLQ" && c.initialise) {
         EXPECT_EQ(bytes.rfind(state().driver.sequences[2], 0), 0u);
       }
-      if (std::string_view(driver) == "PS") {
+      const bool postscript = std::string_view(driver) == "PS";
+      if (postscript) {
+        EXPECT_EQ(bytes.rfind("%!PS\r\n", 0), 0u);
         EXPECT_NE(bytes.find(" restore"), std::string::npos);
       }
 
@@ -168,7 +174,8 @@ TEST_F(CupsPortTest, PortsDeliverExactlyTheDriversBytesToTheirQueues) {
       EXPECT_EQ(DR_FEHLER(), 0) << c.device << " " << driver;
       DR_SCHLIESSEN();
       EXPECT_EQ(DR_FEHLER(), 0) << c.device << " " << driver;
-      expected[c.queue].push_back(bytes);
+      expected[c.queue].push_back(
+          {bytes, postscript ? "application/postscript" : "application/vnd.cups-raw"});
     }
   }
   EXPECT_TRUE(console.images_at_waits().empty());
@@ -176,8 +183,10 @@ TEST_F(CupsPortTest, PortsDeliverExactlyTheDriversBytesToTheirQueues) {
     const std::vector<PrintedJob> jobs = server->printed(queue, runs.size());
     ASSERT_EQ(jobs.size(), runs.size()) << queue << "\n" << server->logs();
     for (std::size_t i = 0; i < runs.size(); ++i) {
-      EXPECT_TRUE(jobs[i].bytes == runs[i]) << queue << " run " << i << ": " << jobs[i].bytes.size()
-                                            << " bytes printed, " << runs[i].size() << " made";
+      EXPECT_TRUE(jobs[i].bytes == runs[i].bytes)
+          << queue << " run " << i << ": " << jobs[i].bytes.size() << " bytes printed, "
+          << runs[i].bytes.size() << " made";
+      EXPECT_EQ(jobs[i].format, runs[i].format) << queue << " run " << i;
       EXPECT_EQ(jobs[i].title.rfind(std::string(program_invocation_short_name) + " ", 0), 0u)
           << jobs[i].title;
     }

@@ -11,12 +11,16 @@ namespace {
 constexpr std::int16_t kAborted = -1, kFileNotOpened = -2, kDriverFaulty = -5;
 constexpr int kSlotFormFeed = 4, kSlotInit = 2;
 
-// Trimmed, upper case, without a trailing ":"; empty (or ":" alone) is LPT1; the first
-// "*" becomes the next counter number.
+// Trimmed, upper case, without a trailing ":"; empty (or ":" alone) is LPT1.
 std::string normalised_device(std::string_view written) {
   std::string d = runtime::UPPER(runtime::TRIM(written));
   if (d.empty() || d == ":") return "LPT1";
   if (d.back() == ':') d.pop_back();
+  return d;
+}
+
+// The first "*" becomes the next counter number.
+std::string with_counter(std::string d) {
   const std::size_t star = d.find('*');
   if (star != std::string::npos) d.replace(star, 1, DR_ZAEHLER());
   return d;
@@ -40,12 +44,19 @@ std::int16_t DR_KANAL_OEFFNEN(int channel) {
   if (channel < 0 || channel >= kChannelCount) channel = 0;
   const Channel ch = s.channels[static_cast<std::size_t>(channel)];
 
-  if (DR_TREIBER_LADEN(runtime::TRIM(ch.driver)) != 0) {
+  // A PDF document is drawn by the PostScript renderer whatever driver the channel names:
+  // a printer driver's control bytes mean nothing in a PDF. (The counter digits that take
+  // the place of a "*" never make or unmake the ".PDF" at the end.)
+  const std::string device = normalised_device(ch.device);
+  const bool pdf = is_pdf_device(device);
+  if (DR_TREIBER_LADEN(pdf ? std::string("PS") : runtime::TRIM(ch.driver)) != 0) {
     s.fehler = kDriverFaulty;
     return kDriverFaulty;
   }
 
-  PortRequest request{normalised_device(ch.device), ch.append, ch.initialise, ch.name};
+  PortRequest request{with_counter(device), ch.append, ch.initialise, ch.name};
+  request.postscript = s.driver.kind == DriverKind::kPostScript;
+  request.pdf_time_limit = s.pdf_time_limit;
   std::int16_t status = 0;
   std::unique_ptr<Port> port =
       s.port_factory ? s.port_factory(request, status) : open_port(request, status);
@@ -60,6 +71,7 @@ std::int16_t DR_KANAL_OEFFNEN(int channel) {
     case PortKind::kFile: s.output_kind = OutputKind::kFile; s.file_open = true; break;
   }
   s.port = std::move(port);
+  s.pdf = pdf;
   s.fehler = 0;
   s.stream_open = true;
   s.last_was_form_feed = false;
@@ -85,16 +97,25 @@ void DR_SCHLIESSEN() {
   PrintState& s = state();
   if (s.stream_open) {
     s.stream.flush();
+    // The trailer ends the last page: no page prompt comes before it.
+    s.page_change_pending = false;
     if (s.postscript) s.postscript->trailer(s.last_was_form_feed);
   }
   s.postscript.reset();
   s.stream_open = false;
   if (s.port) {
-    // Bytes a file still held back and could not write are lost: say so.
-    if (!s.port->close() && s.fehler == 0) s.fehler = kAborted;
+    // A port that can finish its work later (a PDF document) asks in the error window;
+    // for the others the bytes they still held back and could not write are lost: say so.
+    while (!s.port->close()) {
+      if (!s.port->close_can_retry() || !error_window_retry(s.window, s.port->failure())) {
+        if (s.fehler == 0) s.fehler = kAborted;
+        break;
+      }
+    }
     s.port.reset();
   }
   s.device_open = s.file_open = false;
+  s.pdf = false;
   s.output_kind = OutputKind::kNone;
   s.page_change_pending = false;
 }
@@ -106,6 +127,8 @@ void DR_SEQUENZ(int slot) {
       s.postscript->slot(slot);
     else
       s.fehler = kAborted;  // nothing is open
+    // A PDF document keeps the channel's page prompt, as a file of printer bytes does.
+    if (slot == slot::kFormFeed && s.page_prompt && s.pdf) s.page_change_pending = true;
   } else {
     if (slot >= 0 && slot < kSlotCount) DR_TEXT(s.driver.sequences[static_cast<std::size_t>(slot)]);
     if (slot == kSlotFormFeed && s.page_prompt) s.page_change_pending = true;
@@ -139,7 +162,7 @@ void DR_ZEICHEN(std::uint8_t byte) {
     }
   }
   while (!s.port->put(byte)) {
-    if (!error_window_retry(s.window)) {
+    if (!error_window_retry(s.window, s.port->failure())) {
       s.fehler = kAborted;
       return;
     }

@@ -49,7 +49,7 @@ TEST_F(OutputTest, NullDeviceAcceptsEverythingAndWritesNothing) {
   EXPECT_TRUE(files().empty());
   EXPECT_TRUE(console.images_at_waits().empty());
 
-  for (const char* written : {"NUL:", "Nul.txt", " nul "}) {
+  for (const char* written : {"NUL:", "Nul.txt", " nul ", "nul.pdf"}) {
     set_channel(6, written);
     ASSERT_EQ(DR_KANAL_OEFFNEN(6), 0) << written;
     print_page("x");

@@ -60,9 +60,10 @@ class FilePort : public Port {
   std::string pending_;
 };
 
-// A printer port: each print run is one raw job on the CUPS destination the port name
-// means. The job is created at the first byte, so a destination that does not take jobs
-// refuses that byte and the caller can offer it again. Bytes go to the job in blocks.
+// A printer port: each print run is one job on the CUPS destination the port name means,
+// raw, or PostScript for a run of the PostScript driver. The job is created at the first
+// byte, so a destination that does not take jobs refuses that byte and the caller can
+// offer it again. Bytes go to the job in blocks.
 //
 // The port keeps the whole run: when a write breaks off, the job is dropped (a job without
 // its complete document never prints), and the next byte starts a new job that is sent
@@ -71,10 +72,10 @@ class FilePort : public Port {
 // device hands its bytes to the queue, which holds them until the printer is enabled.
 class CupsPort : public Port {
  public:
-  CupsPort(PortKind kind, std::string destination, std::string what)
+  CupsPort(PortKind kind, std::string destination, std::string what, platform::CupsFormat format)
       : kind_(kind),
         destination_(destination),
-        job_(std::move(destination)),
+        job_(std::move(destination), format),
         what_(std::move(what)) {}
   ~CupsPort() override { close(); }
   PortKind kind() const override { return kind_; }
@@ -129,7 +130,7 @@ class CupsPort : public Port {
 
   PortKind kind_;
   std::string destination_;
-  platform::CupsRawJob job_;
+  platform::CupsJob job_;
   std::string what_;  // names the job, after the program's name
   std::string run_;   // every byte of the run accepted so far
   std::size_t sent_ = 0;  // how much of run_ the current job has
@@ -160,9 +161,16 @@ DeviceClass classify_device(std::string_view d) {
   return {PortKind::kFile, 0};
 }
 
+bool is_pdf_device(std::string_view d) {
+  if (d.size() <= 4 || platform::is_null_device(d)) return false;
+  return runtime::UPPER(d.substr(d.size() - 4)) == ".PDF";
+}
+
 std::unique_ptr<Port> open_port(const PortRequest& request, std::int16_t& status) {
   const DeviceClass device = classify_device(request.device);
-  if (device.kind == PortKind::kFile) return open_file_port(request, status);
+  if (device.kind == PortKind::kFile)
+    return is_pdf_device(request.device) ? open_pdf_port(request, status)
+                                         : open_file_port(request, status);
   return open_printer_port(request, device, status);
 }
 
@@ -178,7 +186,9 @@ std::unique_ptr<Port> open_printer_port(const PortRequest& request, const Device
   status = 0;
   std::string what = cp437::to_utf8(runtime::TRIM(request.channel_name));
   if (what.empty()) what = request.device;
-  return std::make_unique<CupsPort>(device.kind, d.name, std::move(what));
+  return std::make_unique<CupsPort>(
+      device.kind, d.name, std::move(what),
+      request.postscript ? platform::CupsFormat::kPostScript : platform::CupsFormat::kRaw);
 }
 
 std::unique_ptr<Port> open_file_port(const PortRequest& request, std::int16_t& status) {

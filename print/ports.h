@@ -1,8 +1,10 @@
 // Ports: where the bytes of a print run go. The device name of the channel chooses one:
-// a printer port (PRN, LPT1..4, BIOS_LPT1..4), the null device ("NUL" in any form) or a
-// file that is created, overwritten or appended to.
+// a printer port (PRN, LPT1..4, BIOS_LPT1..4), the null device ("NUL" in any form), a PDF
+// document (a file name ending in ".PDF") or a file that is created, overwritten or
+// appended to.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -22,7 +24,17 @@ class Port {
   virtual bool put(std::uint8_t byte) = 0;
   // Ends the output; false when bytes still held back could not be written.
   virtual bool close() = 0;
+  // Why the last put or close failed (CP437, at most kFailureWidth characters), for the
+  // error window; empty when the port has nothing to add to "Fehler beim Drucken!".
+  virtual std::string failure() const { return {}; }
+  // True when a close that failed may be called again: it then takes up where it failed.
+  virtual bool close_can_retry() const { return false; }
 };
+
+inline constexpr std::size_t kFailureWidth = 38;
+
+// How long Ghostscript may take to turn one print run into a PDF before it is stopped.
+inline constexpr std::chrono::milliseconds kPdfTimeLimit{120000};
 
 // What the channel asks for. device is normalised: trimmed, upper case, no trailing ":",
 // the counter already in place of "*".
@@ -31,6 +43,9 @@ struct PortRequest {
   bool append = false;      // flag A
   bool initialise = false;  // flag I: reset a BIOS port
   std::string channel_name{};  // CP437; names the print job of a printer port
+  // The run is PostScript: a printer port sends it as such, for the queue to convert.
+  bool postscript = false;
+  std::chrono::milliseconds pdf_time_limit = kPdfTimeLimit;  // for a PDF document
 };
 
 // Opens a port; on failure nullptr and status -2 (file) or -4 (device).
@@ -44,17 +59,35 @@ struct DeviceClass {
 };
 DeviceClass classify_device(std::string_view normalised_device);
 
-// The default factory: printer ports through open_printer_port, files through open_file_port.
+// A file name ending in ".PDF" (the null device excepted): the run becomes a PDF document.
+bool is_pdf_device(std::string_view normalised_device);
+
+// The default factory: printer ports through open_printer_port, PDF documents through
+// open_pdf_port, other files through open_file_port.
 std::unique_ptr<Port> open_port(const PortRequest& request, std::int16_t& status);
 
-// A printer port: raw jobs on the CUPS destination the device name means (see
-// platform/cups_printer.h). Status -4 when no scheduler answers or it has no such
+// A printer port: jobs on the CUPS destination the device name means (see
+// platform/cups_printer.h), raw, or PostScript when the request says so. Status -4 when no scheduler answers or it has no such
 // destination. The job of a run is created at its first byte and finished at close.
 std::unique_ptr<Port> open_printer_port(const PortRequest& request, const DeviceClass& device,
                                         std::int16_t& status);
 
 // A file port (the null device for "NUL"); status -2 when the file cannot be opened.
 std::unique_ptr<Port> open_file_port(const PortRequest& request, std::int16_t& status);
+
+// A PDF document: the run (PostScript) is kept under a hidden temporary name beside the
+// document, and at close Ghostscript's pdfwrite turns it into an A4 PDF with its fonts
+// embedded, under another temporary name that is renamed to the document's name once it
+// is complete; then the PostScript is removed. A PDF cannot be appended to: flag A starts
+// a new document as well. A run without a byte gives no document, nor does a run given up
+// at a byte that could not be written (close then fails for good). A close that fails
+// otherwise (Ghostscript missing, failing or past request.pdf_time_limit, a full disk)
+// names the cause in failure() and may be retried; a port dropped unfinished leaves no
+// file behind. Status -2 when the temporary file cannot be made.
+std::unique_ptr<Port> open_pdf_port(const PortRequest& request, std::int16_t& status);
+
+// The program that makes the PDF, found in PATH.
+inline constexpr const char* kGhostscript = "gs";
 
 // A port for tests: bytes are kept in memory, and it can be told to refuse bytes.
 struct TestPortLog {

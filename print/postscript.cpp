@@ -16,10 +16,13 @@ constexpr double kCellHeight = 12;
 constexpr double kPitches[] = {10, 12, 15, 17, 19};
 constexpr double kSpacings[] = {18, 12, 9, 7.2, 6};
 
-// The prologue: RE copies a font with a changed encoding (a number sets the position for
-// the names after it), so _Courier and _Courier-Bold show the PC codes of the accented
-// letters directly; sln, sls and slb are the three line widths of the box drawing.
-constexpr std::array<std::string_view, 24> kPrologue = {
+// The prologue: "%!PS" first, by which printers and spoolers that look at the first bytes
+// know the job for PostScript (without it they print the program as text). RE copies a
+// font with a changed encoding (a number sets the position for the names after it), so
+// _Courier and _Courier-Bold show the PC codes of the accented letters directly; sln, sls
+// and slb are the three line widths of the box drawing.
+constexpr std::array<std::string_view, 25> kPrologue = {
+    "%!PS",
     "/RE { findfont begin currentdict dup length dict begin",
     "{1 index /FID ne {def} {pop pop} ifelse} forall",
     "/FontName exch def dup length 0 ne { /Encoding",

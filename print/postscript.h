@@ -25,7 +25,7 @@ class PostScriptRenderer {
 
   PostScriptRenderer(LineSink line_sink, ByteSink byte_sink);
 
-  // Resets the page state and sends the font and line-width definitions and the first
+  // Resets the page state and sends "%!PS", the font and line-width definitions and the first
   // "save ". Sent once after a channel with the PostScript driver is opened.
   void prologue();
 

@@ -38,7 +38,8 @@ class PostScriptChannelTest : public PrintTest {
 
 TEST_F(PostScriptChannelTest, PrologueSlotsTextAndTrailerGoToThePort) {
   ASSERT_EQ(DR_KANAL_OEFFNEN(6), 0);
-  EXPECT_EQ(log->bytes.rfind("/RE { findfont begin currentdict dup length dict begin\r\n", 0), 0u);
+  EXPECT_EQ(log->bytes.rfind("%!PS\r\n/RE { findfont begin currentdict dup length dict begin\r\n", 0),
+            0u);
   EXPECT_EQ(log->bytes.substr(log->bytes.size() - 7), "save \r\n");
   DRUCKAUSGABE() << "(Größe)"_cp;
   DR_SEQUENZ(3);

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -188,7 +189,10 @@ struct PrintState {
   bool page_prompt = false;          // flag P of the open channel
   bool page_change_pending = false;  // FF was sent with the page prompt on
   bool last_was_form_feed = false;
-  std::unique_ptr<PostScriptRenderer> postscript;  // while a "PS" channel is open
+  std::unique_ptr<PostScriptRenderer> postscript;  // while a "PS" or PDF channel is open
+  bool pdf = false;  // the open channel writes a PDF document
+  // How long Ghostscript may take for one PDF document.
+  std::chrono::milliseconds pdf_time_limit = kPdfTimeLimit;
 
   // The window of the page-change prompt and the printer-error dialog.
   runtime::Window window;

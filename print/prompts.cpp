@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/cp437.h"
+#include "print/ports.h"
 #include "runtime/dialogs.h"
 #include "runtime/keys.h"
 #include "runtime/screen.h"
@@ -37,11 +38,12 @@ bool page_prompt_cancelled(runtime::Window& window) {
   return esc;
 }
 
-bool error_window_retry(runtime::Window& window) {
+bool error_window_retry(runtime::Window& window, std::string_view cause) {
   runtime::WINDOW_ROLES(16, 16, 0, 16, 16, window);
   runtime::WINDOW_OPEN(20, 8, "Druckerfehler:", window);
   runtime::WINDOW_TEXT_ROLE(16, window);
   runtime::WINDOW_WRITE(2, 2, "Fehler beim Drucken!", window);
+  if (!cause.empty()) runtime::WINDOW_WRITE(3, 2, cause.substr(0, kFailureWidth), window);
   runtime::WINDOW_WRITE(4, 2, "[W]iederholen, [A]bbrechen, [ESC]", window);
   const int choice = runtime::CHOOSE_KEY("aAwW");
   runtime::WINDOW_CLOSE(window);

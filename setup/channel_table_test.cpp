@@ -56,6 +56,25 @@ TEST_F(ChannelTableTest, EditedChannelIsStoredAndWritten) {
             "│06│Kasse               │R*.TXT                   │EPSONFX              │X│ │X│");
 }
 
+// A PDF document is a file name like any other, flag A included (printing starts a new
+// document all the same); it is kept as typed and read back from the channel file.
+TEST_F(ChannelTableTest, PdfDocumentIsAcceptedAsAFileName) {
+  type({kCtrlY});
+  type_text("Rechnungen als PDF");
+  type({kEnter, kCtrlY});
+  type_text("rech*.pdf");
+  type({kEnter, kEnter, "x", kEnter, kEsc});
+  channel_screen();
+  EXPECT_EQ(console.keys_left(), 0u);
+  EXPECT_EQ(channel(1).device, "rech*.pdf");
+  EXPECT_TRUE(channel(1).append);
+  channel(1) = print::Channel{};
+  ASSERT_EQ(print::DR_KANAELE_LADEN(), 0);
+  EXPECT_EQ(channel(1).name, "Rechnungen als PDF");
+  EXPECT_EQ(channel(1).device, "rech*.pdf");
+  EXPECT_TRUE(channel(1).append);
+}
+
 // The box stands at column 40, two rows above the cell but not below row 14, and covers
 // nothing once it is closed.
 TEST_F(ChannelTableTest, F3OffersTheBuiltInDriversInABox) {

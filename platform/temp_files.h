@@ -1,0 +1,33 @@
+// Files that appear under their name only once they are complete: made under a hidden
+// temporary name in the directory of the final name, then committed and renamed over it.
+// A crash, a full disk or a failed step leaves the old file or the new one, never a cut one.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Creates a new, empty file with a unique hidden name in the directory of `beside` (a
+// path as the program writes it). The name is "." + prefix, six letters or digits, and
+// suffix; prefix and suffix should be plain letters, digits, "-" and ".". The descriptor
+// is not inherited by child processes. 0, or the errno value (fd -1, path empty).
+int create_temp_beside(std::string_view beside, std::string_view prefix, std::string_view suffix,
+                       std::string& path, int& fd);
+
+// Commits the temporary file's data, renames it over `target` (which may exist) and
+// commits the directory. 0, or the errno value of the failed step (the temporary file is
+// then still there).
+int commit_temp_as(const std::string& temp_path, const std::string& target);
+
+// Removes a file if it exists; true when it is gone.
+bool remove_temp(const std::string& path);
+
+// The size of a plain file, -1 when there is none.
+long long plain_file_size(const std::string& path);
+
+// The directory part of a path ("." for a bare name) and the name in it.
+std::string directory_of(std::string_view path);
+std::string base_name_of(std::string_view path);
+
+}  // namespace platform

@@ -1,0 +1,198 @@
+// A PDF document as a port: the run is kept as PostScript and turned into PDF by
+// Ghostscript at close (see open_pdf_port in ports.h).
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "platform/child_process.h"
+#include "platform/cp437.h"
+#include "platform/dos_files.h"
+#include "platform/shared_files.h"
+#include "platform/temp_files.h"
+#include "print/ports.h"
+
+namespace print {
+
+namespace {
+
+constexpr std::int16_t kFileNotOpened = -2;
+// Hidden temporary names beside the document: ".print-XXXXXX.ps" and ".print-XXXXXX.pdf".
+// They hold no character of the document's name, so Ghostscript reads nothing into them.
+constexpr std::string_view kTempPrefix = "print-";
+
+// Ghostscript's arguments: safe mode (the PostScript may read and write no file but its
+// output), no prompts, A4 whatever the PostScript asks for, pages as they are drawn, every
+// font embedded (as a subset), so that the PDF looks the same everywhere. It runs in the
+// document's directory and is given bare names there; "-f" makes the input a file name
+// even where it would look like an option.
+std::vector<std::string> ghostscript_arguments(const std::string& output, const std::string& input) {
+  return {kGhostscript,
+          "-q",
+          "-dSAFER",
+          "-dBATCH",
+          "-dNOPAUSE",
+          "-P-",
+          "-sDEVICE=pdfwrite",
+          "-sPAPERSIZE=a4",
+          "-dFIXEDMEDIA",
+          "-dAutoRotatePages=/None",
+          "-dEmbedAllFonts=true",
+          "-dSubsetFonts=true",
+          "-sOutputFile=" + output,
+          "-f",
+          input};
+}
+
+std::string ghostscript_failure(const platform::ChildResult& r) {
+  using Outcome = platform::ChildResult::Outcome;
+  switch (r.outcome) {
+    case Outcome::kExited:
+      return std::string("Ghostscript meldet Fehler "_cp) + std::to_string(r.code);
+    case Outcome::kNotFound:
+      return std::string("Ghostscript (gs) nicht gefunden"_cp);
+    case Outcome::kTimedOut:
+      return std::string("Ghostscript: Zeitlimit überschritten"_cp);
+    case Outcome::kSignalled:
+      return std::string("Ghostscript abgebrochen (Signal "_cp) + std::to_string(r.code) + ")";
+    case Outcome::kNotStarted:
+      break;
+  }
+  return std::string("Ghostscript startet nicht"_cp);
+}
+
+std::string write_failure(bool disk_full) {
+  return std::string(disk_full ? "Datenträger voll"_cp : "Schreibfehler"_cp);
+}
+
+class PdfPort : public Port {
+ public:
+  PdfPort(std::string document, std::string spool, int fd, std::chrono::milliseconds limit)
+      : document_(std::move(document)), spool_(std::move(spool)), fd_(fd), limit_(limit) {
+    pending_.reserve(kBlock);
+  }
+  // A document that was not finished leaves nothing behind.
+  ~PdfPort() override {
+    if (fd_ >= 0) platform::shared_close(fd_);
+    if (!finished_) {
+      platform::remove_temp(spool_);
+      platform::remove_temp(pdf_);
+    }
+  }
+  PdfPort(const PdfPort&) = delete;
+  PdfPort& operator=(const PdfPort&) = delete;
+
+  PortKind kind() const override { return PortKind::kFile; }
+
+  bool put(std::uint8_t byte) override {
+    if (fd_ < 0) return false;
+    pending_.push_back(static_cast<char>(byte));
+    lost_byte_ = pending_.size() >= kBlock && !write_pending();
+    if (lost_byte_) pending_.pop_back();
+    return !lost_byte_;
+  }
+
+  // Each step is done once: a retry takes up at the step that failed.
+  bool close() override {
+    if (finished_) return true;
+    // The run was given up at a byte that could not be written (a full disk): what the
+    // PostScript holds is not the document, and no PDF is made of it.
+    if (lost_byte_) return false;
+    if (fd_ >= 0) {
+      if (!write_pending()) return false;
+      const int fd = fd_;
+      fd_ = -1;
+      if (platform::shared_close(fd) != 0) return fail(write_failure(false));
+    }
+    if (written_ == 0) {  // nothing was printed: no document
+      platform::remove_temp(spool_);
+      finished_ = true;
+      return true;
+    }
+    if (!make_pdf()) return false;
+    // Once renamed the document is there, complete, even if the directory could not be
+    // committed after it.
+    if (const int err = platform::commit_temp_as(pdf_, document_);
+        err != 0 && platform::plain_file_size(pdf_) >= 0)
+      return fail(write_failure(err == ENOSPC || err == EDQUOT));
+    pdf_.clear();
+    platform::remove_temp(spool_);
+    finished_ = true;
+    return true;
+  }
+
+  std::string failure() const override { return failure_; }
+  bool close_can_retry() const override { return !finished_ && !lost_byte_; }
+
+ private:
+  static constexpr std::size_t kBlock = 4096;
+
+  bool fail(std::string why) {
+    failure_ = std::move(why);
+    return false;
+  }
+
+  // Writes what is pending; what could not be written stays pending for the next try.
+  bool write_pending() {
+    if (pending_.empty()) return true;
+    const platform::Transfer t = platform::shared_write(fd_, pending_.data(), pending_.size());
+    pending_.erase(0, t.done);
+    written_ += t.done;
+    if (t.error == 0 && pending_.empty()) return true;
+    return fail(write_failure(t.error == 0));
+  }
+
+  // Ghostscript writes the PDF under a fresh temporary name; a failed run leaves none.
+  bool make_pdf() {
+    platform::remove_temp(pdf_);
+    pdf_.clear();
+    int fd = -1;
+    if (const int err = platform::create_temp_beside(document_, kTempPrefix, ".pdf", pdf_, fd);
+        err != 0)
+      return fail(write_failure(err == ENOSPC || err == EDQUOT));
+    platform::shared_close(fd);
+    const platform::ChildResult run = platform::run_child_process(
+        ghostscript_arguments(platform::base_name_of(pdf_), platform::base_name_of(spool_)),
+        platform::directory_of(document_), limit_);
+    if (!run.succeeded()) {
+      platform::remove_temp(pdf_);
+      pdf_.clear();
+      return fail(ghostscript_failure(run));
+    }
+    if (platform::plain_file_size(pdf_) <= 0) {
+      platform::remove_temp(pdf_);
+      pdf_.clear();
+      return fail(std::string("Ghostscript lieferte kein PDF"_cp));
+    }
+    return true;
+  }
+
+  std::string document_;  // the PDF's path
+  std::string spool_;     // the PostScript of the run
+  std::string pdf_;       // Ghostscript's output until it is renamed
+  int fd_;
+  std::chrono::milliseconds limit_;
+  std::string pending_;
+  std::size_t written_ = 0;
+  std::string failure_;
+  bool lost_byte_ = false;  // the last byte offered could not be written
+  bool finished_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Port> open_pdf_port(const PortRequest& request, std::int16_t& status) {
+  // An existing document is replaced whatever the case of its name; a new one is made
+  // under the name as the channel writes it.
+  std::string document = platform::resolve_name(request.device);
+  std::string spool;
+  int fd = -1;
+  if (platform::create_temp_beside(document, kTempPrefix, ".ps", spool, fd) != 0) {
+    status = kFileNotOpened;
+    return nullptr;
+  }
+  status = 0;
+  return std::make_unique<PdfPort>(std::move(document), std::move(spool), fd,
+                                   request.pdf_time_limit);
+}
+
+}  // namespace print
