@@ -213,5 +213,15 @@ TEST_F(DunningRunTest, TextEditorWritesTheLevelBackAlsoAfterEsc) {
   EXPECT_EQ(vars::V_GET("mt_titel", 1), pad("Mahnstufe 1", 40));
 }
 
+TEST_F(DunningRunTest, TextEditorReportsAReadErrorAndEditsNothing) {
+  recfiles::BRAM_CLOSE(data_files().dunning_texts);
+  type({"3", testing::kEnter, "0"});  // level 3; the report; back
+  dunning_texts_editor();
+  EXPECT_EQ(console.keys_left(), 0u);
+  EXPECT_TRUE(screens_with("Mahntexte erfassen Mahnstufe").empty());
+  ASSERT_EQ(screens().size(), 3u) << "the menu, the report, the menu";
+  EXPECT_THAT(screens()[1], HasSubstr("Datei 2_MTEX.DAT"));
+}
+
 }  // namespace
 }  // namespace app::openitems

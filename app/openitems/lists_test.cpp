@@ -203,5 +203,23 @@ TEST_F(JournalListsTest, PrintedWithoutVatDetailKeepsTheFileOnN) {
   EXPECT_TRUE(runtime::FILE_EXISTS("WG_RJ.DAT"));
 }
 
+TEST_F(JournalListsTest, PrintedPagesHoldFiftyLines) {
+  job_to_file(6, "RJ.TXT");
+  for (int i = 1; i <= 30; ++i) {
+    const std::string nr = "000000" + std::string(i < 10 ? "0" : "") + std::to_string(i);
+    append_journal_line(journal_line(kInvoiceMarker, nr, 1, {1, 0, 0}, {0, 0, 0}));
+  }
+  type({"n", "n"});
+  print_journal();
+  const std::string printed = app::testing::file_bytes("RJ.TXT");
+  // The page head counts one line and every entry two: 24 entries fill 49 of the 50 lines,
+  // the 25th begins the second page.
+  const std::size_t page_end = printed.find('\f');
+  ASSERT_NE(page_end, std::string::npos);
+  EXPECT_LT(printed.find("RECHNUNG 00000024"), page_end);
+  EXPECT_GT(printed.find("RECHNUNG 00000025"), page_end);
+  EXPECT_EQ(printed.find('\f', page_end + 1), printed.size() - 1) << "two pages";
+}
+
 }  // namespace
 }  // namespace app::openitems
