@@ -194,11 +194,20 @@ TEST_F(DunningRunTest, APrintErrorLeavesTheItemAsItWas) {
   EXPECT_EQ(field("R0000001", "ma_dat", 2), blanks(8));
 }
 
-TEST_F(DunningRunTest, AnEmptyFileEndsBeforeAnyQuestion) {
+TEST_F(DunningRunTest, AnEmptyFileOrAJobThatDoesNotOpenEndsBeforeAnyQuestion) {
   type({testing::kEnter});  // the file's report
   dunning_run();
   ASSERT_EQ(screens().size(), 1u);
   EXPECT_EQ(app::testing::file_bytes("MAHN.TXT"), "");
+
+  add({.nr = "R0000001", .betrag = "119"});
+  job_to_file(7, "missing/MAHN.TXT");
+  type({testing::kEnter});  // the channel's error box
+  dunning_run();
+  EXPECT_EQ(console.keys_left(), 0u);
+  ASSERT_EQ(screens().size(), 2u);
+  EXPECT_TRUE(screens_with("Soll die").empty());
+  EXPECT_EQ(field("R0000001", "ma_stat"), " ");
 }
 
 TEST_F(DunningRunTest, TextEditorWritesTheLevelBackAlsoAfterEsc) {
