@@ -134,6 +134,26 @@ TEST_F(DunningRunTest, OffersTheDueItemsAndStampsThePrintedOne) {
   EXPECT_EQ(app::testing::file_bytes("MAHN.TXT"), expected_letter());
 }
 
+TEST_F(DunningRunTest, TheLetterSwitchesToTenCpiAndPrintsTheTitleWide) {
+  job_to_file(7, "MAHN.TXT");
+  print::state().channels[10].driver = "EPSONLQ";
+  add({.nr = "R0000001", .betrag = "119", .stat = "3", .dat = {"", "", "", "24.12.26"}});
+  type({"j", testing::kEnter});
+  dunning_run();
+  const std::string nl = "\r\n", cpi10 = "\x1bP\x12", wide_on = "\x1bW\x01";
+  const std::string wide_off("\x1bW\0", 3);
+  std::string tail = nl + nl + nl + nl + blanks(50) + pad("Musterstadt, den ", 30) + "24.12.26" + nl +
+                     nl + nl + cpi10 + blanks(8) + wide_on + pad("Mahnstufe 4", 40) + wide_off +
+                     nl + nl + nl + blanks(8) + pad("Sehr geehrter Herr R0000001,", 40) + nl + nl;
+  tail += blanks(8) + pad("Rechnung R0000001 vom 01.12.26 ueber      119.00 DM.", 64) + nl;
+  tail += blanks(8) + pad("R0000001 und ##RE_NR#", 64) + nl;
+  for (int k = 3; k <= 15; ++k) tail += blanks(8) + blanks(64) + nl;
+  tail += blanks(8) + pad("Text 4", 64) + nl + "\f";
+  const std::string bytes = app::testing::file_bytes("MAHN.TXT");
+  EXPECT_TRUE(bytes.starts_with(cpi10 + blanks(7) + wide_on)) << "the letterhead first";
+  EXPECT_TRUE(bytes.ends_with(tail)) << bytes;
+}
+
 TEST_F(DunningRunTest, TheLastLevelAsksNoDateAndIsNeverDueAgain) {
   add({.nr = "R0000001", .betrag = "119", .stat = "3", .dat = {"01.11.26", "15.11.26", "01.12.26", "24.12.26"}});
   type({"J", testing::kEnter});
