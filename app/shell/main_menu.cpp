@@ -1,5 +1,6 @@
 #include "app/shell/main_menu.h"
 
+#include "app/customers/customers.h"
 #include "app/shell/data_files.h"
 #include "app/shell/master_data.h"
 #include "app/shell/title_picture.h"
@@ -38,6 +39,7 @@ void main_menu() {
       case 2:
         master_data_menu();
         break;
+      case 4: customers::customer_menu(); break;
       case 7:
       case -1:
         if (confirm_end()) return;

@@ -48,13 +48,13 @@ const std::string kMenu = "Programmwahl KORVALIS [2.00]:";
 const std::string kMasterMenu = "KORVALIS Stammdaten:";
 
 TEST_F(KorvalisMainTest, SubProgramsStillToComeReturnToTheMenuAtOnce) {
-  EXPECT_EQ(run({"1", "3", "4", "5", "6", "9", "0", "j"}), 0);
+  EXPECT_EQ(run({"1", "3", "5", "6", "9", "0", "j"}), 0);
   EXPECT_EQ(console.keys_left(), 0u);
   EXPECT_EQ(console.beeps(), 1) << "the invalid key 9";
   const std::vector<std::string> t = titles();
-  ASSERT_EQ(t.size(), 8u) << "a wait per key, the end question last";
-  for (std::size_t i = 0; i < 7; ++i) EXPECT_EQ(t[i], kMenu) << i;
-  EXPECT_EQ(image_row(console.images_at_waits()[7], 9, 32, 17), "KORVALIS beenden:");
+  ASSERT_EQ(t.size(), 7u) << "a wait per key, the end question last";
+  for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(t[i], kMenu) << i;
+  EXPECT_EQ(image_row(console.images_at_waits()[6], 9, 32, 17), "KORVALIS beenden:");
   // The files were closed at the end.
   for (const char* name : {"2_RNG.DAT", "2_TEXT.DAT", "2_MAHN.DAT", "2_ARTI.DAT", "2_KUND.DAT"})
     EXPECT_EQ(testing::file_bytes(name)[3600], 'J') << name;
