@@ -6,6 +6,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "app/shell/app_testing.h"
 #include "app/shell/data_files.h"
@@ -44,6 +45,40 @@ class CustomersTest : public app::testing::AppTest {
     vars::V_SET("ku_buha", 0, c.buha);
     file().ADDREC();
     ASSERT_EQ(file().error_code(), 0) << c.such;
+  }
+
+  // The keys that fill the customer mask field by field, from the search term on, each
+  // ended with ENTER; ENTER after the last field ends the mask.
+  static std::vector<std::string> mask_keys(const std::vector<std::string>& fields) {
+    std::vector<std::string> keys;
+    for (std::size_t i = 0; i < kMaskFields; ++i) {
+      if (i < fields.size())
+        for (char c : fields[i]) keys.emplace_back(1, c);
+      keys.emplace_back("\r");
+    }
+    return keys;
+  }
+  static constexpr std::size_t kMaskFields = 16;
+
+  // Whether a screen image shows every text, each on some row.
+  static ::testing::AssertionResult shows(const std::vector<std::uint8_t>& image,
+                                          const std::vector<std::string>& texts) {
+    for (const std::string& t : texts) {
+      bool found = false;
+      for (int r = 0; r < 25 && !found; ++r)
+        found = app::testing::image_row(image, r).find(t) != std::string::npos;
+      if (!found)
+        return ::testing::AssertionFailure()
+               << "\"" << t << "\" not on the screen:\n" << app::testing::image_text(image);
+    }
+    return ::testing::AssertionSuccess();
+  }
+
+  // The search terms of the file in the order of index 1.
+  static std::vector<std::string> keys_in_order() {
+    std::vector<std::string> keys;
+    for (file().FIRST(1); file().error_code() == 0; file().PLUS()) keys.push_back(value("ku_such"));
+    return keys;
   }
 
   // The trimmed value of a variable element (elements count from 1; 0 is element 1).
