@@ -5,11 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/shell/app_testing.h"
 #include "app/shell/data_files.h"
+#include "platform/headless_console.h"
+#include "print/print.h"
+#include "runtime/context.h"
 #include "vars/vars.h"
 
 namespace app::customers::testing {
@@ -24,8 +28,24 @@ struct Customer {
   std::string id{};
 };
 
+// A console whose keys are taken only where the program waits for one, unless polls are
+// let through: the lists look for ESC after every record and would take a key typed ahead
+// for the prompt at the end.
+class WaitingConsole : public platform::HeadlessConsole {
+ public:
+  std::optional<std::string> read_key(bool wait) override {
+    if (!wait && !polls_take_keys) return std::nullopt;
+    return HeadlessConsole::read_key(wait);
+  }
+  bool polls_take_keys = false;
+};
+
 class CustomersTest : public app::testing::AppTest {
  protected:
+  // This console takes the place of the fixture's own for the whole test.
+  WaitingConsole console;
+  runtime::ScopedContext scope_{console};
+
   void SetUp() override {
     AppTest::SetUp();
     ASSERT_TRUE(SETUP_DATA_FILES());
@@ -80,6 +100,18 @@ class CustomersTest : public app::testing::AppTest {
     for (file().FIRST(1); file().error_code() == 0; file().PLUS()) keys.push_back(value("ku_such"));
     return keys;
   }
+
+  // Print job `job` goes to a file through the plain "ASCII" driver (line end CR LF, form
+  // feed FF, no other control bytes).
+  static void print_job_to_file(int job, const std::string& file_name) {
+    print::Channel& channel = print::state().channels[kFileChannel];
+    channel = print::Channel{};
+    channel.name = "Datei";
+    channel.device = file_name;
+    channel.driver = "ASCII";
+    print::DR_JOB_SETZEN(job, "TEST", kFileChannel, 0, 0, 0, 0, 0);
+  }
+  static constexpr int kFileChannel = 5;
 
   // The trimmed value of a variable element (elements count from 1; 0 is element 1).
   static std::string value(std::string_view name, int index = 0) {
