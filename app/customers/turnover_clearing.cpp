@@ -14,6 +14,7 @@ void clear_all_turnovers() {
                        "Kundenumsätze löschen:\\Sollen die Umsätze in der\\Kundenkartei bei "
                        "ALLEN\\Kunden gelöscht werden (J/N)?\\"_cp);
   if (runtime::CHOOSE_KEY("nNjJ") < 3) return;
+  runtime::CLEAR_SCREEN();
   runtime::MESSAGE_BOX(0, 0, "Kundenumsätze löschen:\\Bitte warten!\\"_cp);
   recfiles::XSAM& file = xsam_file(kCustomerFile);
   // The first file error ends the run: the customers after it keep their turnover.

@@ -196,9 +196,43 @@ TEST_F(KorvalisCustomersTest, PrintedCustomerListWithAndWithoutTypeFilter) {
   EXPECT_EQ(term().dir().read_file("LISTE.TXT"), head + adler + bauer + end);
 }
 
+TEST_F(KorvalisCustomersTest, ChangeHasItsOwnChecksAndKeepsTheNumber) {
+  auto& t = start_in_customers();
+  enter({.such = "MEIER", .adr = {"Meier GmbH"}, .buha = "Meier"});
+  auto open_change = [&] {
+    t.type("2");
+    ASSERT_TRUE(t.wait_for_text("Suchbegriff:"));
+    t.type(key::kEnter);
+    ASSERT_TRUE(t.wait_for_text("Datensatz ausw\xC3\xA4hlen"));
+    t.type(key::kEnter);
+    ASSERT_TRUE(t.wait_for_text("Kunden \xC3\xA4ndern:"));
+  };
+  open_change();
+  EXPECT_TRUE(t.contains(" Buha-ID     :"));
+  EXPECT_TRUE(t.contains("ID:   1 "));
+  t.type(key::ctrl('y'));  // clears the search term
+  t.type(key::kEsc);
+  ASSERT_TRUE(t.wait_for_text("Der Suchbegriff darf nicht gel\xC3\xB6scht"));
+  t.type(key::kEnter);
+  ASSERT_TRUE(t.wait_for_text(" Buha-ID     :"));
+  t.type("NEU");
+  ASSERT_TRUE(t.wait_for_text("NEU"));
+  t.type(key::kEsc);
+  ASSERT_TRUE(t.wait_for_text(kCustomerMenu));
+  open_change();
+  EXPECT_TRUE(t.contains("NEU")) << t.dump();
+  EXPECT_TRUE(t.contains("Meier GmbH"));
+  EXPECT_TRUE(t.contains("ID:   1 "));
+  EXPECT_EQ(t.dir().read_file("2_KDNR.DAT"), "   1\r\n");
+}
+
 TEST_F(KorvalisCustomersTest, ScreenCustomerListBreaksLongAddresses) {
   auto& t = start_in_customers();
   three_customers();
+  // Without any address; the same search term twice.
+  enter({.such = "LEER", .buha = "Leer"});
+  enter({.such = "MEIER", .adr = {"Meier alt"}, .buha = "Meier"});
+  enter({.such = "MEIER", .adr = {"Meier neu"}, .buha = "Meier"});
   t.type("4");
   ASSERT_TRUE(t.wait_for_text("Kunden Bildschirmlisten:"));
   t.type("1");
@@ -217,7 +251,10 @@ TEST_F(KorvalisCustomersTest, ScreenCustomerListBreaksLongAddresses) {
       "BAUER       Bauer KG",
       "            Tel. 0201 12345",
       "            FAX  0201 12346",
-      "CRAMER      Cramer, Essen"};
+      "CRAMER      Cramer, Essen",
+      "LEER",
+      "MEIER       Meier neu",
+      "MEIER       Meier alt"};
   for (std::size_t i = 0; i < expected.size(); ++i)
     EXPECT_EQ(t.row_text(first + static_cast<int>(i)), padded(expected[i], 80)) << i;
   t.type(" ");
