@@ -193,6 +193,21 @@ TEST_F(CustomerListsTest, ScreenCustomerListBreaksAt67) {
   EXPECT_NE(image_row(console.images_at_waits().back(), 0).find("Kundenliste:"), std::string::npos);
 }
 
+TEST_F(CustomerListsTest, EveryLineCountsTowardsTheScreenPage) {
+  // Three lines each: after six more customers the 16 lines of a page are passed.
+  for (char c = 'D'; c <= 'J'; ++c)
+    add({.such = std::string(1, c) + "KUNDE", .adr = {"Name"}, .tel = {"1", "2"}});
+  type_start("D", "");
+  console.type({" ", " "});
+  screen_customer_list();
+  EXPECT_EQ(console.keys_left(), 0u);
+  const auto& waits = console.images_at_waits();
+  ASSERT_EQ(waits.size(), 6u) << "term and ENTER, record box, type mask, two pages";
+  EXPECT_TRUE(shows(waits[4], {"IKUNDE", std::string("Bitte Taste drücken für nächste Seite."_cp)}));
+  EXPECT_FALSE(shows(waits[4], {"JKUNDE"}));
+  EXPECT_TRUE(shows(waits[5], {"JKUNDE", std::string("Bitte Taste drücken für Ende."_cp)}));
+}
+
 TEST_F(CustomerListsTest, ScreenTurnoverListWithItsSum) {
   type_start("", "3");
   console.type_key(" ");

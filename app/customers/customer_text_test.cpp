@@ -41,8 +41,8 @@ INSTANTIATE_TEST_SUITE_P(
         BreakCase{"Exactly67StaysWhole", chars(30, 'a') + ", " + chars(35, 'b'), 67,
                   {chars(30, 'a') + ", " + chars(35, 'b')}},
         // 68 characters with the blank at position 67: the first line ends at 66.
-        BreakCase{"BlankAt67", chars(64, 'a') + ", " + "bc", 67, {chars(64, 'a') + ",", "bc"}},
-        // 68 characters with the blank at 68: the last blank at or before 67 is at 32.
+        BreakCase{"BlankAt67", chars(65, 'a') + ", " + "b", 67, {chars(65, 'a') + ",", "b"}},
+        // 69 characters with blanks at 32 and 68: the one at 68 is past the limit.
         BreakCase{"BlankAt68NotTaken", chars(30, 'a') + ", " + chars(35, 'b') + " c", 67,
                   {chars(30, 'a') + ",", chars(35, 'b') + " c"}},
         // Address lines of 40 characters without blanks: each break falls on a separator.
