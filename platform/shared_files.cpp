@@ -1,6 +1,7 @@
 #include "platform/shared_files.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -251,6 +252,20 @@ Transfer shared_write_at(int fd, std::int64_t position, const void* buffer, std:
     }
   }
   return t;
+}
+
+const char* shared_map(int fd, std::int64_t& size) {
+  size = 0;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) return nullptr;
+  void* view = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_SHARED, fd, 0);
+  if (view == MAP_FAILED) return nullptr;
+  size = st.st_size;
+  return static_cast<const char*>(view);
+}
+
+void shared_unmap(const char* view, std::int64_t size) {
+  if (view != nullptr) ::munmap(const_cast<char*>(view), static_cast<std::size_t>(size));
 }
 
 }  // namespace platform

@@ -57,4 +57,13 @@ Transfer shared_write(int fd, const void* buffer, std::size_t count);
 Transfer shared_read_at(int fd, std::int64_t position, void* buffer, std::size_t count);
 Transfer shared_write_at(int fd, std::int64_t position, const void* buffer, std::size_t count);
 
+// A read-only view of the whole of an open plain file, shared with the file: what any
+// descriptor writes to it shows in the view at once. The view lasts until shared_unmap, also
+// after the descriptor is closed. size is the file's size when mapped; nullptr when the file
+// cannot be mapped (empty, a device, a file system without mappings). Reading the view beyond
+// a size to which another program has since cut the file ends the process (SIGBUS): only
+// files that the sharing modes keep from other writers are mapped.
+const char* shared_map(int fd, std::int64_t& size);
+void shared_unmap(const char* view, std::int64_t size);
+
 }  // namespace platform

@@ -1,4 +1,5 @@
 // Opening a file: OPEN_IO with its header checks and the loading of the tables.
+#include <typeinfo>
 #include <vector>
 
 #include "platform/shared_files.h"
@@ -44,6 +45,7 @@ void XSAM::OPEN_IO(bool shared) {
   damaged_ = false;
   defer_key_writes_ = false;
   keys_pending_ = false;
+  plain_compare_ = typeid(*this) == typeid(XSAM);
 
   std::int16_t r = 0;
   if (shared)
@@ -59,6 +61,7 @@ void XSAM::OPEN_IO(bool shared) {
       set_error(e::kRead, "", "OPEN_IO");
     return;
   }
+  cache_.reset(handle_, layout_.data_offset, layout_.record_length, layout_.capacity);
   auto fail = [this](int code, std::string_view argument = {}) {
     set_error(code, argument, "OPEN_IO");
     close_handle();
@@ -120,6 +123,7 @@ bool XSAM::load_tables() {
       order_[i][p] = static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[2 * p]) |
                                                 (static_cast<unsigned char>(bytes[2 * p + 1]) << 8));
   }
+  count_order_entries();
   return true;
 }
 
