@@ -17,6 +17,8 @@
 //   scan_reverse    LAST, then MINUS to the start | ... ORDER BY key DESC
 //   reorganisation  OPEN_IO of a file marked "N"  | read the file once, stable-sort its keys
 //   creation        ERZEUGEN of the empty file    | write as many bytes in one pass, fsync
+//   growth          ADDREC into a full file of 1000 customers, which doubles it
+//                   | ERZEUGEN of the empty file of 2000 slots and reading the full one once
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -45,6 +47,8 @@ constexpr int kRecords = 30000;
 constexpr const char* kFilled = "FILLED.DAT";  // the records, written once
 constexpr const char* kWork = "WORK.DAT";      // made afresh by the benchmarks that change it
 constexpr const char* kPlain = "PLAIN.DAT";
+constexpr const char* kFull = "FULL.DAT";  // 1000 customers in 1000 slots
+constexpr int kFullCapacity = 1000;
 constexpr const char* kDescription = "KORV+ Kunden";
 
 struct Column {
@@ -100,18 +104,18 @@ void set_record(int r) {
 
 std::string_view current_key() { return {bench().areas[0].data(), 10}; }
 
-// A fresh empty file of kRecords slots under `name`; false when creating it failed.
-bool create_empty(recfiles::XSAM& x, const char* name) {
+// A fresh empty file of `capacity` slots under `name`; false when creating it failed.
+bool create_empty(recfiles::XSAM& x, const char* name, int capacity = kRecords) {
   std::filesystem::remove(name);
-  x.INIT("ku_such", field_list(), name, kDescription, kRecords, true);
+  x.INIT("ku_such", field_list(), name, kDescription, capacity, true);
   if (x.error_code() != 0) return false;
   x.OPEN_IO(false);
   return x.error_code() == 0;
 }
 
-// Adds every record in insertion order; false at the first failing call.
-bool add_all(recfiles::XSAM& x) {
-  for (int r = 0; r < kRecords; ++r) {
+// Adds the first `count` records in insertion order; false at the first failing call.
+bool add_all(recfiles::XSAM& x, int count = kRecords) {
+  for (int r = 0; r < count; ++r) {
     set_record(r);
     x.ADDREC();
     if (x.error_code() != 0) return false;
@@ -186,6 +190,13 @@ void setup() {
   }
   x.CLOSE();
   if (x.error_code() != 0) std::exit(1);
+  recfiles::XSAM full;
+  if (!create_empty(full, kFull, kFullCapacity) || !add_all(full, kFullCapacity)) {
+    std::fprintf(stderr, "setup: the full file could not be written\n");
+    std::exit(1);
+  }
+  full.CLOSE();
+  if (full.error_code() != 0) std::exit(1);
 }
 
 // ---- SQLite ---------------------------------------------------------------------------------
@@ -496,6 +507,35 @@ void creation_baseline(benchmark::State& state) {
   state.SetBytesProcessed(size);
 }
 
+void growth_xsam(benchmark::State& state) {
+  copy_file(kFull, kWork);
+  recfiles::XSAM x;
+  x.INIT_OPEN(kWork, false, true);
+  if (x.error_code() != 0) return state.SkipWithError("opening failed");
+  set_record(kFullCapacity);
+  for (auto _ : state) x.ADDREC();
+  if (x.error_code() != 0 || x.capacity() != 2 * kFullCapacity)
+    return state.SkipWithError("ADDREC did not grow the file");
+  x.CLOSE();
+  if (x.error_code() != 0) return state.SkipWithError("CLOSE failed");
+  state.SetItemsProcessed(kFullCapacity);
+}
+
+void growth_baseline(benchmark::State& state) {
+  std::filesystem::remove(kWork);
+  recfiles::XSAM x;
+  x.INIT("ku_such", field_list(), kWork, kDescription, 2 * kFullCapacity, true);
+  if (x.error_code() != 0) return state.SkipWithError("INIT failed");
+  std::vector<char> bytes(static_cast<std::size_t>(std::filesystem::file_size(kFull)));
+  bool ok = true;
+  for (auto _ : state) {
+    x.ERZEUGEN();
+    ok = x.error_code() == 0 && read_whole(kFull, bytes);
+  }
+  if (!ok) return state.SkipWithError("creating or reading failed");
+  state.SetItemsProcessed(kFullCapacity);
+}
+
 template <class F>
 void add(const std::string& name, F f) {
   benchmark::RegisterBenchmark(name.c_str(), f)
@@ -534,6 +574,8 @@ int main(int argc, char** argv) {
   add("reorganisation/read_once_and_stable_sort", reorganisation_baseline);
   add("creation/xsam", creation_xsam);
   add("creation/one_sequential_pass", creation_baseline);
+  add("growth/xsam", growth_xsam);
+  add("growth/create_empty_and_read_once", growth_baseline);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -190,6 +190,16 @@ class XSAM {
   bool write_status(char status);
   bool write_tables();
 
+  // Writes the file anew with twice the capacity (at most 30000) and goes on with it; false
+  // when it cannot grow (the error state as it was) or the writing failed (-304).
+  bool enlarge();
+  // The name the bigger file is written under until it is complete.
+  std::string growth_name() const;
+  // Removes what a program killed while enlarging the file left behind.
+  void remove_growth_leftover();
+  // The bytes of an empty record, as creation writes them; the variables keep their values.
+  std::string empty_record();
+
   std::int16_t error_ = 0;
   std::string error_argument_;
   std::string error_source_;
@@ -200,6 +210,7 @@ class XSAM {
   bool tables_changed_ = false;
   bool initialised_ = false;
   bool open_ = false;
+  bool shared_ = false;  // the open denies others only writing
   int current_index_ = 1;
   bool has_current_ = false;
   std::int32_t current_position_ = 0;

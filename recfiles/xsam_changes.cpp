@@ -66,7 +66,9 @@ void XSAM::ADDREC() {
   if (!open_) return set_error(e::kNotOpen, "", "ADDREC");
   if (all_blank(vars::VD_GET(vars::descriptor(key_vars_[0]), 1)))
     return set_error(e::kBlankKey, "", "ADDREC");
-  const std::int32_t slot = NEXTFREESATZ();
+  std::int32_t slot = NEXTFREESATZ();
+  // A full file grows when it can; otherwise the file-full error stands.
+  if (error_ == e::kFileFull && enlarge()) slot = NEXTFREESATZ();
   if (error_ != 0) return;
   MARK();
   if (error_ != 0) return;

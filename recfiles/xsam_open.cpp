@@ -47,6 +47,7 @@ void XSAM::OPEN_IO(bool shared) {
   keys_pending_ = false;
   plain_compare_ = typeid(*this) == typeid(XSAM);
 
+  shared_ = shared;
   std::int16_t r = 0;
   if (shared)
     NET_OPEN_SHARED(handle_, file_name_, r);
@@ -94,6 +95,8 @@ void XSAM::OPEN_IO(bool shared) {
     if (!load_tables()) return fail(e::kRead);
     if (!tables_valid()) return fail(e::kBadLayout);
   }
+  // Held now, the file cannot be in the middle of growing in another program.
+  remove_growth_leftover();
   error_ = 0;
   open_ = true;
 }

@@ -31,6 +31,22 @@ void XSAM::for_each_record_area(F f) const {
   for (int j = 0; j < layout_.m; ++j) f(vars::value_area(vars::descriptor(fields_[j])));
 }
 
+std::string XSAM::empty_record() {
+  // CLEARVARS gives the empty values; the variables hold the record being added, so they
+  // are put back afterwards.
+  std::string saved;
+  for_each_record_area([&saved](std::span<char> area) { saved.append(area.data(), area.size()); });
+  CLEARVARS();
+  std::string empty;
+  for_each_record_area([&empty](std::span<char> area) { empty.append(area.data(), area.size()); });
+  const char* from = saved.data();
+  for_each_record_area([&from](std::span<char> area) {
+    std::memcpy(area.data(), from, area.size());
+    from += area.size();
+  });
+  return empty;
+}
+
 void XSAM::READSATZ(std::int32_t slot) {
   std::array<char, 16> argument;
   set_error(e::kRead, slot_argument(argument, slot), "READSATZ");
