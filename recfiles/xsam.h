@@ -11,6 +11,12 @@
 // Crash safety: every change of a record or a key is preceded by the status byte "N",
 // committed to disk, so a program that dies at any moment leaves either the consistent
 // file with "J" or a file that the next OPEN_IO rebuilds from its records.
+//
+// A full file grows: ADDREC writes it anew with twice the capacity (at most 30000) under a
+// temporary name and renames it over the old one once it is complete and committed.
+//
+// Records are read through a view of the file kept equal to it (record_cache.h), so walking
+// an index costs no system call per record.
 #pragma once
 
 #include <array>
