@@ -1,10 +1,12 @@
 #include "platform/shared_files.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <string>
 
 #include "platform/dos_files.h"
@@ -251,6 +253,49 @@ Transfer shared_write_at(int fd, std::int64_t position, const void* buffer, std:
     }
   }
   return t;
+}
+
+const char* shared_map(int fd, std::int64_t& size) {
+  size = 0;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) return nullptr;
+  void* view = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_SHARED, fd, 0);
+  if (view == MAP_FAILED) return nullptr;
+  size = st.st_size;
+  return static_cast<const char*>(view);
+}
+
+void shared_unmap(const char* view, std::int64_t size) {
+  if (view != nullptr) ::munmap(const_cast<char*>(view), static_cast<std::size_t>(size));
+}
+
+bool shared_relock(int fd, ShareMode mode) {
+  switch (mode) {
+    case ShareMode::kExclusive:
+      // Turning the read lock into a write lock fails while any other open holds it.
+      if (!lock_byte(fd, F_WRLCK, kPresenceByte)) return false;
+      return lock_byte(fd, F_UNLCK, kWriterByte);
+    case ShareMode::kShared:
+      if (!lock_byte(fd, F_WRLCK, kWriterByte)) return false;
+      return lock_byte(fd, F_RDLCK, kPresenceByte);
+    case ShareMode::kRead:
+      return lock_byte(fd, F_RDLCK, kPresenceByte) && lock_byte(fd, F_UNLCK, kWriterByte);
+  }
+  return false;
+}
+
+int shared_replace(std::string_view from, std::string_view to) {
+  const std::string source = resolve_name(from);
+  const std::string target = resolve_name(to);
+  if (::rename(source.c_str(), target.c_str()) != 0) return open_error(errno, target);
+  // The new entry reaches the disk with its directory; a failure here leaves one of the
+  // two complete files under the name, so it is not reported.
+  const int dir = ::open(parent_of(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    fsync(dir);
+    ::close(dir);
+  }
+  return 0;
 }
 
 }  // namespace platform

@@ -57,4 +57,23 @@ Transfer shared_write(int fd, const void* buffer, std::size_t count);
 Transfer shared_read_at(int fd, std::int64_t position, void* buffer, std::size_t count);
 Transfer shared_write_at(int fd, std::int64_t position, const void* buffer, std::size_t count);
 
+// A read-only view of the whole of an open plain file, shared with the file: what any
+// descriptor writes to it shows in the view at once. The view lasts until shared_unmap, also
+// after the descriptor is closed. size is the file's size when mapped; nullptr when the file
+// cannot be mapped (empty, a device, a file system without mappings). Reading the view beyond
+// a size to which another program has since cut the file ends the process (SIGBUS): only
+// files that the sharing modes keep from other writers are mapped.
+const char* shared_map(int fd, std::int64_t& size);
+void shared_unmap(const char* view, std::int64_t size);
+
+// Changes the mode in which this descriptor holds its file, as if it had been opened so;
+// false, with the mode unchanged, while another open holds the file in a mode that the new
+// one refuses (from shared to exclusive while another program reads the file).
+bool shared_relock(int fd, ShareMode mode);
+
+// Gives the file `from` the name `to` in one step, replacing the file of that name (its
+// directory entry as resolved ignoring case), and writes the directory to stable storage.
+// Both must lie in the same directory. 0 or a DOS error number (nothing was renamed).
+int shared_replace(std::string_view from, std::string_view to);
+
 }  // namespace platform

@@ -198,6 +198,53 @@ TEST_F(SharedFilesTest, TransfersReportWhatMoved) {
   EXPECT_EQ(slurp("DATA.DAT"), std::string("0123456789\0\0ab", 14));
 }
 
+TEST_F(SharedFilesTest, AMappedViewShowsEveryWriteAtOnce) {
+  int fd = -1;
+  ASSERT_EQ(shared_open("DATA.DAT", ShareMode::kShared, fd), 0);
+  std::int64_t size = 0;
+  const char* view = shared_map(fd, size);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(size, 10);
+  EXPECT_EQ(std::string(view, 10), "0123456789");
+  ASSERT_EQ(shared_write_at(fd, 3, "ab", 2).done, 2u);
+  EXPECT_EQ(std::string(view, 10), "012ab56789");
+  shared_close(fd);
+  EXPECT_EQ(std::string(view, 10), "012ab56789");  // the view outlives the descriptor
+  shared_unmap(view, size);
+
+  std::ofstream("EMPTY.DAT", std::ios::binary);
+  ASSERT_EQ(shared_open("EMPTY.DAT", ShareMode::kShared, fd), 0);
+  EXPECT_EQ(shared_map(fd, size), nullptr);
+  EXPECT_EQ(size, 0);
+  shared_close(fd);
+}
+
+TEST_F(SharedFilesTest, ARelockTakesTheModeOnlyWhenNoOtherOpenRefusesIt) {
+  int writer = -1, reader = -1, probe = -1;
+  ASSERT_EQ(shared_open("DATA.DAT", ShareMode::kShared, writer), 0);
+  ASSERT_EQ(shared_open("DATA.DAT", ShareMode::kRead, reader), 0);
+  EXPECT_FALSE(shared_relock(writer, ShareMode::kExclusive));
+  EXPECT_EQ(shared_open("DATA.DAT", ShareMode::kShared, probe), kDosAccessDenied);  // still shared
+  shared_close(reader);
+  ASSERT_TRUE(shared_relock(writer, ShareMode::kExclusive));
+  EXPECT_EQ(shared_open("DATA.DAT", ShareMode::kRead, probe), kDosAccessDenied);
+  ASSERT_TRUE(shared_relock(writer, ShareMode::kShared));
+  ASSERT_EQ(shared_open("DATA.DAT", ShareMode::kRead, probe), 0);
+  shared_close(probe);
+  EXPECT_EQ(shared_open("DATA.DAT", ShareMode::kShared, probe), kDosAccessDenied);
+  shared_close(writer);
+}
+
+TEST_F(SharedFilesTest, AReplaceTakesTheNameOfTheEntryItFinds) {
+  std::ofstream("NEW.TMP", std::ios::binary) << "new bytes";
+  EXPECT_EQ(shared_replace("NEW.TMP", "data.dat"), 0);
+  EXPECT_EQ(slurp("DATA.DAT"), "new bytes");
+  EXPECT_FALSE(fs::exists("NEW.TMP"));
+  EXPECT_FALSE(fs::exists(dir_ / "data.dat"));
+  EXPECT_EQ(shared_replace("GONE.TMP", "DATA.DAT"), kDosFileNotFound);
+  EXPECT_EQ(slurp("DATA.DAT"), "new bytes");
+}
+
 TEST_F(SharedFilesTest, AFullDiskEndsAWriteShort) {
   // A file size limit fails writes beyond it as a full disk does.
   const pid_t pid = fork();

@@ -11,6 +11,12 @@
 // Crash safety: every change of a record or a key is preceded by the status byte "N",
 // committed to disk, so a program that dies at any moment leaves either the consistent
 // file with "J" or a file that the next OPEN_IO rebuilds from its records.
+//
+// A full file grows: ADDREC writes it anew with twice the capacity (at most 30000) under a
+// temporary name and renames it over the old one once it is complete and committed.
+//
+// Records are read through a view of the file kept equal to it (record_cache.h), so walking
+// an index costs no system call per record.
 #pragma once
 
 #include <array>
@@ -19,6 +25,7 @@
 #include <string_view>
 #include <vector>
 
+#include "recfiles/record_cache.h"
 #include "recfiles/xsam_format.h"
 #include "runtime/runtime_state.h"
 
@@ -144,12 +151,19 @@ class XSAM {
   bool valid_slot(std::int64_t slot) const { return slot >= 1 && slot <= layout_.capacity; }
   std::int64_t key_length(int index) const { return layout_.key_length[index - 1]; }
   // The first 80 characters of the stored key of slot s, from the in-memory key area.
-  std::string_view search_key(int index, std::int32_t slot) const;
+  std::string_view search_key(int index, std::int32_t slot) const {
+    const auto length = static_cast<std::size_t>(key_length(index));
+    return std::string_view(keys_[index - 1])
+        .substr(static_cast<std::size_t>(slot - 1) * length, length < 80 ? length : 80);
+  }
   // The key of index i as the current variables give it: element 1 of the key variable,
   // blank-padded or cut to L_i.
   std::string variable_key(int index) const;
   // The key variables, then the fields: the variables of one record in order.
   std::vector<int> record_variables() const;
+  // Calls f with the value area of each of those variables in turn.
+  template <class F>
+  void for_each_record_area(F f) const;
 
   bool allocate_tables();
   void release_tables();
@@ -166,15 +180,31 @@ class XSAM {
   // Whether entry p of order table i holds a record whose (prefix) key compares as asked.
   int compare_at(int index, std::int32_t position, std::string_view key, bool prefix) const;
 
-  // Inserts slot s at position p of order table i, moving entries up; entries beyond
-  // `last` are known to be zero and are not moved.
-  void insert_order(int index, std::int32_t position, std::int32_t slot, std::int32_t last);
-  // Removes slot s from order table i; false when it is not there.
+  // Inserts slot s at position p of order table i, moving the used entries from p on one
+  // place up (entry C drops out).
+  void insert_order(int index, std::int32_t position, std::int32_t slot);
+  // Removes slot s from order table i, moving the used entries after it down; false when it
+  // is not there.
   bool remove_order(int index, std::int32_t slot);
+  // The order table entries beyond the last non-zero one, which are all zero.
+  void count_order_entries();
+  // Part 2 of the reorganisation: the order tables of the used slots.
+  void sort_order_tables(const std::vector<std::int32_t>& slots);
+  bool plain_key_order() const;
   std::int32_t insertion_position(int index, std::string_view key);
 
   bool write_status(char status);
   bool write_tables();
+
+  // Writes the file anew with twice the capacity (at most 30000) and goes on with it; false
+  // when it cannot grow (the error state as it was) or the writing failed (-304).
+  bool enlarge();
+  // The name the bigger file is written under until it is complete.
+  std::string growth_name() const;
+  // Removes what a program killed while enlarging the file left behind.
+  void remove_growth_leftover();
+  // The bytes of an empty record, as creation writes them; the variables keep their values.
+  std::string empty_record();
 
   std::int16_t error_ = 0;
   std::string error_argument_;
@@ -186,6 +216,7 @@ class XSAM {
   bool tables_changed_ = false;
   bool initialised_ = false;
   bool open_ = false;
+  bool shared_ = false;  // the open denies others only writing
   int current_index_ = 1;
   bool has_current_ = false;
   std::int32_t current_position_ = 0;
@@ -198,8 +229,14 @@ class XSAM {
   std::array<std::string, kMaxIndexes> keys_;
   std::string allocation_;
   std::array<OrderTable, kMaxIndexes> order_;
+  // Per order table: every entry from this one on (0-based) is zero.
+  std::array<std::int32_t, kMaxIndexes> order_used_{};
+  RecordCache cache_;  // the data area while the file is open
   std::string record_;  // one record's bytes during a transfer
 
+  // The object compares keys with this class's compare_keys (set by OPEN_IO, when the
+  // object's own type is known).
+  bool plain_compare_ = false;
   // "N" is on disk and committed since the last open or flush; MARK need not write it.
   bool status_marked_ = false;
   // A change failed half-way: the tables in memory may disagree with the records, so the

@@ -19,27 +19,43 @@ bool all_blank(std::string_view s) { return s.find_first_not_of(' ') == std::str
 
 }  // namespace
 
-void XSAM::insert_order(int index, std::int32_t position, std::int32_t slot, std::int32_t last) {
+void XSAM::insert_order(int index, std::int32_t position, std::int32_t slot) {
   std::vector<std::uint16_t>& table = order_[index - 1];
+  std::int32_t& used = order_used_[index - 1];
   const auto c = static_cast<std::int32_t>(layout_.capacity);
   if (table[position - 1] != 0) {
-    // Entries position .. C-1 move up one place and entry C drops out; entries beyond
-    // `last` are zero, so moving them would change nothing.
-    const std::int32_t end = std::min(last, c - 1);
+    // Entries position .. C-1 move up one place and entry C drops out; the entries from
+    // `used` on are zero, so only those before it move.
+    const std::int32_t end = std::min(used, c - 1);
     if (end >= position)
       std::move_backward(table.begin() + (position - 1), table.begin() + end,
                          table.begin() + end + 1);
+    used = std::min(used + 1, c);
+  } else {
+    used = std::max(used, position);
   }
   table[position - 1] = static_cast<std::uint16_t>(slot);
 }
 
 bool XSAM::remove_order(int index, std::int32_t slot) {
   std::vector<std::uint16_t>& table = order_[index - 1];
-  const auto it = std::find(table.begin(), table.end(), static_cast<std::uint16_t>(slot));
-  if (it == table.end()) return false;
-  std::move(it + 1, table.end(), it);
-  table.back() = 0;
+  std::int32_t& used = order_used_[index - 1];
+  const auto end = table.begin() + used;
+  const auto it = std::find(table.begin(), end, static_cast<std::uint16_t>(slot));
+  if (it == end) return false;
+  std::move(it + 1, end, it);
+  table[used - 1] = 0;
+  --used;
   return true;
+}
+
+void XSAM::count_order_entries() {
+  for (int i = 0; i < layout_.n; ++i) {
+    const OrderTable& table = order_[i];
+    auto used = static_cast<std::int32_t>(table.size());
+    while (used > 0 && table[used - 1] == 0) --used;
+    order_used_[i] = used;
+  }
 }
 
 std::int32_t XSAM::insertion_position(int index, std::string_view key) {
@@ -50,7 +66,9 @@ void XSAM::ADDREC() {
   if (!open_) return set_error(e::kNotOpen, "", "ADDREC");
   if (all_blank(vars::VD_GET(vars::descriptor(key_vars_[0]), 1)))
     return set_error(e::kBlankKey, "", "ADDREC");
-  const std::int32_t slot = NEXTFREESATZ();
+  std::int32_t slot = NEXTFREESATZ();
+  // A full file grows when it can; otherwise the file-full error stands.
+  if (error_ == e::kFileFull && enlarge()) slot = NEXTFREESATZ();
   if (error_ != 0) return;
   MARK();
   if (error_ != 0) return;
@@ -76,7 +94,7 @@ void XSAM::ADDREC() {
       damaged_ = true;
       return;
     }
-    insert_order(i, p, slot, static_cast<std::int32_t>(layout_.capacity));
+    insert_order(i, p, slot);
     if (i == 1) current_position_ = p;
   }
   has_current_ = true;
@@ -124,7 +142,7 @@ void XSAM::REWRITE() {
       has_current_ = false;
       return;
     }
-    insert_order(i, p, slot, static_cast<std::int32_t>(layout_.capacity));
+    insert_order(i, p, slot);
     if (i == current_index_) current_position_ = p;
   }
   has_current_ = true;

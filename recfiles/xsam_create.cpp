@@ -2,6 +2,7 @@
 // progress box; ESC stops it and removes the half-written file.
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "platform/cp437.h"
 #include "platform/shared_files.h"
@@ -89,8 +90,9 @@ void XSAM::ERZEUGEN() {
   std::string block;
   for (std::int64_t k = 0; k < per_piece; ++k) block += record;
   std::int64_t pending = 0;
+  const std::function<void()> on_input_end = close_and_delete;  // made once, not per slot
   for (std::int64_t s = 1; s <= c; ++s) {
-    if (escape_requested(close_and_delete)) {
+    if (escape_requested(on_input_end)) {
       set_error_code(e::kEscape);
       close_and_delete();
       return;

@@ -20,14 +20,8 @@ int XSAM::compare_keys(std::string_view a, std::string_view b) const {
 
 void XSAM::set_error(int code, std::string_view argument, std::string_view source) {
   error_ = static_cast<std::int16_t>(code);
-  error_argument_ = std::string(argument.substr(0, 30));
-  error_source_ = std::string(source.substr(0, 20));
-}
-
-std::string_view XSAM::search_key(int index, std::int32_t slot) const {
-  const auto length = static_cast<std::size_t>(key_length(index));
-  return std::string_view(keys_[index - 1])
-      .substr(static_cast<std::size_t>(slot - 1) * length, std::min<std::size_t>(length, 80));
+  error_argument_.assign(argument.substr(0, 30));
+  error_source_.assign(source.substr(0, 20));
 }
 
 std::string XSAM::variable_key(int index) const {
@@ -49,9 +43,11 @@ bool XSAM::allocate_tables() {
       if (i < layout_.n) {
         keys_[i].assign(static_cast<std::size_t>(layout_.key_length[i]) * c, ' ');
         order_[i].assign(c, 0);
+        order_used_[i] = 0;
       } else {
         keys_[i].clear();
         order_[i].clear();
+        order_used_[i] = 0;
       }
     }
     allocation_.assign(c, kSlotFree);
@@ -65,10 +61,12 @@ bool XSAM::allocate_tables() {
 void XSAM::release_tables() {
   for (auto& k : keys_) std::string().swap(k);
   for (auto& o : order_) OrderTable().swap(o);
+  order_used_.fill(0);
   std::string().swap(allocation_);
 }
 
 void XSAM::close_handle() {
+  cache_.clear();
   std::int16_t r = 0;
   NET_CLOSE(handle_, r);
   handle_ = 0;

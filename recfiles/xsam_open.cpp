@@ -1,4 +1,5 @@
 // Opening a file: OPEN_IO with its header checks and the loading of the tables.
+#include <typeinfo>
 #include <vector>
 
 #include "platform/shared_files.h"
@@ -44,7 +45,9 @@ void XSAM::OPEN_IO(bool shared) {
   damaged_ = false;
   defer_key_writes_ = false;
   keys_pending_ = false;
+  plain_compare_ = typeid(*this) == typeid(XSAM);
 
+  shared_ = shared;
   std::int16_t r = 0;
   if (shared)
     NET_OPEN_SHARED(handle_, file_name_, r);
@@ -59,6 +62,7 @@ void XSAM::OPEN_IO(bool shared) {
       set_error(e::kRead, "", "OPEN_IO");
     return;
   }
+  cache_.reset(handle_, layout_.data_offset, layout_.record_length, layout_.capacity);
   auto fail = [this](int code, std::string_view argument = {}) {
     set_error(code, argument, "OPEN_IO");
     close_handle();
@@ -91,6 +95,8 @@ void XSAM::OPEN_IO(bool shared) {
     if (!load_tables()) return fail(e::kRead);
     if (!tables_valid()) return fail(e::kBadLayout);
   }
+  // Held now, the file cannot be in the middle of growing in another program.
+  remove_growth_leftover();
   error_ = 0;
   open_ = true;
 }
@@ -120,6 +126,7 @@ bool XSAM::load_tables() {
       order_[i][p] = static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[2 * p]) |
                                                 (static_cast<unsigned char>(bytes[2 * p + 1]) << 8));
   }
+  count_order_entries();
   return true;
 }
 

@@ -1,4 +1,6 @@
 // Record transfer between the file and the variables, the status byte, flushing, closing.
+#include <array>
+#include <charconv>
 #include <cstring>
 
 #include "recfiles/net_io.h"
@@ -11,37 +13,75 @@ namespace recfiles {
 
 namespace e = xsam_error;
 
+namespace {
+
+// "S:" and the slot number: the argument of a failed record transfer.
+std::string_view slot_argument(std::array<char, 16>& buffer, std::int32_t slot) {
+  buffer[0] = 'S';
+  buffer[1] = ':';
+  const auto end = std::to_chars(buffer.data() + 2, buffer.data() + buffer.size(), slot).ptr;
+  return {buffer.data(), static_cast<std::size_t>(end - buffer.data())};
+}
+
+}  // namespace
+
+template <class F>
+void XSAM::for_each_record_area(F f) const {
+  for (int i = 0; i < layout_.n; ++i) f(vars::value_area(vars::descriptor(key_vars_[i])));
+  for (int j = 0; j < layout_.m; ++j) f(vars::value_area(vars::descriptor(fields_[j])));
+}
+
+std::string XSAM::empty_record() {
+  // CLEARVARS gives the empty values; the variables hold the record being added, so they
+  // are put back afterwards.
+  std::string saved;
+  for_each_record_area([&saved](std::span<char> area) { saved.append(area.data(), area.size()); });
+  CLEARVARS();
+  std::string empty;
+  for_each_record_area([&empty](std::span<char> area) { empty.append(area.data(), area.size()); });
+  const char* from = saved.data();
+  for_each_record_area([&from](std::span<char> area) {
+    std::memcpy(area.data(), from, area.size());
+    from += area.size();
+  });
+  return empty;
+}
+
 void XSAM::READSATZ(std::int32_t slot) {
-  set_error(e::kRead, "S:" + runtime::LONGINT_TEXT(slot), "READSATZ");
+  std::array<char, 16> argument;
+  set_error(e::kRead, slot_argument(argument, slot), "READSATZ");
   if (!open_) return set_error(e::kNotOpen, "", "READSATZ");
   if (!valid_slot(slot)) return set_error(e::kBadSlot, runtime::LONGINT_TEXT(slot), "READSATZ");
-  record_.resize(static_cast<std::size_t>(layout_.record_length));
-  const std::int64_t position = layout_.data_offset + (slot - 1) * layout_.record_length;
-  if (read_pieces(handle_, position, record_.data(), layout_.record_length) != 0) return;
+  std::int16_t r = 0;
+  const char* bytes = cache_.record(slot, r);
+  if (bytes == nullptr) return;
+  // The record's cache lines are fetched together instead of one after the other as the
+  // copies below reach them: a walk in key order meets each record at a random place.
+  for (std::int64_t at = 0; at < layout_.record_length; at += 64) __builtin_prefetch(bytes + at);
   // Key variables first, then the fields: a key variable that is also a field ends with
   // the field's copy, which is always the same bytes.
-  std::size_t at = 0;
-  for (int nr : record_variables()) {
-    const std::span<char> area = vars::value_area(vars::descriptor(nr));
-    std::memcpy(area.data(), record_.data() + at, area.size());
-    at += area.size();
-  }
+  for_each_record_area([&bytes](std::span<char> area) {
+    std::memcpy(area.data(), bytes, area.size());
+    bytes += area.size();
+  });
   error_ = 0;
 }
 
 void XSAM::WRITESATZ(std::int32_t slot) {
-  set_error(e::kWrite, "S:" + runtime::LONGINT_TEXT(slot), "WRITESATZ");
+  std::array<char, 16> argument;
+  set_error(e::kWrite, slot_argument(argument, slot), "WRITESATZ");
   if (!open_) return set_error(e::kNotOpen, "", "WRITESATZ");
   if (!valid_slot(slot)) return set_error(e::kBadSlot, runtime::LONGINT_TEXT(slot), "WRITESATZ");
   record_.resize(static_cast<std::size_t>(layout_.record_length));
-  std::size_t at = 0;
-  for (int nr : record_variables()) {
-    const std::span<char> area = vars::value_area(vars::descriptor(nr));
-    std::memcpy(record_.data() + at, area.data(), area.size());
+  char* at = record_.data();
+  for_each_record_area([&at](std::span<char> area) {
+    std::memcpy(at, area.data(), area.size());
     at += area.size();
-  }
+  });
   const std::int64_t position = layout_.data_offset + (slot - 1) * layout_.record_length;
-  if (write_pieces(handle_, position, record_.data(), layout_.record_length) != 0) return;
+  const std::int16_t r = write_pieces(handle_, position, record_.data(), layout_.record_length);
+  cache_.written(slot, record_.data(), r);
+  if (r != 0) return;
   error_ = 0;
 }
 
@@ -115,6 +155,7 @@ void XSAM::CLOSE() {
   const bool flushed = error_ == 0;
   open_ = false;
   has_current_ = false;
+  cache_.clear();
   std::int16_t r = 0;
   NET_CLOSE(handle_, r);
   handle_ = 0;

@@ -2,6 +2,7 @@
 // 1), then the order tables from the keys (part 2), each with its progress box. A slot is
 // used exactly when its record's first key is not blank, the rule ADDREC keeps.
 #include <algorithm>
+#include <vector>
 
 #include "platform/cp437.h"
 #include "recfiles/escape_check.h"
@@ -21,6 +22,37 @@ namespace {
 bool escape_pressed() { return escape_requested(); }
 
 }  // namespace
+
+// Inserting the used slots one after the other in ascending slot order, each before every
+// record whose key begins with the new key's non-blank part, gives the keys in ascending
+// order, equal keys in descending slot order, provided that no key holds a character below
+// the blank (such a key sorts below the new key's padding) and the whole key takes part in
+// the comparison (keys of at most 80 characters, plain character order). Such tables are
+// sorted at once; any other file is rebuilt by inserting, as the result must be the same.
+bool XSAM::plain_key_order() const {
+  if (!plain_compare_) return false;  // a key comparison of its own
+  for (int j = 1; j <= layout_.n; ++j) {
+    if (key_length(j) > 80) return false;
+    for (std::size_t s = 0; s < allocation_.size(); ++s) {
+      if (allocation_[s] != kSlotUsed) continue;
+      for (unsigned char ch : search_key(j, static_cast<std::int32_t>(s + 1)))
+        if (ch < ' ') return false;
+    }
+  }
+  return true;
+}
+
+void XSAM::sort_order_tables(const std::vector<std::int32_t>& slots) {
+  for (int j = 1; j <= layout_.n; ++j) {
+    std::vector<std::int32_t> order = slots;
+    std::sort(order.begin(), order.end(), [this, j](std::int32_t a, std::int32_t b) {
+      const int c = search_key(j, a).compare(search_key(j, b));
+      return c < 0 || (c == 0 && a > b);
+    });
+    std::copy(order.begin(), order.end(), order_[j - 1].begin());
+    order_used_[j - 1] = static_cast<std::int32_t>(order.size());
+  }
+}
 
 void XSAM::REORGANISATION() {
   const auto c = static_cast<std::int32_t>(layout_.capacity);
@@ -62,7 +94,12 @@ void XSAM::REORGANISATION() {
     runtime::WRITE_AT(6, 17, "Prüfe Satz :"_cp);
     runtime::WRITE_AT(7, 17, "Einsortiert:");
     runtime::WRITE_AT(9, 17, std::string("Teil 2: Sortieren der Datensätze 1 .. "_cp) + count);
-    for (int j = 0; j < layout_.n; ++j) std::fill(order_[j].begin(), order_[j].end(), 0);
+    for (int j = 0; j < layout_.n; ++j) {
+      std::fill(order_[j].begin(), order_[j].end(), 0);
+      order_used_[j] = 0;
+    }
+    const bool by_sorting = plain_key_order();
+    std::vector<std::int32_t> slots;
     std::int32_t sorted = 0;
     for (std::int32_t s = 1; s <= c; ++s) {
       if (escape_pressed()) {
@@ -73,15 +110,19 @@ void XSAM::REORGANISATION() {
       runtime::WRITE_AT(7, 29, runtime::LONGINT_TEXT(sorted));
       if (allocation_[s - 1] != kSlotUsed) continue;
       ++sorted;
+      if (by_sorting) {
+        slots.push_back(s);
+        continue;
+      }
       for (int j = 1; j <= layout_.n; ++j) {
         const std::string key = GETINDEX(j, s);
         if (error_ != 0) return false;
         const std::int32_t p = insertion_position(j, key);
         if (error_ != 0) return false;
-        // The tables started empty: at most sorted - 1 entries are in use.
-        insert_order(j, p, s, sorted - 1);
+        insert_order(j, p, s);
       }
     }
+    if (by_sorting) sort_order_tables(slots);
     return true;
   };
   const bool rebuilt = run();

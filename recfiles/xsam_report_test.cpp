@@ -213,6 +213,49 @@ TEST_F(ReportTest, AnOpenDataFileKeepsOtherProcessesOut) {
   EXPECT_EQ(after, 0);
 }
 
+// The sharing modes keep a second writer out while a scan holds the file (above); what
+// another program commits between two opens shows in the next open's scan, so nothing read
+// in an earlier open is served again.
+TEST_F(ReportTest, AScanSeesWhatAnotherProgramCommittedSinceItsLastOpen) {
+  XSAM x;
+  open(x);
+  for (const char* name : {"B", "D"}) {
+    vars::V_SET("r_name", 1, name);
+    vars::V_SET("r_text", 1, "old");
+    x.ADDREC();
+  }
+  x.CLOSE();
+  auto scan = [&] {
+    std::string seen;
+    for (x.FIRST(1); x.error_code() == 0; x.PLUS())
+      seen += vars::V_GET("r_name", 1).substr(0, 1) + "=" + vars::V_GET("r_text", 1) + " ";
+    return seen;
+  };
+  auto other_program_adds_c = [] {
+    XSAM y;
+    y.INIT_OPEN("R.DAT", true, true);
+    if (y.error_code() != 0) return -y.error_code() - 300;
+    y.SUCHE(1, vars::V_PAD("D", 40));
+    vars::V_SET("r_text", 1, "new");
+    y.REWRITE();
+    vars::V_SET("r_name", 1, "C");
+    vars::V_SET("r_text", 1, "added");
+    y.ADDREC();
+    y.CLOSE();
+    return y.error_code() == 0 ? 0 : 1;
+  };
+  x.OPEN_IO(true);
+  ASSERT_EQ(x.error_code(), 0);
+  x.FIRST(1);  // the scan has begun
+  EXPECT_EQ(in_child(other_program_adds_c), 16);
+  EXPECT_EQ(scan(), "B=old        D=old        ");
+  x.CLOSE();
+  EXPECT_EQ(in_child(other_program_adds_c), 0);
+  x.OPEN_IO(true);
+  ASSERT_EQ(x.error_code(), 0);
+  EXPECT_EQ(scan(), "B=old        C=added      D=new        ");
+}
+
 class BramTest : public testing::RecfilesTest {
  protected:
   void SetUp() override {

@@ -22,6 +22,11 @@ int XSAM::compare_at(int index, std::int32_t position, std::string_view key, boo
   if (slot == 0) return 1;  // an unused entry counts as greater than every key
   std::string_view stored = search_key(index, slot);
   if (prefix) stored = stored.substr(0, key.size());
+  if (plain_compare_) {
+    // compare_keys itself, without the virtual call, in the searches' inner loop
+    const int c = stored.compare(key);
+    return c > 0 ? 1 : c < 0 ? -1 : 0;
+  }
   return compare_keys(stored, key);
 }
 
@@ -163,7 +168,8 @@ void XSAM::LAST(int index) {
   has_current_ = false;
   const std::vector<std::uint16_t>& table = order_[index - 1];
   if (table[0] == 0) return set_error(e::kEmpty, "", "LAST");
-  auto p = static_cast<std::int32_t>(layout_.capacity);
+  // Every entry from order_used_ on is zero.
+  std::int32_t p = order_used_[index - 1];
   while (table[p - 1] == 0) --p;
   GET(index, p);
 }

@@ -205,10 +205,9 @@ TEST_P(SearchTest, EqualKeysGoNewestFirst) {
   EXPECT_EQ(vars::V_GET("n_ort", 1).substr(0, 5), "first");
 }
 
-TEST_P(SearchTest, AFullFileRefusesAnotherRecord) {
+TEST_P(SearchTest, AFullOrderTableHasNoPlaceAfterItsLastEntry) {
   for (int i = 0; i < 8; ++i) add(std::string(1, static_cast<char>('A' + i)));
-  vars::V_SET("n_name", 1, "Z");
-  x.ADDREC();
+  EXPECT_EQ(x.NEXTFREESATZ(), 0);
   EXPECT_EQ(x.error_code(), e::kFileFull);
   EXPECT_EQ(x.error_source(), "NEXTFREESATZ");
   EXPECT_EQ(x.POSRECORD(1, "Z", "I"), 0);

@@ -6,14 +6,22 @@
 #pragma once
 
 #include <functional>
-#include <map>
 #include <memory>
-#include <typeindex>
+#include <utility>
+#include <vector>
 
 #include "platform/console.h"
 #include "runtime/runtime_state.h"
 
 namespace runtime {
+
+namespace detail {
+// One object per module state type: its address is the type's key. Looking a state up by
+// this key compares pointers, where a type_index compares the types' names as strings, which
+// every access to a variable would pay several times.
+template <class T>
+inline constexpr char kModuleKey = 0;
+}  // namespace detail
 
 class Context {
  public:
@@ -27,15 +35,16 @@ class Context {
   // The state object of a module above the runtime; T must be default-constructible.
   template <class T>
   T& module() {
-    auto it = modules_.find(std::type_index(typeid(T)));
-    if (it == modules_.end()) {
-      it = modules_.emplace(std::type_index(typeid(T)), std::make_shared<T>()).first;
-    }
-    return *static_cast<T*>(it->second.get());
+    const void* key = &detail::kModuleKey<T>;
+    for (auto& [k, state] : modules_)
+      if (k == key) return *static_cast<T*>(state.get());
+    modules_.emplace_back(key, std::make_shared<T>());
+    return *static_cast<T*>(modules_.back().second.get());
   }
 
  private:
-  std::map<std::type_index, std::shared_ptr<void>> modules_;
+  // A handful of modules: a linear search beats any tree.
+  std::vector<std::pair<const void*, std::shared_ptr<void>>> modules_;
 };
 
 // The current context. Using it before one is installed is a programming error.

@@ -283,6 +283,51 @@ TEST_F(DataFilesTest, SecondStartOpensWithoutCreatingAndKeepsTheData) {
     EXPECT_EQ(file_bytes(file_cases()[i].name), before[i]) << file_cases()[i].name;
 }
 
+TEST_F(DataFilesTest, TheArchiveTakesIts51stAnd101stInvoice) {
+  auto archive_invoices = [](int from, int to) {
+    recfiles::XSAM& archive = xsam_file(kInvoiceFile);
+    for (int i = from; i <= to; ++i) {
+      const std::string nr = std::to_string(10000000 + i);
+      vars::V_SET("re_nr", 1, nr);
+      vars::V_SET("re_adr", 1, "Kunde " + nr);
+      archive.ADDREC();
+      ASSERT_EQ(archive.error_code(), 0) << i;
+    }
+  };
+  auto numbers_in_order = [] {
+    recfiles::XSAM& archive = xsam_file(kInvoiceFile);
+    std::vector<std::string> numbers;
+    for (archive.FIRST(1); archive.error_code() == 0; archive.PLUS())
+      numbers.push_back(vars::V_GET("re_nr", 1));
+    return numbers;
+  };
+  {
+    OtherRun first;
+    ASSERT_TRUE(SETUP_DATA_FILES());
+    archive_invoices(1, 51);
+    CLOSE_DATA_FILES();
+  }
+  // R = 8659 as created; D = 3601 + 100 + 800 + 200.
+  std::string f = file_bytes("2_RNG.DAT");
+  EXPECT_EQ(long_at(f, 56), 100);
+  EXPECT_EQ(long_at(f, 48), 4701);
+  EXPECT_EQ(static_cast<std::int64_t>(f.size()), 4701 + 8659 * 100);
+  EXPECT_EQ(long_at(f, 64), static_cast<std::int32_t>(f.size()));
+  {
+    OtherRun second;
+    ASSERT_TRUE(SETUP_DATA_FILES());
+    EXPECT_EQ(second.console.boxes, std::vector<std::string>{});  // nothing rebuilt
+    std::vector<std::string> expected;
+    for (int i = 1; i <= 51; ++i) expected.push_back(std::to_string(10000000 + i));
+    EXPECT_EQ(numbers_in_order(), expected);
+    archive_invoices(52, 101);
+    CLOSE_DATA_FILES();
+  }
+  f = file_bytes("2_RNG.DAT");
+  EXPECT_EQ(long_at(f, 56), 200);
+  EXPECT_EQ(static_cast<std::int64_t>(f.size()), 3601 + 200 + 1600 + 400 + 8659 * 200);
+}
+
 TEST_F(DataFilesTest, CustomerFileLeftInChangeIsReorganisedAndOpensWithJ) {
   {
     OtherRun first;

@@ -1,0 +1,217 @@
+// Enlarging a full file: ADDREC finds no free slot, so the file is written anew with twice
+// the capacity (at most 30000) and the add goes on in it.
+//
+// The bigger file is an ordinary file of the format: the old header with its numbers for
+// the new capacity (description and descriptors byte for byte), the tables with every used
+// entry where it was, the records in their slots, the new slots empty as creation writes
+// them. It is written completely under a temporary name in the same directory, committed,
+// its status byte set to "J" and committed again, and only then takes the file's name in
+// one rename; from its creation on it is held exclusively, so no other program can open it
+// before it is complete. A program killed at any moment therefore leaves the old file or
+// the new one under the name; a leftover temporary file is removed by the next open.
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstring>
+#include <new>
+
+#include "platform/cp437.h"
+#include "platform/shared_files.h"
+#include "recfiles/drive.h"
+#include "recfiles/net_io.h"
+#include "recfiles/transfer.h"
+#include "recfiles/xsam.h"
+#include "runtime/context.h"
+#include "runtime/dialogs.h"
+#include "runtime/files.h"
+#include "runtime/screen.h"
+#include "runtime/text.h"
+#include "vars/vars.h"
+
+namespace recfiles {
+
+namespace e = xsam_error;
+
+namespace {
+
+constexpr std::int64_t kMaxKeysInMemory = 30000;
+// NET_DELETE takes at most 63 characters of a name: a longer temporary name could not be
+// removed safely, so such a file is not enlarged.
+constexpr std::size_t kMaxTemporaryName = 63;
+
+void put_long_at(std::string& header, std::int64_t at, std::int64_t value) {
+  std::string bytes;
+  put_long(bytes, static_cast<std::int32_t>(value));
+  header.replace(static_cast<std::size_t>(at), 4, bytes);
+}
+
+std::string order_bytes(const std::vector<std::uint16_t>& table) {
+  std::string bytes(2 * table.size(), '\0');
+  for (std::size_t p = 0; p < table.size(); ++p) {
+    bytes[2 * p] = static_cast<char>(table[p] & 0xFF);
+    bytes[2 * p + 1] = static_cast<char>(table[p] >> 8);
+  }
+  return bytes;
+}
+
+}  // namespace
+
+std::string XSAM::growth_name() const { return file_name_ + ".$$$"; }
+
+void XSAM::remove_growth_leftover() {
+  const std::string temporary = growth_name();
+  if (temporary.size() > kMaxTemporaryName || !runtime::FILE_EXISTS(temporary)) return;
+  std::int16_t r = 0;
+  NET_DELETE(temporary, r);
+}
+
+bool XSAM::enlarge() {
+  const std::int64_t c = layout_.capacity;
+  // Files of the older header kinds are read, never written anew.
+  if (c >= kMaxCapacity || layout_.kind != kKindXsam || growth_name().size() > kMaxTemporaryName)
+    return false;
+  XsamLayout bigger = layout_;
+  bigger.capacity = std::min<std::int64_t>(2 * c, kMaxCapacity);
+  apply_layout_rule(bigger);
+  const std::int64_t c2 = bigger.capacity;
+  if (check_free_space(file_name_, bigger.file_size) != SpaceCheck::kEnough) return false;
+  // While another program reads the file, it keeps its size.
+  if (shared_ && !platform::shared_relock(handle_, platform::ShareMode::kExclusive)) return false;
+  auto keep_old_mode = [this] {
+    if (shared_) platform::shared_relock(handle_, platform::ShareMode::kShared);
+  };
+
+  // The new tables: every entry where it was, the new slots free.
+  std::string allocation;
+  std::array<std::string, kMaxIndexes> keys;
+  std::array<OrderTable, kMaxIndexes> order;
+  try {
+    allocation = allocation_;
+    allocation.resize(static_cast<std::size_t>(c2), kSlotFree);
+    for (int i = 0; i < layout_.n; ++i) {
+      keys[i] = keys_[i];
+      keys[i].resize(static_cast<std::size_t>(bigger.key_length[i] * c2), ' ');
+      order[i] = order_[i];
+      order[i].resize(static_cast<std::size_t>(c2), 0);
+    }
+  } catch (const std::bad_alloc&) {
+    keep_old_mode();
+    return false;
+  }
+
+  runtime::CLEAR_SCREEN();
+  runtime::DRAW_BOX(15, 4, 40, 6, "ERWEITERE Datei " + file_name_ + ":");
+  runtime::WRITE_AT(6, 17, "Schreibe Satz:");
+  runtime::WRITE_AT(9, 17, std::string("Erweitern auf Datensätze 1 .. "_cp) +
+                               runtime::LONGINT_TEXT(static_cast<std::int32_t>(c2)));
+  // No key is read meanwhile, so the box is shown here, and its count every 20 ms.
+  auto show = [] {
+    if (runtime::ctx().rt.output_attached) runtime::present_screen();
+  };
+  show();
+  auto shown = std::chrono::steady_clock::now();
+
+  const std::string temporary = growth_name();
+  int h = 0;
+  std::int16_t r = 0;
+  NET_CREATE(h, temporary, r);
+  if (r != 0) {
+    keep_old_mode();
+    runtime::CLEAR_SCREEN();
+    set_error(r == platform::kDosNoHandles ? e::kNoHandles : e::kWrite, file_name_, "ADDREC");
+    return false;
+  }
+  auto fail = [&] {
+    NET_CLOSE(h, r);
+    NET_DELETE(temporary, r);
+    keep_old_mode();
+    runtime::CLEAR_SCREEN();
+    set_error(e::kWrite, file_name_, "ADDREC");
+    return false;
+  };
+
+  std::string header(static_cast<std::size_t>(kHeaderBytes), ' ');
+  if (read_pieces(handle_, 0, header.data(), kHeaderBytes) != 0) return fail();
+  put_long_at(header, 48, bigger.data_offset);
+  put_long_at(header, 56, c2);
+  put_long_at(header, 64, bigger.file_size);
+  put_long_at(header, 68, bigger.data_offset);
+  for (int i = 0; i < layout_.n; ++i) {
+    put_long_at(header, 76 + 12 * i, bigger.order_offset[i]);
+    put_long_at(header, 80 + 12 * i, bigger.key_offset[i]);
+  }
+  if (write_pieces(h, 0, header.data(), kHeaderBytes) != 0) return fail();
+  const std::string start = std::string(1, kStatusUnfinished) + allocation;
+  if (write_pieces(h, kStatusOffset, start.data(), static_cast<std::int64_t>(start.size())) != 0)
+    return fail();
+  for (int i = 0; i < layout_.n; ++i) {
+    const std::string table = order_bytes(order[i]);
+    if (write_pieces(h, bigger.key_offset[i], keys[i].data(),
+                     static_cast<std::int64_t>(keys[i].size())) != 0 ||
+        write_pieces(h, bigger.order_offset[i], table.data(),
+                     static_cast<std::int64_t>(table.size())) != 0)
+      return fail();
+  }
+
+  // The records in pieces of whole records, the old ones as the file holds them, then the
+  // empty ones; the box counts the slots written.
+  const std::int64_t length = layout_.record_length;
+  const std::int64_t per_piece = std::max<std::int64_t>(1, kMaxTransfer / length);
+  const std::string empty = empty_record();
+  std::string piece;
+  piece.reserve(static_cast<std::size_t>(per_piece * length));
+  std::int64_t first = 1;
+  for (std::int64_t s = 1; s <= c2; ++s) {
+    if (s <= c) {
+      const char* bytes = cache_.record(s, r);
+      if (bytes == nullptr) return fail();
+      piece.append(bytes, static_cast<std::size_t>(length));
+    } else {
+      piece += empty;
+    }
+    std::string number = runtime::LONGINT_TEXT(static_cast<std::int32_t>(s));
+    if (number.size() < 5) number.insert(0, 5 - number.size(), ' ');
+    runtime::WRITE_AT(6, 32, number);
+    if (s - first + 1 < per_piece && s < c2 && s != c) continue;
+    if (write_pieces(h, bigger.data_offset + (first - 1) * length, piece.data(),
+                     static_cast<std::int64_t>(piece.size())) != 0)
+      return fail();
+    piece.clear();
+    first = s + 1;
+    if (std::chrono::steady_clock::now() - shown >= std::chrono::milliseconds(20)) {
+      show();
+      shown = std::chrono::steady_clock::now();
+    }
+  }
+
+  // Complete on disk before the status byte says so, and that before it takes the name. A
+  // file whose tables were left unsure by a failed change keeps "N", to be rebuilt.
+  const char status = damaged_ ? kStatusChanging : kStatusConsistent;
+  NET_COMMIT(h, r);
+  if (r == 0) net_write_at(h, kStatusOffset, &status, 1, r);
+  if (r == 0) NET_COMMIT(h, r);
+  if (r != 0) return fail();
+  if (shared_ && !platform::shared_relock(h, platform::ShareMode::kShared)) return fail();
+  if (platform::shared_replace(temporary, file_name_) != 0) return fail();
+
+  // From here on the bigger file is the file.
+  close_handle();
+  handle_ = h;
+  layout_ = bigger;
+  allocation_ = std::move(allocation);
+  keys_ = std::move(keys);
+  order_ = std::move(order);
+  cache_.reset(handle_, layout_.data_offset, layout_.record_length, layout_.capacity);
+  std::int64_t key_bytes = 0;
+  for (int i = 0; i < layout_.n; ++i) key_bytes += layout_.key_length[i] * c2;
+  // The keys are in the file: a file beyond the limit for keys in memory keeps them there.
+  if (key_bytes > kMaxKeysInMemory) keys_on_disk_ = true;
+  tables_changed_ = false;
+  status_marked_ = status == kStatusChanging;
+  keys_pending_ = false;
+  runtime::CLEAR_SCREEN();
+  error_ = 0;
+  return true;
+}
+
+}  // namespace recfiles
