@@ -2,6 +2,7 @@
 // boxes, what is stored, the customer number, and the order of the file afterwards.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -219,17 +220,32 @@ TEST_F(CustomerFormsTest, DeletionAsksFirst) {
   EXPECT_EQ(keys_in_order(), Texts{"MEIER"});
 }
 
-TEST_F(CustomerFormsTest, FullFileShowsTheReportAndStoresNothing) {
-  for (int i = 0; i < file().capacity(); ++i) add({.such = "K" + std::to_string(i)});
+// A full file grows to make room; when it cannot (the disk full while the bigger file is
+// written), the report shows and nothing is stored.
+TEST_F(CustomerFormsTest, AFullFileGrowsOrShowsTheReportAndStoresNothing) {
+  const int capacity = file().capacity();
+  for (int i = 0; i < capacity; ++i) add({.such = "K" + std::to_string(i)});
   type(mask_keys(complete("MEIER")));
   type({" "});  // acknowledges the report
+  recfiles::net_io_fail_writes_after(0);
   enter_customer();
+  recfiles::net_io_clear_faults();
   EXPECT_EQ(console.keys_left(), 0u);
-  EXPECT_EQ(file().error_code(), recfiles::xsam_error::kFileFull);
-  EXPECT_EQ(file().EXIST(1, "MEIER"), false);
-  const std::string message = recfiles::xsam_message(recfiles::xsam_error::kFileFull);
+  EXPECT_EQ(file().error_code(), recfiles::xsam_error::kWrite);
+  EXPECT_EQ(keys_in_order().size(), static_cast<std::size_t>(capacity));
+  EXPECT_EQ(file().capacity(), capacity);
+  const std::string message = recfiles::xsam_message(recfiles::xsam_error::kWrite);
   ASSERT_FALSE(message.empty());
   EXPECT_TRUE(shows(console.images_at_waits().back(), {message.substr(0, message.find('\\'))}));
+
+  type(mask_keys(complete("MEIER")));
+  enter_customer();
+  EXPECT_EQ(console.keys_left(), 0u);
+  EXPECT_EQ(file().error_code(), 0);
+  const Texts keys = keys_in_order();
+  EXPECT_EQ(keys.size(), static_cast<std::size_t>(capacity + 1));
+  EXPECT_NE(std::find(keys.begin(), keys.end(), "MEIER"), keys.end());
+  EXPECT_EQ(file().capacity(), 2 * capacity);
 }
 
 }  // namespace
