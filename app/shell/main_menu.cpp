@@ -1,5 +1,6 @@
 #include "app/shell/main_menu.h"
 
+#include "app/einvoice/einvoice.h"
 #include "app/shell/data_files.h"
 #include "app/shell/master_data.h"
 #include "app/shell/title_picture.h"
@@ -72,6 +73,7 @@ void korvalis_main() {
   // ends without the menu.
   if (!SETUP_DATA_FILES()) return;
   LOAD_MASTER_DATA();
+  einvoice::LOAD_SELLER_DATA();
   // The mailing working text and the invoice working set are reset here once those
   // modules exist.
   main_menu();
