@@ -207,4 +207,13 @@ int write_whole_file(std::string_view name, std::string_view bytes) {
   return 0;
 }
 
+int make_directory(std::string_view name) {
+  const std::string path = resolve_name(name);
+  if (mkdir(path.c_str(), 0777) == 0) return 0;
+  const int e = errno;
+  struct stat st {};
+  if (e == EEXIST && lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return 0;
+  return e == EEXIST ? ENOTDIR : e;
+}
+
 }  // namespace platform

@@ -54,4 +54,8 @@ bool read_file_prefix(std::string_view name, std::size_t max_bytes, std::string&
 // Creates or overwrites a file with bytes (NUL writes nothing); 0 or the errno value.
 int write_whole_file(std::string_view name, std::string_view bytes);
 
+// Makes sure a directory of that name exists in the current directory (found in any case
+// or created); 0 or the errno value. Any other kind of entry of that name is refused.
+int make_directory(std::string_view name);
+
 }  // namespace platform

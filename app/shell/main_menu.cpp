@@ -1,6 +1,7 @@
 #include "app/shell/main_menu.h"
 
 #include "app/articles/articles.h"
+#include "app/einvoice/einvoice.h"
 #include "app/invoices/invoices.h"
 #include "app/shell/data_files.h"
 #include "app/shell/master_data.h"
@@ -78,6 +79,7 @@ void korvalis_main() {
   // ends without the menu.
   if (!SETUP_DATA_FILES()) return;
   LOAD_MASTER_DATA();
+  einvoice::LOAD_SELLER_DATA();
   invoices::CLEAR_INVOICE();
   // The mailing working text is reset here once that module exists.
   main_menu();
