@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -214,6 +216,99 @@ int make_directory(std::string_view name) {
   struct stat st {};
   if (e == EEXIST && lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return 0;
   return e == EEXIST ? ENOTDIR : e;
+}
+
+namespace {
+
+// The position of the first end mark, or size when there is none.
+int text_end(int fd, off_t size, char mark, off_t& end) {
+  constexpr std::size_t kStep = 64 * 1024;
+  std::string buffer(kStep, '\0');
+  for (off_t at = 0; at < size;) {
+    const ssize_t n = pread(fd, buffer.data(), kStep, at);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (n == 0) break;
+    const std::size_t found = std::string_view(buffer.data(), static_cast<std::size_t>(n)).find(mark);
+    if (found != std::string_view::npos) {
+      end = at + static_cast<off_t>(found);
+      return 0;
+    }
+    at += n;
+  }
+  end = size;
+  return 0;
+}
+
+// The length of the file's first size bytes up to and including their last LF (0 when they
+// have none).
+int complete_length(int fd, off_t size, off_t& length) {
+  constexpr off_t kStep = 4096;
+  char buffer[kStep];
+  for (off_t end = size; end > 0;) {
+    const off_t start = std::max<off_t>(end - kStep, 0);
+    const ssize_t n = pread(fd, buffer, static_cast<std::size_t>(end - start), start);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (n != end - start) return EIO;
+    for (off_t i = n; i > 0; --i) {
+      if (buffer[i - 1] == '\n') {
+        length = start + i;
+        return 0;
+      }
+    }
+    end = start;
+  }
+  length = 0;
+  return 0;
+}
+
+}  // namespace
+
+int append_line(std::string_view name, std::string_view line, std::optional<char> end_mark) {
+  if (is_null_device(name)) return 0;
+  const std::string path = resolve_name(name);
+  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return errno;
+  const auto fail = [fd](int e) {
+    close(fd);
+    return e;
+  };
+  struct stat st {};
+  if (fstat(fd, &st) != 0) return fail(errno);
+  if (!S_ISREG(st.st_mode)) return fail(EINVAL);
+  off_t size = st.st_size;
+  off_t end = size;
+  if (end_mark) {
+    if (const int e = text_end(fd, size, *end_mark, end); e != 0) return fail(e);
+  }
+  if (end > 0) {
+    char last = 0;
+    if (pread(fd, &last, 1, end - 1) != 1) return fail(errno != 0 ? errno : EIO);
+    if (last != '\n') {
+      if (const int e = complete_length(fd, end, end); e != 0) return fail(e);
+    }
+  }
+  if (end != size) {
+    if (ftruncate(fd, end) != 0) return fail(errno);
+    size = end;
+  }
+  for (;;) {
+    const ssize_t n = write(fd, line.data(), line.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n == static_cast<ssize_t>(line.size())) break;
+    const int e = n < 0 ? errno : ENOSPC;
+    // Should taking the piece back fail too, the next append cuts it away.
+    const int taken_back = ftruncate(fd, size);
+    static_cast<void>(taken_back);
+    return fail(e);
+  }
+  if (close(fd) != 0) return errno;
+  return 0;
 }
 
 }  // namespace platform

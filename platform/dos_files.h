@@ -53,6 +53,15 @@ bool read_file_prefix(std::string_view name, std::size_t max_bytes, std::string&
 
 // Creates or overwrites a file with bytes (NUL writes nothing); 0 or the errno value.
 int write_whole_file(std::string_view name, std::string_view bytes);
+// Appends one line (bytes ending in LF) to a text file in a single write, creating the file
+// when missing. A symbolic link is refused (ELOOP) rather than followed, anything but a plain
+// file with EINVAL. A file whose last byte is not LF ends in a write that was cut off: that
+// tail after the last LF is cut away first, so the new line never joins it. With an end
+// mark (Ctrl-Z for DOS text), what follows the file's first end mark is no text either and
+// is cut away with the mark. A write that stops short (a full disk) is taken back. 0 or the
+// errno value.
+int append_line(std::string_view name, std::string_view line,
+                std::optional<char> end_mark = std::nullopt);
 
 // Makes sure a directory of that name exists in the current directory (found in any case
 // or created); 0 or the errno value. Any other kind of entry of that name is refused.

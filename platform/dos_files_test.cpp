@@ -220,5 +220,50 @@ TEST(LocalTime, BrokenDownInTheLocalZone) {
   EXPECT_EQ(summer.minute, 26);
 }
 
+struct AppendCase {
+  const char* label;
+  std::string before;  // "" with missing set: no file
+  bool missing;
+  std::string after;
+  std::optional<char> end_mark = std::nullopt;
+};
+
+TEST_F(DosFilesTest, AppendLineCutsAnUnfinishedTailFirst) {
+  const AppendCase cases[] = {
+      {"MissingFileIsCreated", "", true, "new\r\n"},
+      {"EmptyFile", "", false, "new\r\n"},
+      {"CompleteLinesStay", "a\r\nb\n", false, "a\r\nb\nnew\r\n"},
+      {"CutLineGoes", "a\r\nhalf a li", false, "a\r\nnew\r\n"},
+      {"CutAfterCrGoes", "a\r\nb\r", false, "a\r\nnew\r\n"},
+      {"OnlyACutLine", "no line end", false, "new\r\n"},
+      {"CtrlZTailGoes", "a\r\n\x1a", false, "a\r\nnew\r\n"},
+      {"LongCutTail", "a\n" + std::string(10000, 'x'), false, "a\nnew\r\n"},
+      {"LinesAfterTheEndMarkGo", "a\r\n\x1a" "b\r\n", false, "a\r\nnew\r\n", '\x1a'},
+      {"CutLineBeforeTheEndMarkGoes", "a\nb\x1a" "c\n", false, "a\nnew\r\n", '\x1a'},
+      {"EndMarkFarIn", std::string(70000, 'x') + "\n\x1a", false,
+       std::string(70000, 'x') + "\nnew\r\n", '\x1a'},
+      {"WithoutMarkTheLinesAfterItStay", "a\n\x1a" "b\n", false, "a\n\x1a" "b\nnew\r\n"},
+  };
+  for (const AppendCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    fs::remove("J.DAT");
+    if (!c.missing) make("J.DAT", c.before);
+    EXPECT_EQ(append_line("J.DAT", "new\r\n", c.end_mark), 0);
+    EXPECT_EQ(slurp("J.DAT"), c.after);
+  }
+}
+
+TEST_F(DosFilesTest, AppendLineRefusesWhatIsNoPlainFile) {
+  make("TARGET", "kept\n");
+  fs::create_symlink("TARGET", "LINK.DAT");
+  EXPECT_EQ(append_line("LINK.DAT", "x\n"), ELOOP);
+  EXPECT_EQ(slurp("TARGET"), "kept\n");
+  fs::create_directory("DIR.DAT");
+  EXPECT_NE(append_line("DIR.DAT", "x\n"), 0);
+  EXPECT_EQ(append_line("missing/J.DAT", "x\n"), ENOENT);
+  EXPECT_EQ(append_line("NUL", "x\n"), 0);
+  EXPECT_FALSE(fs::exists("NUL"));
+}
+
 }  // namespace
 }  // namespace platform

@@ -1,0 +1,30 @@
+#include "app/openitems/item_file.h"
+
+#include "app/shell/data_files.h"
+#include "runtime/numbers.h"
+#include "runtime/text.h"
+#include "vars/vars.h"
+
+namespace app::openitems {
+
+recfiles::XSAM& items() { return xsam_file(kOpenItemFile); }
+
+std::string item(std::string_view name, int k) { return vars::V_GET(name, k); }
+
+std::string amount11(double value) { return runtime::AMOUNT_TEXT(value, 11, true); }
+
+std::string trimmed_amount(double value) { return runtime::TRIM(amount11(value)); }
+
+std::string count_text(int n, int width) {
+  std::string t = std::to_string(n);
+  if (static_cast<int>(t.size()) < width) t.insert(0, static_cast<std::size_t>(width) - t.size(), ' ');
+  return t;
+}
+
+bool report_failure() {
+  if (items().error_code() == 0) return false;
+  recfiles::XSAM_REPORT(items());
+  return true;
+}
+
+}  // namespace app::openitems

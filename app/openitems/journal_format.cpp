@@ -1,0 +1,103 @@
+// The line format of the invoice journal: one reader and one writer for every module.
+#include <cerrno>
+#include <cmath>
+
+#include "app/openitems/openitems.h"
+#include "platform/dos_files.h"
+#include "runtime/files.h"
+#include "runtime/numbers.h"
+#include "runtime/startup.h"
+#include "vars/vars.h"
+
+namespace app::openitems {
+
+namespace {
+
+// 1-based first position and width of each field.
+struct Field {
+  int position;
+  int width;
+};
+constexpr Field kMarker{1, 2}, kNumber{3, 8}, kDate{11, 8}, kName{19, 40}, kDocument{59, 40};
+constexpr int kFirstAmount = 99, kAmountWidth = 11;
+
+constexpr char kEndOfFile = 0x1A;  // a DOS editor may end a text file with Ctrl-Z
+// The journal is read only this far; at 177 bytes a line that is over a million bookings.
+constexpr std::size_t kReadLimit = 256u << 20;
+constexpr int kAccessDenied = 5;
+
+std::string field(std::string_view text, Field f) {
+  std::string out(static_cast<std::size_t>(f.width), ' ');
+  const auto start = static_cast<std::size_t>(f.position - 1);
+  if (start < text.size()) {
+    const std::string_view piece = text.substr(start, static_cast<std::size_t>(f.width));
+    out.replace(0, piece.size(), piece);
+  }
+  return out;
+}
+
+double amount(std::string_view text, int k) {
+  const double value =
+      runtime::TEXT_TO_REAL(field(text, {kFirstAmount + k * kAmountWidth, kAmountWidth}));
+  return std::isfinite(value) ? value : 0;
+}
+
+std::string amount_text(double value) { return runtime::AMOUNT_TEXT(value, kAmountWidth, true); }
+
+}  // namespace
+
+std::string journal_line_text(const JournalLine& line) {
+  std::string out = vars::V_PAD(line.marker, kMarker.width) + vars::V_PAD(line.number, kNumber.width) +
+                    vars::V_PAD(line.date, kDate.width) + vars::V_PAD(line.name, kName.width) +
+                    vars::V_PAD(line.document, kDocument.width) + amount_text(line.final_amount);
+  for (double b : line.base) out += amount_text(b);
+  for (double v : line.vat) out += amount_text(v);
+  return out;
+}
+
+JournalLine parse_journal_line(std::string_view text) {
+  JournalLine line;
+  line.marker = field(text, kMarker);
+  line.number = field(text, kNumber);
+  line.date = field(text, kDate);
+  line.name = field(text, kName);
+  line.document = field(text, kDocument);
+  line.final_amount = amount(text, 0);
+  for (int k = 0; k < 3; ++k) {
+    line.base[static_cast<std::size_t>(k)] = amount(text, 1 + k);
+    line.vat[static_cast<std::size_t>(k)] = amount(text, 4 + k);
+  }
+  return line;
+}
+
+std::vector<JournalLine> parse_journal(std::string_view bytes) {
+  if (const std::size_t eof = bytes.find(kEndOfFile); eof != std::string_view::npos)
+    bytes = bytes.substr(0, eof);
+  std::vector<JournalLine> lines;
+  for (std::size_t end = bytes.find('\n'); end != std::string_view::npos;
+       end = bytes.find('\n')) {
+    std::string_view text = bytes.substr(0, end);
+    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+    lines.push_back(parse_journal_line(text));
+    bytes.remove_prefix(end + 1);
+  }
+  return lines;
+}
+
+std::vector<JournalLine> read_journal() {
+  if (!runtime::FILE_EXISTS(kJournalFile)) return {};
+  errno = 0;
+  std::string bytes;
+  if (!platform::read_file_prefix(kJournalFile, kReadLimit, bytes))
+    runtime::RUN_ERROR(errno != 0 ? runtime::dos_error_number(errno, false) : 100);
+  return parse_journal(bytes);
+}
+
+void append_journal_line(const JournalLine& line) {
+  const int e = platform::append_line(kJournalFile, journal_line_text(line) + "\r\n", kEndOfFile);
+  if (e == 0) return;
+  // A link or a directory in place of the journal is refused as access denied.
+  runtime::RUN_ERROR(e == ELOOP || e == EINVAL ? kAccessDenied : runtime::dos_error_number(e, true));
+}
+
+}  // namespace app::openitems

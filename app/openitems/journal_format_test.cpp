@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/openitems/openitems.h"
+#include "app/openitems/openitems_testing.h"
+#include "runtime/startup.h"
+
+namespace app::openitems {
+namespace {
+
+std::string pad(std::string text, std::size_t width) {
+  text.resize(width, ' ');
+  return text;
+}
+
+JournalLine invoice() {
+  JournalLine l;
+  l.marker = std::string(kInvoiceMarker);
+  l.number = "00000123";
+  l.date = "24.12.26";
+  l.name = "Muster GmbH";
+  l.document = "RECHNUNG 00000123";
+  l.final_amount = 119;
+  l.base = {100, 0, 0};
+  l.vat = {19, 0, 0};
+  return l;
+}
+
+// The line of invoice() written out by hand, field by field.
+const std::string kInvoiceText = "~R00000123" "24.12.26" + pad("Muster GmbH", 40) +
+                                 pad("RECHNUNG 00000123", 40) + "     119.00" "     100.00" +
+                                 "       0.00" "       0.00" "      19.00" "       0.00" +
+                                 "       0.00";
+
+TEST(JournalLineText, FieldsStandAtTheirPositions) {
+  ASSERT_EQ(kInvoiceText.size(), kJournalLineLength);
+  EXPECT_EQ(journal_line_text(invoice()), kInvoiceText);
+
+  JournalLine credit = invoice();
+  credit.marker = std::string(kCreditNoteMarker);
+  credit.name = std::string(45, 'N');  // cut to its 40 characters
+  credit.final_amount = -119;
+  credit.vat = {-19, 0, -0.004};  // rounds to a zero amount
+  const std::string text = journal_line_text(credit);
+  ASSERT_EQ(text.size(), kJournalLineLength);
+  EXPECT_EQ(text.substr(0, 2), "~G");
+  EXPECT_EQ(text.substr(18, 40), std::string(40, 'N'));
+  EXPECT_EQ(text.substr(58, 40), pad("RECHNUNG 00000123", 40));
+  EXPECT_EQ(text.substr(98, 11), "    -119.00");
+  EXPECT_EQ(text.substr(142, 11), "     -19.00");
+  EXPECT_EQ(text.substr(164, 11), "       0.00");
+}
+
+TEST(JournalReader, TakesAnyFile) {
+  const std::string line = kInvoiceText;
+  struct Case {
+    const char* label;
+    std::string bytes;
+    std::vector<double> finals;  // final amount of each line read
+  };
+  const std::vector<Case> cases = {
+      {"CrLf", line + "\r\n" + line + "\r\n", {119, 119}},
+      {"LfAlone", line + "\n" + line + "\n", {119, 119}},
+      {"CutLastLineIsNotRead", line + "\r\n" + line.substr(0, 100), {119}},
+      {"TextAfterCtrlZ", line + "\r\n\x1a" + line + "\r\n", {119}},
+      {"ShortLineReadsZero", line.substr(0, 60) + "\r\n", {0}},
+      {"AmountThatIsNoNumber", line.substr(0, 98) + "  abcdefghi\r\n", {0}},
+      {"Empty", "", {}},
+      {"OnlyALineEnd", "\n", {0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::vector<JournalLine> lines = parse_journal(c.bytes);
+    ASSERT_EQ(lines.size(), c.finals.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i].final_amount, c.finals[i]);
+  }
+
+  // A short line: its missing texts are blanks, its missing amounts 0.
+  const JournalLine short_line = parse_journal_line("~G0042");
+  EXPECT_EQ(short_line.marker, "~G");
+  EXPECT_EQ(short_line.number, "0042    ");
+  EXPECT_EQ(short_line.date, "        ");
+  EXPECT_EQ(short_line.name, std::string(40, ' '));
+  EXPECT_EQ(short_line.document, std::string(40, ' '));
+  EXPECT_EQ(journal_line_text(short_line).size(), kJournalLineLength);
+  for (double b : short_line.base) EXPECT_EQ(b, 0);
+
+  // What the writer writes reads back unchanged.
+  const JournalLine read = parse_journal_line(kInvoiceText);
+  EXPECT_EQ(journal_line_text(read), kInvoiceText);
+  EXPECT_EQ(read.name, pad("Muster GmbH", 40));
+  EXPECT_EQ(read.vat[0], 19);
+}
+
+class JournalFileTest : public testing::OpenItemsTest {};
+
+TEST_F(JournalFileTest, AppendingAddsOneCrLfLineAndDropsACutOne) {
+  EXPECT_TRUE(read_journal().empty()) << "a missing journal reads as empty";
+  append_journal_line(invoice());
+  EXPECT_EQ(app::testing::file_bytes("WG_RJ.DAT"), kInvoiceText + "\r\n");
+
+  // A write cut off by a crash: the next line does not join it.
+  runtime::testing::TempDir::write("WG_RJ.DAT", kInvoiceText + "\r\n" + kInvoiceText.substr(0, 77));
+  append_journal_line(invoice());
+  EXPECT_EQ(app::testing::file_bytes("WG_RJ.DAT"), kInvoiceText + "\r\n" + kInvoiceText + "\r\n");
+  EXPECT_EQ(read_journal().size(), 2u);
+}
+
+TEST_F(JournalFileTest, ALinkInPlaceOfTheJournalIsRefusedNotFollowed) {
+  runtime::testing::TempDir::write("elsewhere", "kept\n");
+  std::filesystem::create_symlink("elsewhere", "WG_RJ.DAT");
+  try {
+    append_journal_line(invoice());
+    ADD_FAILURE() << "the link was written through";
+  } catch (const runtime::RunError& e) {
+    EXPECT_EQ(e.error_number, 5);
+  }
+  EXPECT_EQ(app::testing::file_bytes("elsewhere"), "kept\n");
+}
+
+}  // namespace
+}  // namespace app::openitems

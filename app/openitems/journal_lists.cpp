@@ -1,0 +1,170 @@
+// The invoice journal on the screen and on paper.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "app/openitems/item_file.h"
+#include "app/openitems/lists.h"
+#include "app/openitems/openitems.h"
+#include "platform/cp437.h"
+#include "platform/shared_files.h"
+#include "print/lists/list_generator.h"
+#include "print/print.h"
+#include "runtime/dialogs.h"
+#include "runtime/keys.h"
+#include "runtime/numbers.h"
+#include "runtime/screen.h"
+#include "runtime/startup.h"
+#include "runtime/text.h"
+#include "vars/vars.h"
+
+namespace app::openitems {
+
+namespace {
+
+constexpr std::string_view kHeading = "Datum     Beleg/Buchungstext                             Betrag";
+constexpr int kPageLines = 50;
+constexpr std::int16_t kNoMoreLines = -1;
+
+// The journal's lines with their source position, shared by both lists.
+class JournalSource {
+ protected:
+  explicit JournalSource(std::vector<JournalLine> lines) : lines_(std::move(lines)) {}
+  void first(std::int16_t& status) {
+    next_ = 0;
+    status = lines_.empty() ? kNoMoreLines : 0;
+  }
+  void next(std::int16_t& status) {
+    ++next_;
+    status = next_ < lines_.size() ? 0 : kNoMoreLines;
+  }
+  const JournalLine& current() const { return lines_[next_]; }
+
+ private:
+  std::vector<JournalLine> lines_;
+  std::size_t next_ = 0;
+};
+
+class JournalScreenList : public print::lists::BILDLISTE, JournalSource {
+ public:
+  explicit JournalScreenList(std::vector<JournalLine> lines)
+      : BILDLISTE(0, 0, "Rechnungsjournal:", kHeading), JournalSource(std::move(lines)) {}
+
+  void read_first_record() override { first(status); }
+  void read_next_record() override { next(status); }
+  void show_record() override {
+    const JournalLine& l = current();
+    runtime::WRITELN(l.date + "  " + l.document + "  " + amount11(l.final_amount));
+    runtime::WRITELN(runtime::SPACES(10) + l.name);
+    line_count = static_cast<std::int16_t>(line_count + 2);
+    sum_ += l.final_amount;
+  }
+  void before_list_end_rule() override { runtime::WRITELN("Summe: " + trimmed_amount(sum_)); }
+
+ private:
+  double sum_ = 0;
+};
+
+class JournalPrintList : public print::lists::DRUCKLISTE, JournalSource {
+ public:
+  explicit JournalPrintList(std::vector<JournalLine> lines)
+      : DRUCKLISTE(kPageLines, 0, "Rechnungsjournal",
+                   "KORVALIS Rechnungsjournal per " + vars::V_GET("datum", 1), kHeading),
+        JournalSource(std::move(lines)) {}
+
+  void open_output() override { status = print::DR_JOB_OEFFNEN(kListJob); }
+  void read_first_record() override {
+    first(status);
+    if (status != 0) return;
+    runtime::CLEAR_SCREEN();
+    runtime::MESSAGE_BOX(0, 0, "Rechnungsjournal:\\Die Mehrwertsteuer gesondert\\ausweisen (J/N)?\\");
+    const int choice = runtime::CHOOSE_KEY("nNjJ");
+    if (choice < 0) status = 27;
+    with_vat_ = choice >= 3;
+  }
+  void read_next_record() override { next(status); }
+  void print_record() override {
+    const JournalLine& l = current();
+    std::vector<int> rates;
+    if (with_vat_)
+      for (int k = 0; k < 3; ++k)
+        if (shown(l.vat[static_cast<std::size_t>(k)], l.base[static_cast<std::size_t>(k)]))
+          rates.push_back(k);
+    const int lines = 2 + (with_vat_ ? static_cast<int>(rates.size()) + 1 : 0);
+    if (!first_line && lines_left() < lines) {
+      page_break = true;
+      return;
+    }
+    print_text(margin + l.date + "  " + l.document + "  " + amount11(l.final_amount));
+    new_line();
+    print_text(margin + runtime::SPACES(10) + l.name);
+    new_line();
+    if (with_vat_) {
+      for (int k : rates)
+        vat_line(k, l.vat[static_cast<std::size_t>(k)], l.base[static_cast<std::size_t>(k)]);
+      new_line();
+    }
+    line_count = static_cast<std::int16_t>(line_count + lines);
+    final_sum_ += l.final_amount;
+    for (std::size_t k = 0; k < 3; ++k) {
+      base_sums_[k] += l.base[k];
+      vat_sums_[k] += l.vat[k];
+    }
+  }
+  void before_list_end_rule() override {
+    print_text(margin + "Summe: " + trimmed_amount(final_sum_));
+    new_line();
+    if (!with_vat_) return;
+    for (int k = 0; k < 3; ++k) {
+      const auto i = static_cast<std::size_t>(k);
+      if (shown(vat_sums_[i], base_sums_[i])) vat_line(k, vat_sums_[i], base_sums_[i]);
+    }
+  }
+
+ private:
+  // A rate is shown unless its VAT plus its base come to 0.
+  static bool shown(double vat, double base) { return runtime::ROUND2(vat + base) != 0; }
+  void vat_line(int k, double vat, double base) {
+    print_text(margin + "          MwSt " + vars::V_GET("st_mwst", k + 1) + "% " + amount11(vat) +
+               " aus DM" + amount11(base));
+    new_line();
+  }
+
+  bool with_vat_ = false;
+  double final_sum_ = 0;
+  std::array<double, 3> base_sums_{}, vat_sums_{};
+};
+
+// The journal's lines; the "no bookings" box when there are none.
+bool journal_lines(std::vector<JournalLine>& lines) {
+  lines = read_journal();
+  if (!lines.empty()) return true;
+  runtime::CLEAR_SCREEN();
+  runtime::MESSAGE_BOX(0, 0, "Rechnungsjournal:\\Es sind keine Buchungen\\gespeichert!\\");
+  runtime::WAIT_KEY();
+  return false;
+}
+
+}  // namespace
+
+void show_journal() {
+  std::vector<JournalLine> lines;
+  if (!journal_lines(lines)) return;
+  JournalScreenList list(std::move(lines));
+  print::lists::LISTENANZEIGE(list);
+}
+
+void print_journal() {
+  std::vector<JournalLine> lines;
+  if (!journal_lines(lines)) return;
+  JournalPrintList list(std::move(lines));
+  print::lists::LISTENDRUCK(list);
+  if (list.status != 0) return;
+  runtime::CLEAR_SCREEN();
+  runtime::MESSAGE_BOX(0, 0, "Rechnungsjournal:\\Die Daten jetzt\\löschen (J/N)?\\"_cp);
+  if (runtime::CHOOSE_KEY("nNjJ") < 3) return;
+  const int e = platform::shared_delete(kJournalFile);
+  if (e != 0 && e != platform::kDosFileNotFound) runtime::RUN_ERROR(e);
+}
+
+}  // namespace app::openitems

@@ -1,0 +1,98 @@
+// Open items ("Offene Posten"), the customer statement, the invoice journal "WG_RJ.DAT" and
+// dunning.
+//
+// The open items live in "2_MAHN.DAT" (the ma_ variables, index 1 on ma_nr, index 2 on
+// ma_kuid), the dunning texts in "2_MTEX.DAT" (mt_titel, mt_text; record n = level n). Both
+// files are opened by the data-file module; this module only reads and writes records.
+// Other modules use the operations below and never the masks or files of this one.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace app::openitems {
+
+// ---- the OP menu -----------------------------------------------------------------------
+
+// "OP-Verwaltung": screen lists, printer lists, dunning, payment, maintenance, dunning texts.
+void open_items_menu();
+
+// ---- open items ------------------------------------------------------------------------
+
+// The selection dialog on index 1 under the caller's title. Returns the file status: 0 when
+// an item was chosen (it is then the current record and in the ma_ variables), 27 for ESC,
+// else a file error that has been shown.
+std::int16_t PICK_OPEN_ITEM(std::string_view title);
+
+// Adds the item held in the ma_ variables (ADDREC) and shows a file error. Returns the file
+// status, 0 when the item was added.
+std::int16_t add_open_item();
+
+// ---- customer statement ----------------------------------------------------------------
+
+enum class StatementCall {
+  kMenu,    // a customer without items gets the "no items" box
+  kSilent,  // a customer without items shows nothing (the recipient entry of an invoice)
+};
+
+// The open items of the current customer record (ku_id) as a screen list. Returns 27 when
+// the user left the list with ESC, else 0 (also when there was nothing to show).
+std::int16_t CUSTOMER_STATEMENT(StatementCall call);
+
+// ---- invoice journal -------------------------------------------------------------------
+
+inline constexpr std::string_view kJournalFile = "WG_RJ.DAT";
+inline constexpr std::size_t kJournalLineLength = 175;  // without the CR LF
+inline constexpr std::string_view kInvoiceMarker = "~R";
+inline constexpr std::string_view kCreditNoteMarker = "~G";
+
+// One line of the journal. Credit notes carry negative amounts; the writer stores the
+// amounts as given.
+struct JournalLine {
+  std::string marker;    // positions 1-2: kInvoiceMarker or kCreditNoteMarker
+  std::string number;    // 3-10: document number
+  std::string date;      // 11-18: document date "dd.mm.yy"
+  std::string name;      // 19-58: the customer's accounting name or "Direktfakturierung"
+  std::string document;  // 59-98: "RECHNUNG " / "GUTSCHRIFT " + number
+  double final_amount = 0;       // 99-109
+  std::array<double, 3> base{};  // 110-142: net base per VAT rate
+  std::array<double, 3> vat{};   // 143-175: VAT per rate
+};
+
+// The 175 characters of a line (without line end): texts padded or cut to their widths,
+// amounts as 11-character texts with 2 decimals, zero as "0.00".
+std::string journal_line_text(const JournalLine& line);
+// Fields by position; a short line reads its missing texts as blanks and its missing
+// amounts as 0, an amount that is no number as 0.
+JournalLine parse_journal_line(std::string_view text);
+// The lines of a journal file's bytes: lines end at LF (a CR before it is dropped), text
+// after Ctrl-Z is ignored, and a last piece without a line end, a write cut off, is not read.
+std::vector<JournalLine> parse_journal(std::string_view bytes);
+// The journal in the current directory; empty when the file is missing or empty.
+std::vector<JournalLine> read_journal();
+// Appends the line with CR LF to "WG_RJ.DAT" in one write, creating the file when missing;
+// a cut-off last line is removed first. A failure (also a symbolic link in place of the
+// file, which is refused and not followed) is a run-time I/O error that ends the program
+// through RUN_ERROR.
+void append_journal_line(const JournalLine& line);
+
+// ---- dunning ---------------------------------------------------------------------------
+
+// The sort key of a date: "dd.mm.yy" gives "yymmdd", anything not 8 characters long six
+// blanks (before every real date, so an item without a due date is always due).
+std::string dunning_date_key(std::string_view date);
+
+// Replaces the first "##RE_NR#", "#RE_DAT#" and "##BETRAG###" of a text line in place
+// with the given texts (8, 8 and 11 characters); the line keeps its length.
+std::string replace_placeholders(std::string line, std::string_view number,
+                                 std::string_view date, std::string_view amount);
+
+// "Mahnungen drucken": the letters of every item whose next level has fallen due.
+void dunning_run();
+// "Mahntexte bearbeiten": the title and 16 text lines of each level.
+void dunning_texts_editor();
+
+}  // namespace app::openitems
