@@ -200,10 +200,17 @@ void show_box(const std::string& text) {
   runtime::WAIT_KEY();
 }
 
+// The names in lines of at most 40 characters, so that the box stays on the screen.
 std::string joined(const std::vector<std::string>& names) {
-  std::string out;
-  for (const std::string& n : names) out += " " + n + "\\";
-  return out;
+  std::string out, line;
+  for (const std::string& n : names) {
+    if (!line.empty() && line.size() + n.size() + 2 > 40) {
+      out += " " + line + ",\\";
+      line.clear();
+    }
+    line += (line.empty() ? "" : ", ") + n;
+  }
+  return line.empty() ? out : out + " " + line + "\\";
 }
 
 }  // namespace

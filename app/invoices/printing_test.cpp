@@ -14,6 +14,7 @@
 #include "app/invoices/working_set.h"
 #include "platform/cp437.h"
 #include "print/print.h"
+#include "recfiles/net_io.h"
 #include "recfiles/recfiles.h"
 #include "runtime/numbers.h"
 
@@ -118,7 +119,7 @@ TEST_F(PrintingTest, TwentyOneLinesPrintTwoPagesWithTheCarryOver) {
   const std::string a = invoice_line("A1", "2", "Stk", "Ordner", " ", "", "5.00", "10.00");
   for (int n = 1; n <= 21; ++n) working_set().line(n) = a;
   vars::V_SET("r_zbe", 1, "0");
-  vars::V_SET("r_tex1", 1, "0");
+  vars::V_SET("r_tex1", 1, "15");  // above 10 (an archived invoice): printed as none
   vars::V_SET("r_tex2", 1, "");
 
   // Page 1: twenty lines, the carry-over of 200.00 and FF. Page 2: the carry-over from page
@@ -363,6 +364,68 @@ TEST_F(BookingTest, ABookingRecordsItsOwnInvoiceAfterAnAbortedRun) {
   EXPECT_EQ(file_bytes("WG_RJ.DAT"),
             journal_line("~R", "Meier Buchhaltung", "RECHNUNG 4711    ",
                          {"24.99", "21.00", "0.00", "0.00", "3.99", "0.00", "0.00"}));
+}
+
+TEST_F(BookingTest, WithoutAnInvoiceTypeTheTypeIsAskedFirst) {
+  working_set().type = kNoType;
+  console.type({"3", "\x1b", "0"});  // ESC at the type question: back to the print menu
+  print_menu();
+  EXPECT_FALSE(std::filesystem::exists("BELEG.TXT"));
+  console.type({"3", "2", "n", "n", "n", "0"});
+  print_menu();
+  EXPECT_EQ(working_set().type, kGrossInvoice);
+  EXPECT_NE(file_bytes("BELEG.TXT").find("Endbetrag:  " + right("13.00", 11) + "DM"),
+            std::string::npos);
+}
+
+TEST_F(BookingTest, AFailedStockWriteIsShownAndEndsTheStep) {
+  vars::V_SET("ar_nr", 1, "A2");
+  vars::V_SET("ar_bestand", 1, "10");
+  xsam_file(kArticleFile).ADDREC();
+  working_set().line(2) = invoice_line("A2", "1", "Stk", "Mappe", " ", "", "1.00", "1.00");
+  console.type({"2", "j", " ", "0"});  // delivery note: stock only; a key for the error box
+  recfiles::net_io_fail_writes_after(0);
+  print_menu();
+  recfiles::net_io_clear_faults();
+  bool reported = false;
+  for (const auto& image : console.images_at_waits())
+    reported |= app::testing::image_text(image).find("2_ARTI.DAT") != std::string::npos;
+  EXPECT_TRUE(reported);
+  ASSERT_TRUE(articles::FIND_ARTICLE("A2"));
+  EXPECT_DOUBLE_EQ(vars::V_GETREAL("ar_bestand", 1), 10);  // not booked after the error
+}
+
+// The e-invoice written at booking is due exactly what the printed invoice asks for, and the
+// official rules accept it.
+TEST_F(BookingTest, TheEinvoiceOfABookingIsDueThePrintedAmount) {
+  const std::pair<const char*, const char*> seller[] = {
+      {"er_name", "Muster GmbH"},       {"er_strasse", "Lindenweg 4"}, {"er_plz", "10115"},
+      {"er_ort", "Berlin"},             {"er_ustid", "DE123456789"},   {"er_kontakt", "Erika Muster"},
+      {"er_telefon", "030 1234567"},    {"er_email", "rechnung@muster.de"},
+      {"er_iban", "DE89 3704 0044 0532 0130 00"}, {"er_aktiv", "J"},
+      {"er_bed", "Zahlbar sofort ohne Abzug."}};
+  for (const auto& [name, value] : seller) vars::V_SET(name, 1, value);
+  vars::V_SET("r_adr", 2, "Hauptstr. 1");
+  vars::V_SET("r_adr", 3, "80331 M\x81nchen");
+  vars::V_SET("ku_tel", 2, "info@meier.de");
+  xsam_file(kCustomerFile).SUCHE(1, "MEIER     ");
+  xsam_file(kCustomerFile).REWRITE();
+  vars::V_SET("r_rabatt", 1, "5");
+  vars::V_SET("r_abschlag", 1, "5.00");
+  working_set().line(4) = invoice_line("A1", "3", "Stk", "Mappe", "1", "", "3.33", "9.99");
+  console.type({"3", "n", "j", " ", "n", "0"});
+  print_menu();
+  const std::string printed_doc = file_bytes("BELEG.TXT");
+  const std::string label = " Zu Zahlen:  ";
+  const std::size_t at = printed_doc.find(label);
+  ASSERT_NE(at, std::string::npos);
+  std::string due = printed_doc.substr(at + label.size(), 11);
+  due.erase(0, due.find_first_not_of(' '));
+  const std::string xml = file_bytes("XRECHNG/4711.XML");
+  EXPECT_NE(xml.find("<ram:DuePayableAmount>" + due + "</ram:DuePayableAmount>"), std::string::npos)
+      << due;
+  const std::string command = std::string("'") + KORVALIS_EINVOICE_VALIDATE + "' XRECHNG/4711.XML";
+  EXPECT_EQ(std::system(command.c_str()), 0);
 }
 
 }  // namespace
