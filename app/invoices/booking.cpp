@@ -86,15 +86,16 @@ bool BOOK_JOURNAL(BookAs as, const BookingAmounts& amounts) {
   const bool customer = recipient_is_customer();
   line.name = customer ? vars::V_GET("ku_buha", 1) : std::string("Direktfakturierung");
   openitems::append_journal_line(line);
+  // The number file names the last document in the journal: it follows the journal line at
+  // once, so that a failed customer write below cannot leave it behind.
+  write_invoice_number_file();
   if (customer) {
     const double turnover = vars::V_GETREAL("ku_umsatz", 1) + sign * amounts.final_amount;
     vars::V_SET("ku_umsatz", 1, runtime::AMOUNT_TEXT(turnover, 11, false));
     recfiles::XSAM& file = xsam_file(kCustomerFile);
     file.REWRITE();
     recfiles::XSAM_REPORT(file);
-    if (file.error_code() != 0) return true;
   }
-  write_invoice_number_file();
   return true;
 }
 

@@ -54,8 +54,14 @@ void book(BookAs as, bool stock_only = false) {
   BOOK_DUNNING(as, amounts);
 }
 
-// The invoice type must be known before a totals block can be printed.
-bool type_known() { return working_set().type >= kNetInvoice || choose_type(); }
+// The invoice type must be known before a totals block can be printed; a type other than
+// 1..3 (an archived invoice may bring one) is asked again.
+bool type_known() {
+  WorkingSet& ws = working_set();
+  if (ws.type >= kNetInvoice && ws.type <= kGrossWithoutVat) return true;
+  ws.type = kNoType;
+  return choose_type();
+}
 
 void print_offer(bool duplicate) {
   runtime::CLEAR_SCREEN();

@@ -378,6 +378,34 @@ TEST_F(BookingTest, WithoutAnInvoiceTypeTheTypeIsAskedFirst) {
             std::string::npos);
 }
 
+TEST_F(BookingTest, ATypeOutsideOneToThreeIsAskedAgain) {
+  working_set().type = 7;  // as an archived invoice can bring it
+  console.type({"3", "1", "n", "n", "n", "0"});
+  print_menu();
+  EXPECT_EQ(working_set().type, kNetInvoice);
+  bool asked = false;
+  for (const auto& image : console.images_at_waits())
+    asked |= app::testing::image_text(image).find("Rechnungstyp festlegen:") != std::string::npos;
+  EXPECT_TRUE(asked);
+  EXPECT_NE(file_bytes("BELEG.TXT").find("Zwischensumme ohne MwSt:"), std::string::npos);
+}
+
+// The journal line is written: the number file names it even when the turnover cannot be
+// stored.
+TEST_F(BookingTest, AFailedTurnoverWriteStillRecordsTheInvoiceNumber) {
+  std::filesystem::remove("2_RENR.DAT");
+  console.type({"3", "n", "j", " ", "n", "0"});  // a key for the error box
+  recfiles::net_io_fail_writes_after(0);
+  print_menu();
+  recfiles::net_io_clear_faults();
+  bool reported = false;
+  for (const auto& image : console.images_at_waits())
+    reported |= app::testing::image_text(image).find("2_KUND.DAT") != std::string::npos;
+  EXPECT_TRUE(reported);
+  EXPECT_NE(file_bytes("WG_RJ.DAT").find("RECHNUNG 4711"), std::string::npos);
+  EXPECT_EQ(file_bytes("2_RENR.DAT"), "4711\r\n");
+}
+
 TEST_F(BookingTest, AFailedStockWriteIsShownAndEndsTheStep) {
   vars::V_SET("ar_nr", 1, "A2");
   vars::V_SET("ar_bestand", 1, "10");
