@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "masks/masks.h"
 #include "platform/headless_console.h"
 #include "print/print.h"
 #include "recfiles/recfiles.h"
@@ -17,7 +18,6 @@
 #include "tests/e2e/korvalis_e2e.h"
 #include "tests/e2e/xterm_keys.h"
 #include "vars/vars.h"
-#include "masks/masks.h"
 
 namespace e2e {
 namespace {
@@ -51,19 +51,15 @@ constexpr int kFormOffset = 2;
 // The master data: letterhead, sender block, place, VAT rates 19, 7 and 0, form offset 2,
 // texts and terms numbered to tell them apart.
 std::string master_data() {
-  std::vector<std::string> lines(41);
-  lines[0] = "KORV+ Stammdaten";
-  lines[1] = kCompany;
-  for (int k = 0; k < 3; ++k) lines[static_cast<std::size_t>(2 + k)] = kHeadLines[static_cast<std::size_t>(k)];
-  for (int k = 1; k <= 10; ++k) lines[static_cast<std::size_t>(4 + k)] = "Text " + std::to_string(k);
-  for (int k = 1; k <= 10; ++k) lines[static_cast<std::size_t>(14 + k)] = "Bedingung " + std::to_string(k);
-  for (int k = 0; k < 6; ++k) lines[static_cast<std::size_t>(25 + k)] = kSender[static_cast<std::size_t>(k)];
-  for (int k = 0; k < 4; ++k) lines[static_cast<std::size_t>(31 + k)] = "*";
-  lines[35] = " 19 ";
-  lines[36] = "  7 ";
-  lines[37] = "  0 ";
-  lines[38] = kPlace;
-  lines[40] = std::to_string(kFormOffset);
+  std::vector<std::string> lines = {"KORV+ Stammdaten", kCompany};
+  for (const std::string& h : kHeadLines) lines.push_back(h);
+  for (int k = 1; k <= 10; ++k) lines.push_back("Text " + std::to_string(k));
+  for (int k = 1; k <= 10; ++k) lines.push_back("Bedingung " + std::to_string(k));
+  for (const std::string& a : kSender) lines.push_back(a);
+  for (const char* l : {"*", "*", "*", "*", " 19 ", "  7 ", "  0 "}) lines.push_back(l);
+  lines.push_back(kPlace);
+  lines.push_back("");
+  lines.push_back(std::to_string(kFormOffset));
   return crlf_lines(lines);
 }
 
