@@ -187,24 +187,63 @@ bool read_file_prefix(std::string_view name, std::size_t max_bytes, std::string&
   return true;
 }
 
-int write_whole_file(std::string_view name, std::string_view bytes) {
-  if (is_null_device(name)) return 0;
-  const std::string path = resolve_name(name);
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return errno;
+namespace {
+
+// Commits a directory's entries; file systems that cannot do so (EINVAL) have nothing to do.
+int commit_directory(const std::string& dir) {
+  const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return dos_error_number(errno, true);
+  const int result = fsync(fd) == 0 || errno == EINVAL ? 0 : dos_error_number(errno, true);
+  close(fd);
+  return result;
+}
+
+// Writes all bytes to fd; a short write without an error (a full disk) counts as one.
+int write_all(int fd, std::string_view bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int e = errno;
-      close(fd);
-      return e;
-    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return dos_error_number(errno, true);
+    if (n == 0) return dos_error_number(ENOSPC, true);
     done += static_cast<std::size_t>(n);
   }
-  if (close(fd) != 0) return errno;
   return 0;
+}
+
+// Creates a new hidden file beside path, ".<name>.<pid>-<n>.tmp", never an existing one;
+// the file descriptor, or minus the DOS error number.
+int create_temporary(const std::string& dir, const std::string& base, std::string& temp) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temp = (dir == "." ? std::string() : dir + "/") + "." + base + "." +
+           std::to_string(getpid()) + "-" + std::to_string(attempt) + ".tmp";
+    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd >= 0 ? fd : -dos_error_number(errno, true);
+  }
+  return -dos_error_number(EEXIST, true);
+}
+
+}  // namespace
+
+int write_whole_file(std::string_view name, std::string_view bytes) {
+  if (is_null_device(name)) return 0;
+  const std::string path = resolve_name(name);
+  auto [dir, base] = split_dir(path);
+  std::string temp;
+  const int fd = create_temporary(dir, base, temp);
+  if (fd < 0) return -fd;
+  // The new file keeps the permissions of the plain file it replaces.
+  struct stat old {};
+  if (lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) (void)fchmod(fd, old.st_mode & 07777);
+  int result = write_all(fd, bytes);
+  if (result == 0 && fsync(fd) != 0) result = dos_error_number(errno, true);
+  if (close(fd) != 0 && result == 0) result = dos_error_number(errno, true);
+  if (result == 0 && rename(temp.c_str(), path.c_str()) != 0) result = dos_error_number(errno, true);
+  if (result != 0) {
+    unlink(temp.c_str());
+    return result;
+  }
+  return commit_directory(dir);
 }
 
 }  // namespace platform

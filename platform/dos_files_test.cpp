@@ -1,4 +1,5 @@
 #include "platform/dos_files.h"
+#include "platform/file_limit_testing.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -196,7 +197,45 @@ TEST_F(DosFilesTest, WriteWholeFile) {
   EXPECT_EQ(write_whole_file("NUL.TXT", "ignored"), 0);
   EXPECT_EQ(names(find_entries("*.*")), (std::vector<std::string>{"NEW.DAT", "Old.Dat"}));
 
-  EXPECT_EQ(write_whole_file("missing/X.DAT", "x"), ENOENT);
+  EXPECT_EQ(write_whole_file("missing/X.DAT", "x"), 2);
+}
+
+TEST_F(DosFilesTest, WholeFileReplacedOrKeptAtEveryCut) {
+  const std::string old_bytes = "old settings\r\n";
+  const std::string new_bytes(3000, 'n');
+  testing::expect_old_or_new_at_every_cut("SET.DAT", old_bytes, new_bytes, [&] {
+    const int e = write_whole_file("SET.DAT", new_bytes);
+    EXPECT_TRUE(e == 0 || e == 101) << e;  // a full disk is a write fault
+    return e == 0;
+  });
+  // A first save that fails leaves no file at all.
+  testing::expect_old_or_new_at_every_cut("FIRST.DAT", "", "abc", [] {
+    return write_whole_file("FIRST.DAT", "abc") == 0;
+  });
+}
+
+TEST_F(DosFilesTest, WholeFileReplacesLinksAndKeepsPermissions) {
+  // A link of the name is replaced by the file; its target is not written.
+  make("target", "target bytes");
+  fs::create_symlink("target", "LINK.DAT");
+  ASSERT_EQ(write_whole_file("LINK.DAT", "saved"), 0);
+  EXPECT_FALSE(fs::is_symlink("LINK.DAT"));
+  EXPECT_EQ(slurp("LINK.DAT"), "saved");
+  EXPECT_EQ(slurp("target"), "target bytes");
+
+  make("MODE.DAT", "x");
+  ASSERT_EQ(chmod("MODE.DAT", 0640), 0);
+  ASSERT_EQ(write_whole_file("MODE.DAT", "y"), 0);
+  struct stat st {};
+  ASSERT_EQ(stat("MODE.DAT", &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+
+  // A name that cannot be replaced (a directory) fails and leaves nothing behind.
+  fs::create_directory("ADIR");
+  EXPECT_NE(write_whole_file("ADIR", "x"), 0);
+  EXPECT_TRUE(fs::is_directory("ADIR"));
+  EXPECT_EQ(names(find_entries("*.*")), (std::vector<std::string>{"ADIR", "LINK.DAT", "MODE.DAT", "target"}));
+  EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 4);
 }
 
 TEST(LocalTime, BrokenDownInTheLocalZone) {

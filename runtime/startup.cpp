@@ -188,22 +188,6 @@ void RUN_ERROR(int error_number, std::source_location where) {
   throw RunError{error_number, {module_number(where.file_name()), where.line()}};
 }
 
-int dos_error_number(int e, bool writing) {
-  switch (e) {
-    case ENOENT: return 2;
-    case ENOTDIR: return 3;
-    case EMFILE:
-    case ENFILE: return 4;
-    case EACCES:
-    case EPERM: return 5;
-    case EBADF: return 6;
-    case ENOSPC: return 101;
-    case EROFS: return 150;
-    case ENOMEM: return 203;
-    default: return writing ? 101 : 100;
-  }
-}
-
 std::string error_explanation(int n) {
   switch (n) {
     case 4: return std::string("Zu viele Dateien (in CONFIG.SYS wird FILES=20 benötigt)."_cp);

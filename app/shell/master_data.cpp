@@ -113,7 +113,7 @@ void SAVE_MASTER_DATA() {
     file += "\r\n";
   }
   if (const int e = platform::write_whole_file(kMasterDataFile, file); e != 0)
-    runtime::RUN_ERROR(runtime::dos_error_number(e, true));
+    runtime::RUN_ERROR(e);
 }
 
 }  // namespace app
