@@ -107,7 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
         NavigationCase{"PgUpGoesToFirstEditable", "T", kRow, 4, {kPgUp}, "a[0]"},
         NavigationCase{"OtherLeavingKeyStays", "T", kRow, 3, {kF5}, "c[0]"},
         NavigationCase{"SingleFieldKeepsIt", "T", kSingle, 0, {kTab, kShiftTab, kUp, kDown, kPgUp, kPgDn},
-                       "a[0]"}));
+                       "a[0]"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MaskTest, EnterOnTheLastEditableFieldCompletesTheMask) {
   MASKE m(25, 100);

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <poll.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -442,8 +443,15 @@ TEST(TerminalConsoleOutput, EveryByteArrivesAlsoWhenTheDescriptorDoesNotBlock) {
     for (const Image& img : images) con->present(img.data());
     done = true;
   });
-  std::this_thread::sleep_for(300ms);
-  EXPECT_FALSE(done) << "the output fit into the pty unread";
+  // Wait until the pty holds all it can take while the drawing goes on (its writes are
+  // refused from then on), or until the drawing ended without that.
+  bool full = false;
+  while (!done && !full) {
+    pollfd writable{pty.slave(), POLLOUT, 0};
+    full = ::poll(&writable, 1, 0) == 0;
+    if (!full) std::this_thread::sleep_for(1ms);
+  }
+  EXPECT_TRUE(full) << "the output fit into the pty unread";
   pty.start();
   drawing.join();
   ASSERT_EQ(::fcntl(pty.slave(), F_SETFL, flags), 0);

@@ -22,6 +22,15 @@ struct OptionCase {
   int mode, colour;
 };
 
+std::string name_of(const OptionCase& c) {
+  std::string name = c.kind == DisplayKind::kColour       ? "ColourTerminal"
+                     : c.kind == DisplayKind::kMonochrome ? "MonoTerminal"
+                                                          : "NoTerminal";
+  for (const auto& a : c.args) name += "_" + testing::case_name(a);
+  return name;
+}
+void PrintTo(const OptionCase& c, std::ostream* os) { *os << name_of(c); }
+
 class OptionTable : public ::testing::TestWithParam<OptionCase> {};
 
 // The whole start path: display kind of the terminal, then the option table on top.
@@ -49,7 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionCase{DisplayKind::kColour, {"/WIN"}, 0, 0},
                       OptionCase{DisplayKind::kMonochrome, {"/COLOR"}, 1, 1},
                       OptionCase{DisplayKind::kNotATerminal, {"CO80"}, 2, 1},
-                      OptionCase{DisplayKind::kColour, {"CO80X", "-MONO", "DIAG"}, 2, 1}));
+                      OptionCase{DisplayKind::kColour, {"CO80X", "-MONO", "DIAG"}, 2, 1}),
+    [](const auto& info) { return name_of(info.param); });
 
 TEST(Startup, TodayTextPadsWithBlanks) {
   EXPECT_EQ(today_text({1, 1, 2000}), " 1. 1.00");

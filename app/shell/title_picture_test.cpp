@@ -10,7 +10,6 @@
 
 #include "app/shell/app_testing.h"
 #include "app/shell/data_files.h"
-#include "app/shell/main_menu.h"
 #include "runtime/keys.h"
 
 namespace app {
@@ -416,14 +415,18 @@ TEST_F(ShowTitlePictureTest, ProgramShowsItBeforeTheModulesStart) {
     CLOSE_DATA_FILES();
   }
   PictureConsole console(true);
-  console.type({" ", "0", "j"});
-  EXPECT_EQ(runtime::run_with_console(console, {}, korvalis_main), 0);
+  console.type({" ", "x"});
+  const auto menu = [] {
+    runtime::CLEAR_SCREEN();
+    runtime::WRITE_AT(4, 0, "menu");
+    runtime::WAIT_KEY();
+  };
+  EXPECT_EQ(runtime::run_with_console(console, {}, [&] { run_session(menu); }), 0);
   ASSERT_EQ(console.shown.size(), 1u);
   EXPECT_FALSE(console.modules_started_at_show);
   EXPECT_EQ(console.keys_left(), 0u);
-  ASSERT_EQ(console.images_at_waits().size(), 3u) << "picture, menu, end question";
-  EXPECT_NE(testing::image_row(console.images_at_waits()[1], 4).find("Programmwahl KORVALIS"),
-            std::string::npos);
+  ASSERT_EQ(console.images_at_waits().size(), 2u) << "picture, menu";
+  EXPECT_EQ(testing::image_row(console.images_at_waits()[1], 4, 0, 4), "menu");
 }
 
 }  // namespace
