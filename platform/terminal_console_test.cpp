@@ -1,5 +1,4 @@
 #include <fcntl.h>
-#include <poll.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -10,6 +9,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -439,19 +439,28 @@ TEST(TerminalConsoleOutput, EveryByteArrivesAlsoWhenTheDescriptorDoesNotBlock) {
     images.push_back(img);
   }
   std::atomic<bool> done{false};
+  std::atomic<pid_t> drawing_tid{0};
   std::thread drawing([&] {
+    drawing_tid = ::gettid();
     for (const Image& img : images) con->present(img.data());
     done = true;
   });
-  // Wait until the pty holds all it can take while the drawing goes on (its writes are
-  // refused from then on), or until the drawing ended without that.
-  bool full = false;
-  while (!done && !full) {
-    pollfd writable{pty.slave(), POLLOUT, 0};
-    full = ::poll(&writable, 1, 0) == 0;
-    if (!full) std::this_thread::sleep_for(1ms);
+  // Wait until the drawing sleeps in the kernel, waiting for the pty that nobody reads to
+  // take more, or until it ended without that.
+  const auto sleeping = [&] {
+    if (drawing_tid == 0) return false;
+    std::ifstream stat("/proc/self/task/" + std::to_string(drawing_tid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const std::size_t after_name = line.rfind(')');
+    return after_name != std::string::npos && line.size() > after_name + 2 && line[after_name + 2] == 'S';
+  };
+  bool blocked = false;
+  while (!done && !blocked) {
+    std::this_thread::sleep_for(1ms);
+    blocked = sleeping() && !done;
   }
-  EXPECT_TRUE(full) << "the output fit into the pty unread";
+  EXPECT_TRUE(blocked) << "the output fit into the pty unread";
   pty.start();
   drawing.join();
   ASSERT_EQ(::fcntl(pty.slave(), F_SETFL, flags), 0);

@@ -5,9 +5,11 @@
 
 #include "platform/cp437.h"
 #include "platform/shared_files.h"
+#include "recfiles/creation_box.h"
 #include "recfiles/drive.h"
 #include "recfiles/escape_check.h"
 #include "recfiles/net_io.h"
+#include "recfiles/open_error.h"
 #include "recfiles/transfer.h"
 #include "recfiles/xsam.h"
 #include "runtime/dialogs.h"
@@ -31,21 +33,13 @@ void XSAM::ERZEUGEN() {
       break;
   }
   const std::int64_t c = layout_.capacity;
-  runtime::CLEAR_SCREEN();
-  runtime::DRAW_BOX(15, 4, 40, 6, "ERZEUGE Datei " + file_name_ + ":");
-  runtime::WRITE_AT(6, 17, "Erzeuge Satz:");
-  runtime::WRITE_AT(9, 17, std::string("Erzeugen der Datensätze 1 .. "_cp) +
-                               runtime::LONGINT_TEXT(static_cast<std::int32_t>(c)));
+  show_creation_box(file_name_, static_cast<std::int32_t>(c));
 
   error_ = 0;
   int handle = 0;
   std::int16_t r = 0;
   NET_CREATE(handle, file_name_, r);
-  if (r != 0) {
-    if (r == platform::kDosNoHandles) return set_error(e::kNoHandles, "", "ERZEUGEN");
-    if (r == platform::kDosAccessDenied) return set_error(e::kDenied, "", "ERZEUGEN");
-    return set_error(e::kCreate, "", "ERZEUGEN");
-  }
+  if (r != 0) return set_error(create_failure(r).code, "", "ERZEUGEN");
   // A creation that cannot finish removes its file, so the next OPEN_IO starts afresh
   // instead of finding a file it must refuse.
   auto close_and_delete = [&] {
@@ -95,9 +89,7 @@ void XSAM::ERZEUGEN() {
       close_and_delete();
       return;
     }
-    std::string number = runtime::LONGINT_TEXT(static_cast<std::int32_t>(s));
-    if (number.size() < 5) number.insert(0, 5 - number.size(), ' ');
-    runtime::WRITE_AT(6, 32, number);
+    show_creation_number(static_cast<std::int32_t>(s), 5);
     if (++pending < per_piece && s < c) continue;
     const std::int64_t first = s - pending + 1;
     if (write_pieces(handle, layout_.data_offset + (first - 1) * length, block.data(),
