@@ -106,7 +106,7 @@ TEST_F(SharedFilesTest, ALockHeldByAKilledProcessIsGone) {
   const pid_t pid = fork();
   if (pid == 0) {
     int fd = -1;
-    shared_open("DATA.DAT", ShareMode::kExclusive, fd);
+    if (shared_open("DATA.DAT", ShareMode::kExclusive, fd) != 0) _exit(1);
     char c = 'r';
     if (write(ready[1], &c, 1) != 1) _exit(1);
     pause();
