@@ -49,6 +49,9 @@ class Console {
   // Plain output to standard output, used before the screen takes over and in ansi mode.
   virtual void write_stdout(std::string_view bytes) = 0;
 
+  // False when keys come from a file or pipe rather than from a person at a terminal.
+  virtual bool input_is_terminal() const { return true; }
+
   // Gives the terminal back as it was found; called once at the end.
   virtual void restore() = 0;
 

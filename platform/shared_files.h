@@ -25,6 +25,7 @@ inline constexpr int kDosSeekError = 25;
 inline constexpr int kDosWriteFault = 29;
 inline constexpr int kDosReadFault = 30;
 inline constexpr int kDosGeneralFailure = 31;
+inline constexpr int kDosFileExists = 80;
 
 enum class ShareMode {
   kRead,       // read only, deny none
@@ -37,6 +38,12 @@ enum class ShareMode {
 // Creates a file or truncates an existing one, held exclusively. A file that another
 // open holds is refused with 5 and left as it is.
 [[nodiscard]] int shared_create(std::string_view name, int& fd);
+// As shared_create, for a file the program makes for itself (a file under creation): a
+// name that is a link, or anything but a plain file, is refused with 5 and never written.
+[[nodiscard]] int shared_create_own(std::string_view name, int& fd);
+// Gives the file temp_name the name name, but only while no file of that name exists (80
+// when one does; temp_name is then left as it is); the directory is committed.
+[[nodiscard]] int shared_publish(std::string_view temp_name, std::string_view name);
 // Not [[nodiscard]]: an error path closes and has nothing more to report.
 int shared_close(int fd);
 // Writes the file's data and its directory entry to stable storage.

@@ -764,7 +764,9 @@ TEST_F(PipeInputTest, EndOfInputSettlesWhatIsLeftThenEnds) {
 }
 
 TEST(TerminalConsoleSignals, EndSignalsInterruptTheKeyWait) {
-  for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+  // Every catchable signal whose default action ends the process and that is no crash.
+  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF,
+                  SIGIO, SIGPWR}) {
     SCOPED_TRACE(sig);
     int keys[2];
     ASSERT_EQ(::pipe(keys), 0);
@@ -834,8 +836,25 @@ std::pair<std::string, int> crash_on_pty(Pty& pty, int sig) {
   return {out, status};
 }
 
+TEST(TerminalConsoleSignals, AFileSizeLimitMakesTheWriteFailInsteadOfEndingTheProgram) {
+  TerminalOptions o;
+  o.in_fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  o.out_fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  {
+    auto con = open_terminal_session(o);
+    struct sigaction now{};
+    ::sigaction(SIGXFSZ, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_IGN);
+  }
+  struct sigaction after{};
+  ::sigaction(SIGXFSZ, nullptr, &after);
+  EXPECT_EQ(after.sa_handler, SIG_DFL) << "the disposition is given back";
+  ::close(o.in_fd);
+  ::close(o.out_fd);
+}
+
 TEST(TerminalConsoleCrash, CrashSignalRestoresTheTerminalBeforeTheProcessDies) {
-  for (int sig : {SIGABRT, SIGSEGV, SIGFPE, SIGBUS, SIGILL}) {
+  for (int sig : {SIGABRT, SIGSEGV, SIGFPE, SIGBUS, SIGILL, SIGQUIT, SIGTRAP, SIGSYS, SIGXCPU}) {
     SCOPED_TRACE(sig);
     Pty pty(25, 80, /*start_reading=*/false);
     termios before{};

@@ -28,6 +28,7 @@ class SixelConsole : public Console {
   std::optional<std::string> read_key(bool wait) override { return console_->read_key(wait); }
   void beep() override { console_->beep(); }
   void write_stdout(std::string_view bytes) override { console_->write_stdout(bytes); }
+  bool input_is_terminal() const override { return console_->input_is_terminal(); }
   void restore() override { console_->restore(); }
 
   bool shows_pictures() override {

@@ -9,6 +9,7 @@
 #include "platform/cp437.h"
 #include "platform/shared_files.h"
 #include "recfiles/creation_box.h"
+#include "recfiles/creation_files.h"
 #include "recfiles/drive.h"
 #include "recfiles/escape_check.h"
 #include "recfiles/net_io.h"
@@ -233,12 +234,13 @@ void BRAM_ERZEUGEN(BRAM& b) {
   show_creation_box(b.file_name, b.record_count);
   b.error_code = 0;
   std::int16_t r = 0;
-  NET_CREATE(b.handle, b.file_name, r);
+  // The file is written under its creation name and gets its name only when complete.
+  r = static_cast<std::int16_t>(create_under_creation_name(b.file_name, b.handle));
   if (r != 0) return set_error(b, create_failure(r).code);
-  // A file that could not be finished is removed: its size would refuse every later open.
+  // A file that could not be finished is removed, so the next open starts afresh.
   auto close_and_delete = [&] {
     close_handle(b);
-    NET_DELETE(b.file_name, r);
+    remove_creation_leftover(b.file_name);
   };
   set_error(b, e::kWrite);
   std::string header(kBramKind);
@@ -262,12 +264,20 @@ void BRAM_ERZEUGEN(BRAM& b) {
     BRAM_WRITE(b, n);
     if (b.error_code != 0) return close_and_delete();
   }
-  NET_CLOSE(b.handle, r);
-  b.handle = 0;
+  NET_COMMIT(b.handle, r);
   if (r != 0) {
     set_error(b, e::kWrite);
-    NET_DELETE(b.file_name, r);
-    return;
+    return close_and_delete();
+  }
+  // Another program that created the file first wins; this one opens that file.
+  const int published = publish_creation(b.file_name);
+  if (published != 0) {
+    close_and_delete();
+    if (published != platform::kDosFileExists) return set_error(b, e::kWrite);
+  } else {
+    NET_CLOSE(b.handle, r);
+    b.handle = 0;
+    if (r != 0) return set_error(b, e::kWrite);
   }
   b.error_code = 0;
   runtime::CLEAR_SCREEN();

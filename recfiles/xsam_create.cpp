@@ -6,6 +6,7 @@
 #include "platform/cp437.h"
 #include "platform/shared_files.h"
 #include "recfiles/creation_box.h"
+#include "recfiles/creation_files.h"
 #include "recfiles/drive.h"
 #include "recfiles/escape_check.h"
 #include "recfiles/net_io.h"
@@ -38,13 +39,13 @@ void XSAM::ERZEUGEN() {
   error_ = 0;
   int handle = 0;
   std::int16_t r = 0;
-  NET_CREATE(handle, file_name_, r);
+  // The file is written under its creation name and gets its name only when complete.
+  r = static_cast<std::int16_t>(create_under_creation_name(file_name_, handle));
   if (r != 0) return set_error(create_failure(r).code, "", "ERZEUGEN");
-  // A creation that cannot finish removes its file, so the next OPEN_IO starts afresh
-  // instead of finding a file it must refuse.
+  // A creation that cannot finish removes its file, so the next OPEN_IO starts afresh.
   auto close_and_delete = [&] {
     NET_CLOSE(handle, r);
-    NET_DELETE(file_name_, r);
+    remove_creation_leftover(file_name_);
   };
 
   // The header padded to exactly 3600 bytes, then "X" and the free allocation table.
@@ -102,19 +103,25 @@ void XSAM::ERZEUGEN() {
     pending = 0;
   }
 
-  // The body reaches the disk before the status byte says the file is complete.
+  // The body reaches the disk before the status byte says the file is complete, and the
+  // status before the file gets its name.
   NET_COMMIT(handle, r);
   const char done = kStatusConsistent;
   if (r == 0) net_write_at(handle, kStatusOffset, &done, 1, r);
+  if (r == 0) NET_COMMIT(handle, r);
   if (r != 0) {
     set_error(e::kWrite, "", "ERZEUGEN");
     close_and_delete();
     return;
   }
-  NET_CLOSE(handle, r);
-  if (r != 0) {
-    NET_DELETE(file_name_, r);
-    return set_error(e::kWrite, "", "ERZEUGEN");
+  // Another program that created the file first wins; this one opens that file.
+  const int published = publish_creation(file_name_);
+  if (published != 0) {
+    close_and_delete();
+    if (published != platform::kDosFileExists) return set_error(e::kWrite, "", "ERZEUGEN");
+  } else {
+    NET_CLOSE(handle, r);
+    if (r != 0) return set_error(e::kWrite, "", "ERZEUGEN");
   }
   error_ = 0;
   runtime::CLEAR_SCREEN();
