@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -223,12 +224,42 @@ int create_temporary(const std::string& dir, const std::string& base, std::strin
   return -dos_error_number(EEXIST, true);
 }
 
+// Removes what saves of base that were cut off (a kill, a crash) left in dir: temporary
+// files of processes that are gone, and of this one, which saves one file at a time.
+void remove_stale_temporaries(const std::string& dir, const std::string& base) {
+  const std::string prefix = "." + base + ".";
+  DIR* d = opendir(dir.c_str());
+  if (d == nullptr) return;
+  while (dirent* e = readdir(d)) {
+    const std::string_view n = e->d_name;
+    if (n.size() <= prefix.size() + 4 || n.substr(0, prefix.size()) != prefix ||
+        n.substr(n.size() - 4) != ".tmp")
+      continue;
+    const std::string_view rest = n.substr(prefix.size());
+    const std::size_t dash = rest.find('-');
+    if (dash == std::string_view::npos || dash == 0) continue;
+    long pid = 0;
+    for (char c : rest.substr(0, dash)) {
+      if (c < '0' || c > '9' || pid > 4194304) {
+        pid = -1;
+        break;
+      }
+      pid = pid * 10 + (c - '0');
+    }
+    if (pid <= 0) continue;
+    const bool gone = pid == getpid() || (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH);
+    if (gone) unlinkat(dirfd(d), e->d_name, 0);
+  }
+  closedir(d);
+}
+
 }  // namespace
 
 int write_whole_file(std::string_view name, std::string_view bytes) {
   if (is_null_device(name)) return 0;
   const std::string path = resolve_name(name);
   auto [dir, base] = split_dir(path);
+  remove_stale_temporaries(dir, base);
   std::string temp;
   const int fd = create_temporary(dir, base, temp);
   if (fd < 0) return -fd;
@@ -244,6 +275,33 @@ int write_whole_file(std::string_view name, std::string_view bytes) {
     return result;
   }
   return commit_directory(dir);
+}
+
+int append_to_file(std::string_view name, std::string_view bytes) {
+  if (is_null_device(name)) return 0;
+  const std::string path = resolve_name(name);
+  const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return errno == ELOOP || errno == EISDIR ? 5 : dos_error_number(errno, true);
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return 5;
+  }
+  const off_t before = st.st_size;
+  ssize_t n = -1;
+  do {
+    n = write(fd, bytes.data(), bytes.size());
+  } while (n < 0 && errno == EINTR);
+  int result = 0;
+  if (n < 0) {
+    result = dos_error_number(errno, true);
+  } else if (static_cast<std::size_t>(n) != bytes.size()) {
+    result = dos_error_number(ENOSPC, true);
+    (void)!ftruncate(fd, before);  // no cut line stays behind
+  }
+  if (result == 0 && fsync(fd) != 0 && errno != EINVAL) result = dos_error_number(errno, true);
+  if (close(fd) != 0 && result == 0) result = dos_error_number(errno, true);
+  return result;
 }
 
 }  // namespace platform

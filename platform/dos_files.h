@@ -57,8 +57,16 @@ std::vector<DirEntry> find_entries(std::string_view pattern);
 // temporary file in the same directory, which is committed and renamed over the name, and
 // the directory is committed. On any failure the old file is untouched and the temporary
 // file is gone, so a crash or a full disk leaves the old file or the new one, never a cut
-// one. A link of that name is replaced, never written through. 0 or the DOS error number
+// one. A link of that name is replaced, never written through. What earlier saves of the
+// name that were cut off left behind goes first. 0 or the DOS error number
 // (dos_error_number of the failing call, as written).
 [[nodiscard]] int write_whole_file(std::string_view name, std::string_view bytes);
+
+// Appends bytes to a file that grows by lines (a journal), created when missing, in one
+// write, so that a line is never interleaved or cut by another writer. A name that is a
+// link, or anything but a plain file, is refused (5) and never written through. 0 or the
+// DOS error number; a full disk that takes only part of the bytes is a write fault (101)
+// and the part is taken back.
+[[nodiscard]] int append_to_file(std::string_view name, std::string_view bytes);
 
 }  // namespace platform

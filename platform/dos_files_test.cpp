@@ -214,6 +214,22 @@ TEST_F(DosFilesTest, WholeFileReplacedOrKeptAtEveryCut) {
   });
 }
 
+TEST_F(DosFilesTest, ASaveRemovesWhatCutOffSavesOfTheNameLeft) {
+  // A process that is gone (the highest pid number is never in use) and this one.
+  make(".SET.DAT.4194304-0.tmp", "cut");
+  make(".SET.DAT." + std::to_string(getpid()) + "-3.tmp", "cut");
+  // A save of another running process, another name, other files.
+  make(".SET.DAT.1-0.tmp", "init saves");
+  make(".OTHER.DAT.4194304-0.tmp", "cut");
+  make(".SET.DAT.tmp", "not one of them");
+  ASSERT_EQ(write_whole_file("SET.DAT", "new"), 0);
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(".")) left.push_back(e.path().filename());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{".OTHER.DAT.4194304-0.tmp", ".SET.DAT.1-0.tmp",
+                                            ".SET.DAT.tmp", "SET.DAT"}));
+}
+
 TEST_F(DosFilesTest, WholeFileReplacesLinksAndKeepsPermissions) {
   // A link of the name is replaced by the file; its target is not written.
   make("target", "target bytes");
@@ -236,6 +252,26 @@ TEST_F(DosFilesTest, WholeFileReplacesLinksAndKeepsPermissions) {
   EXPECT_TRUE(fs::is_directory("ADIR"));
   EXPECT_EQ(names(find_entries("*.*")), (std::vector<std::string>{"ADIR", "LINK.DAT", "MODE.DAT", "target"}));
   EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 4);
+}
+
+TEST_F(DosFilesTest, AppendAddsWholeLinesAndNeverWritesThroughALink) {
+  ASSERT_EQ(append_to_file("JOURNAL.DAT", "eins\r\n"), 0);
+  ASSERT_EQ(append_to_file("journal.dat", "zwei\r\n"), 0);
+  EXPECT_EQ(slurp("JOURNAL.DAT"), "eins\r\nzwei\r\n");
+
+  make("target", "not to be written");
+  fs::create_symlink("target", "LINKED.DAT");
+  EXPECT_EQ(append_to_file("LINKED.DAT", "line\r\n"), 5);
+  EXPECT_EQ(slurp("target"), "not to be written");
+  fs::create_directory("ADIR");
+  EXPECT_EQ(append_to_file("ADIR", "line\r\n"), 5);
+
+  // A line the disk takes only in part is taken back.
+  {
+    testing::FileSizeLimit limit(fs::file_size("JOURNAL.DAT") + 3);
+    EXPECT_EQ(append_to_file("JOURNAL.DAT", "drei\r\n"), 101);
+  }
+  EXPECT_EQ(slurp("JOURNAL.DAT"), "eins\r\nzwei\r\n");
 }
 
 TEST(LocalTime, BrokenDownInTheLocalZone) {

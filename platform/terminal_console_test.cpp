@@ -559,8 +559,9 @@ TEST(TerminalConsole, OutputToAPipeIsNotATerminal) {
   char buf[256];
   for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) got.append(buf, n);
   ::close(out[0]);
-  // The bytes as they are, nothing of a screen.
-  EXPECT_EQ(got, std::string("\x1b[0mProgramm benötigt Grafikkarte\r\n"_cp) + "\a");
+  // The bytes as they are, nothing of a screen, and no escape sequence where no terminal
+  // can take it.
+  EXPECT_EQ(got, std::string("Programm benötigt Grafikkarte\r\n"_cp) + "\a");
 }
 
 TEST_F(TerminalConsoleTest, PlainOutputBeforeTheFirstImageReachesTheNormalScreen) {

@@ -133,7 +133,7 @@ TEST(ProgramEndTest, WithoutATerminalTheWindowsCheckRefusesAndEndsWithZero) {
 TEST(ProgramEndTest, TheOptionWinRefusesOnATerminalAfterAKey) {
   platform::HeadlessConsole console(DisplayKind::kColour);
   console.type({"x"});
-  EXPECT_EQ(run(console, {"WIN"}, start_runtime), 0);
+  EXPECT_EQ(run(console, {"WIN"}, start_runtime), 1) << "a refusal is a failure";
   EXPECT_EQ(console.keys_left(), 0u);
   EXPECT_NE(console.stdout_text().find("ANSI.SYS"), std::string::npos);
 }
@@ -189,7 +189,7 @@ TEST(FatalErrorScreen, ShowsNumberLocationAndExplanationUntilEsc) {
     line = __LINE__ + 1;
     RUN_ERROR(157);
   });
-  EXPECT_EQ(code, 0);  // no second error report after the screen
+  EXPECT_EQ(code, 1);  // a failure, but no second error report after the screen
   EXPECT_EQ(console.keys_left(), 0u);
   ASSERT_FALSE(console.images_at_waits().empty());
   const auto& img = console.images_at_waits().back();

@@ -242,14 +242,27 @@ TEST_F(DataFilesTest, JobFileIsKeptWhenGoodAndReplacedWhenDamaged) {
   }
   EXPECT_EQ(file_bytes("VOXRAN.DRJ"), changed);
 
-  // A wrong header counts as no file at all.
+  // A wrong header counts as no file at all; the file is kept as VOXRAN.DJB, once, with a
+  // box that says so.
   std::string damaged = changed;
   damaged[kJobHeader.size() - 1] = '1';
   runtime::testing::TempDir::write("VOXRAN.DRJ", damaged);
   {
     OtherRun third;
+    third.console.type({" "});
     ASSERT_TRUE(SETUP_DATA_FILES());
     CLOSE_DATA_FILES();
+    ASSERT_EQ(third.console.images_at_waits().size(), 1u);
+    const std::string box = testing::image_text(third.console.images_at_waits()[0]);
+    EXPECT_NE(box.find("Die alte Datei VOXRAN.DRJ"), std::string::npos) << box;
+    EXPECT_NE(box.find("ist als VOXRAN.DJB gesichert."), std::string::npos) << box;
+  }
+  EXPECT_EQ(file_bytes("VOXRAN.DJB"), damaged);
+  {
+    OtherRun fourth;
+    ASSERT_TRUE(SETUP_DATA_FILES());
+    CLOSE_DATA_FILES();
+    EXPECT_TRUE(fourth.console.images_at_waits().empty()) << "the defaults are read back";
   }
   const std::string jobs = file_bytes("VOXRAN.DRJ");
   EXPECT_EQ(jobs.substr(0, kJobHeader.size()), kJobHeader);
@@ -388,7 +401,7 @@ TEST_F(DataFilesTest, IncompatibleCustomerFileEndsTheProgramBeforeTheMenu) {
   platform::HeadlessConsole console;
   console.type({" "});
   const ProgramRun run = run_korvalis(console);
-  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.exit_code, 1) << "the exit status tells that the start failed";
   EXPECT_EQ(console.keys_left(), 0u);
   ASSERT_FALSE(console.images_at_waits().empty());
   const std::string box = testing::image_text(console.images_at_waits().back());
@@ -412,7 +425,7 @@ TEST_F(DataFilesTest, SecondCopyOnTheSameDirectoryIsRefusedAndTheFirstGoesOn) {
   platform::HeadlessConsole console;
   console.type({" "});
   const ProgramRun run = run_korvalis(console);
-  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.exit_code, 1) << "the exit status tells that the start failed";
   ASSERT_EQ(console.images_at_waits().size(), 1u) << "only the error box waits";
   const auto& box = console.images_at_waits().back();
   // Six lines, the longest "Fehlerquelle:INIT_EXISTING" (26): x = 25, y = 5, text from

@@ -160,8 +160,17 @@ TEST_F(MasterDataTest, FileWithAnotherFirstLineIsIgnored) {
     EXPECT_EQ(vars::V_GET("st_gross", 1), blanks(35));
     EXPECT_EQ(vars::V_GET("st_mwst", 1), " 15 ");
     EXPECT_EQ(vars::V_GET("st_zeilen", 1), "  5");
+    // The ignored file is kept as 2_STAM.BAK before it is replaced, with one box.
+    const std::size_t waits = console.images_at_waits().size();
+    console.type({" "});
     SAVE_MASTER_DATA();
     EXPECT_EQ(file_bytes("2_STAM.DAT"), stam_file(new_installation()));
+    EXPECT_EQ(file_bytes("2_STAM.BAK"), stam_file(lines));
+    ASSERT_EQ(console.images_at_waits().size(), waits + 1);
+    EXPECT_NE(line_seen("ist als 2_STAM.BAK gesichert."), "");
+    SAVE_MASTER_DATA();
+    EXPECT_EQ(console.images_at_waits().size(), waits + 1) << "said once";
+    EXPECT_EQ(file_bytes("2_STAM.BAK"), stam_file(lines));
   }
 }
 

@@ -28,8 +28,8 @@ void run_session(const std::function<void()>& menu) {
   SHOW_TITLE_PICTURE(kTitlePictureFile);
   runtime::RUN_MODULES("", "");
   // An error while opening the files has been shown by the file's report; the program
-  // ends without the menu.
-  if (!SETUP_DATA_FILES()) return;
+  // ends without the menu, and its exit status says that it failed.
+  if (!SETUP_DATA_FILES()) runtime::HALT(1);
   LOAD_MASTER_DATA();
   menu();
   CLOSE_DATA_FILES();

@@ -19,7 +19,7 @@ void init_modules();
 // One run of the program around its menu: the modules registered, the title picture, the
 // modules started, the data files opened or created and the master data loaded; then
 // menu(), then the data files closed. When the data files cannot be set up (the file's
-// report has been shown) the run ends without the menu.
+// report has been shown) the run ends without the menu, with exit status 1.
 void run_session(const std::function<void()>& menu);
 
 }  // namespace app
