@@ -1,4 +1,4 @@
-#include "app/shell/main_menu.h"
+#include "app/korvalis/korvalis.h"
 #include "runtime/startup.h"
 
 int main(int argc, char** argv) {

@@ -1,35 +1,70 @@
-# korvalis_module(name [deps...]): the folder <name>/ becomes a static library of all its
-# sources but the tests; the include root is the project root ("runtime/screen.h").
-# A folder below a module ("print/lists") becomes the target print_lists.
+# korvalis_module(folder [deps...] [HEADER file] [TARGET name]): the folder becomes a static
+# library of all its *.cpp files but the tests and main.cpp, linked with the modules it
+# depends on; the include root is the project root ("runtime/screen.h"). Its *_test.cpp files become the
+# test program <folder>_test, run through CTest. The module's header (folder/<last part>.h
+# unless HEADER names another file of the folder) and every dependency must exist: a
+# missing one stops the configure. A folder below a module ("print/lists") becomes the
+# target print_lists; TARGET names the library otherwise.
 function(korvalis_target_name folder out)
   string(REPLACE "/" "_" t ${folder})
   set(${out} ${t} PARENT_SCOPE)
 endfunction()
 
 function(korvalis_module folder)
-  korvalis_target_name(${folder} name)
+  cmake_parse_arguments(PARSE_ARGV 1 M "" "HEADER;TARGET" "")
+  korvalis_target_name(${folder} test_base)
+  set(name ${test_base})
+  if(M_TARGET)
+    set(name ${M_TARGET})
+  endif()
+  get_filename_component(leaf ${folder} NAME)
+  set(header ${leaf}.h)
+  if(M_HEADER)
+    set(header ${M_HEADER})
+  endif()
+  if(NOT EXISTS ${CMAKE_SOURCE_DIR}/${folder}/${header})
+    message(FATAL_ERROR "Module ${folder}: its header ${folder}/${header} is missing.")
+  endif()
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
-  list(FILTER sources EXCLUDE REGEX "_test\\.cpp$")
+  # A folder's main.cpp is its program, not part of the library.
+  list(FILTER sources EXCLUDE REGEX "_test\\.cpp$|/main\\.cpp$")
+  if(NOT sources)
+    message(FATAL_ERROR "Module ${folder}: the folder holds no sources.")
+  endif()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
-  if(ARGN)
-    foreach(dep ${ARGN})
-      korvalis_target_name(${dep} d)
-      target_link_libraries(${name} PUBLIC ${d})
-    endforeach()
+  foreach(dep ${M_UNPARSED_ARGUMENTS})
+    korvalis_target_name(${dep} d)
+    get_property(dep_target GLOBAL PROPERTY KORVALIS_TARGET_OF_${d})
+    if(NOT dep_target)
+      message(FATAL_ERROR "Module ${folder} depends on ${dep}, which is not declared above it.")
+    endif()
+    target_link_libraries(${name} PUBLIC ${dep_target})
+  endforeach()
+  set_property(GLOBAL PROPERTY KORVALIS_TARGET_OF_${test_base} ${name})
+  set_property(GLOBAL APPEND PROPERTY KORVALIS_MODULE_TARGETS ${name})
+  if(folder MATCHES "^app/")
+    set_property(GLOBAL APPEND PROPERTY KORVALIS_APP_MODULES ${folder})
   endif()
-  set(KORVALIS_LIBRARIES ${KORVALIS_LIBRARIES} ${name} PARENT_SCOPE)
+
+  if(KORVALIS_TESTS)
+    file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*_test.cpp)
+    if(tests)
+      add_executable(${test_base}_test ${tests})
+      target_link_libraries(${test_base}_test PRIVATE ${name} GTest::gtest GTest::gmock
+                            GTest::gtest_main)
+      korvalis_discover_tests(${test_base}_test ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1")
+    endif()
+  endif()
 endfunction()
 
-# korvalis_module_tests(name): <name>/*_test.cpp become <name>_test, run through CTest.
-function(korvalis_module_tests folder)
-  korvalis_target_name(${folder} name)
-  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*_test.cpp)
-  if(NOT tests)
-    return()
-  endif()
-  add_executable(${name}_test ${tests})
-  target_link_libraries(${name}_test PRIVATE ${name} GTest::gtest GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${name}_test DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1")
+# korvalis_discover_tests(target [property value ...]): the target's test cases become CTest
+# entries with these test properties. An entry that runs no test case fails, so a case
+# whose name the discovery cannot take apart shows up instead of passing unseen.
+# Test names come from the name generators alone (NO_PRETTY_VALUES): printed parameter
+# values may hold backslashes or raw bytes, which break the listing.
+set(KORVALIS_NO_TEST_RUN "Running 0 tests")
+function(korvalis_discover_tests target)
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
+                       PROPERTIES FAIL_REGULAR_EXPRESSION "${KORVALIS_NO_TEST_RUN}" ${ARGN})
 endfunction()

@@ -360,7 +360,7 @@ std::string pack_plane(const std::vector<std::uint8_t>& plane) {
 }
 
 std::string cvs_file(const std::array<std::vector<std::uint8_t>, 4>& planes,
-                     const std::array<app::Rgb, 16>& palette) {
+                     const std::array<platform::Rgb, 16>& palette) {
   std::string packed[4];
   std::string out(app::kCvsSignature);
   out += std::string(2, '\0');
@@ -368,7 +368,7 @@ std::string cvs_file(const std::array<std::vector<std::uint8_t>, 4>& planes,
     packed[k] = pack_plane(planes[k]);
     recfiles::put_word(out, static_cast<std::int16_t>(static_cast<std::uint16_t>(packed[k].size())));
   }
-  for (const app::Rgb& c : palette) {
+  for (const platform::Rgb& c : palette) {
     out += static_cast<char>(c.blue);
     out += static_cast<char>(c.green);
     out += static_cast<char>(c.red);
@@ -380,7 +380,7 @@ std::string cvs_file(const std::array<std::vector<std::uint8_t>, 4>& planes,
 
 void title_seeds() {
   const std::string t = "title_picture_fuzz";
-  std::array<app::Rgb, 16> palette;
+  std::array<platform::Rgb, 16> palette;
   for (int c = 0; c < 16; ++c)
     palette[c] = {static_cast<std::uint8_t>(c * 4), static_cast<std::uint8_t>(63 - c * 4),
                   static_cast<std::uint8_t>((c * 21) % 64)};

@@ -1,16 +1,18 @@
 // The title picture "TITELD.CVS", read by KORVALIS before its modules start, on a console
-// that shows sixel graphics: a picture that decodes is shown as sixels, a key is awaited
-// and the text screen comes back.
+// that shows pictures: a picture that decodes is shown (and encodes as sixels), a key is
+// awaited and the text screen comes back.
 #include "app/shell/title_picture.h"
 #include "fuzz/fuzz_support.h"
+#include "platform/sixel_encoder.h"
 #include "print/print.h"
 
 namespace {
 
 class SixelConsole : public platform::HeadlessConsole {
  public:
-  bool supports_sixel() override { return true; }
-  void show_sixel(std::string_view sixel) override {
+  bool shows_pictures() override { return true; }
+  void show_picture(const platform::Picture& picture) override {
+    const std::string sixel = platform::encode_sixel(picture);
     // A device control string: ESC P ... ESC backslash.
     fuzz::check(sixel.size() > 4 && sixel.substr(0, 2) == "\x1bP" &&
                     sixel.substr(sixel.size() - 2) == "\x1b\\",

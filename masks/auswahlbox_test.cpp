@@ -13,10 +13,11 @@
 namespace {
 
 using runtime::key::extended;
+namespace key = runtime::key;
 
 const std::string kEnter = "\r", kEsc = "\x1b";
-const std::string kUp = extended(72), kDown = extended(80), kPgUp = extended(73),
-                  kPgDn = extended(81);
+const std::string kUp = extended(key::kUp), kDown = extended(key::kDown),
+                  kPgUp = extended(key::kPgUp), kPgDn = extended(key::kPgDn);
 
 class AuswahlboxTest : public runtime::testing::RuntimeTest {
  protected:

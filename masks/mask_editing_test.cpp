@@ -23,7 +23,7 @@ const std::string kEnter = "\r", kTab = "\t", kEsc = "\x1b";
 const std::string kShiftTab = key::extended(key::kShiftTab), kUp = key::extended(key::kUp),
                   kDown = key::extended(key::kDown), kLeft = key::extended(key::kLeft),
                   kPgUp = key::extended(key::kPgUp), kPgDn = key::extended(key::kPgDn),
-                  kF5 = key::extended(63);
+                  kF5 = key::extended(key::kF5);
 
 // The editable fields whose variables no longer hold their empty value, as "name[i]".
 std::vector<std::string> changed_fields(const MASKE& m) {
@@ -107,7 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
         NavigationCase{"PgUpGoesToFirstEditable", "T", kRow, 4, {kPgUp}, "a[0]"},
         NavigationCase{"OtherLeavingKeyStays", "T", kRow, 3, {kF5}, "c[0]"},
         NavigationCase{"SingleFieldKeepsIt", "T", kSingle, 0, {kTab, kShiftTab, kUp, kDown, kPgUp, kPgDn},
-                       "a[0]"}));
+                       "a[0]"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MaskTest, EnterOnTheLastEditableFieldCompletesTheMask) {
   MASKE m(25, 100);

@@ -11,9 +11,6 @@ namespace {
 
 // Leaving keys of a cell edit that the table acts on (scan codes, ESC by character code).
 constexpr int kNoMove = 0;
-constexpr int kF5 = runtime::key::kF1 + 4;
-constexpr int kF6 = runtime::key::kF1 + 5;
-constexpr int kF10 = runtime::key::kF1 + 9;
 
 }  // namespace
 
@@ -65,16 +62,16 @@ bool SCROLLTABELLE::apply_key() {
     case runtime::key::kDown:
       move_down();
       break;
-    case kF10:
+    case runtime::key::kF10:
       column = 1;
       move_down();
       break;
     case runtime::key::kEsc:
       return false;
-    case kF5:
+    case runtime::key::kF5:
       delete_row();
       break;
-    case kF6:
+    case runtime::key::kF6:
       insert_row();
       break;
     case runtime::key::kPgUp:

@@ -15,13 +15,15 @@
 namespace {
 
 using runtime::key::extended;
+namespace key = runtime::key;
 
 const std::string kEsc = "\x1b";
 const std::string kEnter = "\r";
 const std::string kTab = "\t";
-const std::string kUp = extended(72), kDown = extended(80), kPgUp = extended(73),
-                  kPgDn = extended(81), kShiftTab = extended(15), kF1 = extended(59),
-                  kF5 = extended(63), kF6 = extended(64), kF10 = extended(68);
+const std::string kUp = extended(key::kUp), kDown = extended(key::kDown), kPgUp = extended(key::kPgUp),
+                  kPgDn = extended(key::kPgDn), kShiftTab = extended(key::kShiftTab),
+                  kF1 = extended(key::kF1), kF5 = extended(key::kF5), kF6 = extended(key::kF6),
+                  kF10 = extended(key::kF10);
 
 constexpr int kFirstScreenRow = 3;  // window line 1
 constexpr int kCellWidth = 4;
@@ -227,7 +229,7 @@ TEST_F(ScrollTableTest, ColumnKeys) {
 // The cells edit a copy, so typing changes no row; the edit goes on in the same cell.
 TEST_F(ScrollTableTest, CharactersStayInTheCell) {
   TextTable table(100, 3, 16);
-  run(table, {"x", "y", extended(75), extended(77)});
+  run(table, {"x", "y", extended(key::kLeft), extended(key::kRight)});
   EXPECT_EQ(table.position(), (TextTable::Position{1, 1, 1, 1}));
   EXPECT_EQ(table.history.size(), 2u);
 }

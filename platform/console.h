@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/picture.h"
+
 namespace platform {
 
 inline constexpr int kRows = 25;
@@ -47,14 +49,17 @@ class Console {
   // Plain output to standard output, used before the screen takes over and in ansi mode.
   virtual void write_stdout(std::string_view bytes) = 0;
 
+  // False when keys come from a file or pipe rather than from a person at a terminal.
+  virtual bool input_is_terminal() const { return true; }
+
   // Gives the terminal back as it was found; called once at the end.
   virtual void restore() = 0;
 
-  // True when the terminal shows sixel graphics (it reports them in its device attributes).
-  virtual bool supports_sixel() { return false; }
-  // Shows a sixel picture from the top left corner; the next present() redraws the whole
-  // text screen over it.
-  virtual void show_sixel(std::string_view /*sixel*/) {}
+  // True when the console can show pictures (a terminal that reports sixel graphics).
+  virtual bool shows_pictures() { return false; }
+  // Shows a picture from the top left corner; the next present() redraws the whole text
+  // screen over it.
+  virtual void show_picture(const Picture& /*picture*/) {}
 };
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -189,73 +190,70 @@ bool read_file_prefix(std::string_view name, std::size_t max_bytes, std::string&
   return true;
 }
 
-int write_whole_file(std::string_view name, std::string_view bytes) {
-  if (is_null_device(name)) return 0;
-  const std::string path = resolve_name(name);
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return errno;
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int e = errno;
-      close(fd);
-      return e;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  if (close(fd) != 0) return errno;
-  return 0;
-}
-
-int replace_whole_file(std::string_view name, std::string_view bytes) {
-  if (is_null_device(name)) return 0;
-  const std::string path = resolve_name(name);
-  std::string temp = path + ".XXXXXX";
-  const int fd = mkstemp(temp.data());
-  if (fd < 0) return errno;
-  auto fail = [&](int e) {
-    close(fd);
-    unlink(temp.c_str());
-    return e;
-  };
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return fail(errno);
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  // mkstemp gives 0600; the file gets the mode a plain create would give it.
-  const mode_t mask = umask(0);
-  umask(mask);
-  if (fchmod(fd, 0666 & ~mask) != 0 || fsync(fd) != 0) return fail(errno);
-  if (close(fd) != 0) {
-    const int e = errno;
-    unlink(temp.c_str());
-    return e;
-  }
-  if (rename(temp.c_str(), path.c_str()) != 0) {
-    const int e = errno;
-    unlink(temp.c_str());
-    return e;
-  }
-  return 0;
-}
-
-int make_directory(std::string_view name) {
-  const std::string path = resolve_name(name);
-  if (mkdir(path.c_str(), 0777) == 0) return 0;
-  const int e = errno;
-  struct stat st {};
-  if (e == EEXIST && lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return 0;
-  return e == EEXIST ? ENOTDIR : e;
-}
-
 namespace {
+
+// Commits a directory's entries; file systems that cannot do so (EINVAL) have nothing to do.
+int commit_directory(const std::string& dir) {
+  const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return dos_error_number(errno, true);
+  const int result = fsync(fd) == 0 || errno == EINVAL ? 0 : dos_error_number(errno, true);
+  close(fd);
+  return result;
+}
+
+// Writes all bytes to fd; a short write without an error (a full disk) counts as one.
+int write_all(int fd, std::string_view bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return dos_error_number(errno, true);
+    if (n == 0) return dos_error_number(ENOSPC, true);
+    done += static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+// Creates a new hidden file beside path, ".<name>.<pid>-<n>.tmp", never an existing one;
+// the file descriptor, or minus the DOS error number.
+int create_temporary(const std::string& dir, const std::string& base, std::string& temp) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temp = (dir == "." ? std::string() : dir + "/") + "." + base + "." +
+           std::to_string(getpid()) + "-" + std::to_string(attempt) + ".tmp";
+    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd >= 0 ? fd : -dos_error_number(errno, true);
+  }
+  return -dos_error_number(EEXIST, true);
+}
+
+// Removes what saves of base that were cut off (a kill, a crash) left in dir: temporary
+// files of processes that are gone, and of this one, which saves one file at a time.
+void remove_stale_temporaries(const std::string& dir, const std::string& base) {
+  const std::string prefix = "." + base + ".";
+  DIR* d = opendir(dir.c_str());
+  if (d == nullptr) return;
+  while (dirent* e = readdir(d)) {
+    const std::string_view n = e->d_name;
+    if (n.size() <= prefix.size() + 4 || n.substr(0, prefix.size()) != prefix ||
+        n.substr(n.size() - 4) != ".tmp")
+      continue;
+    const std::string_view rest = n.substr(prefix.size());
+    const std::size_t dash = rest.find('-');
+    if (dash == std::string_view::npos || dash == 0) continue;
+    long pid = 0;
+    for (char c : rest.substr(0, dash)) {
+      if (c < '0' || c > '9' || pid > 4194304) {
+        pid = -1;
+        break;
+      }
+      pid = pid * 10 + (c - '0');
+    }
+    if (pid <= 0) continue;
+    const bool gone = pid == getpid() || (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH);
+    if (gone) unlinkat(dirfd(d), e->d_name, 0);
+  }
+  closedir(d);
+}
 
 // The position of the first end mark, or size when there is none.
 int text_end(int fd, off_t size, char mark, off_t& end) {
@@ -306,32 +304,56 @@ int complete_length(int fd, off_t size, off_t& length) {
 
 }  // namespace
 
+int write_whole_file(std::string_view name, std::string_view bytes) {
+  if (is_null_device(name)) return 0;
+  const std::string path = resolve_name(name);
+  auto [dir, base] = split_dir(path);
+  remove_stale_temporaries(dir, base);
+  std::string temp;
+  const int fd = create_temporary(dir, base, temp);
+  if (fd < 0) return -fd;
+  // The new file keeps the permissions of the plain file it replaces.
+  struct stat old {};
+  if (lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) (void)fchmod(fd, old.st_mode & 07777);
+  int result = write_all(fd, bytes);
+  if (result == 0 && fsync(fd) != 0) result = dos_error_number(errno, true);
+  if (close(fd) != 0 && result == 0) result = dos_error_number(errno, true);
+  if (result == 0 && rename(temp.c_str(), path.c_str()) != 0) result = dos_error_number(errno, true);
+  if (result != 0) {
+    unlink(temp.c_str());
+    return result;
+  }
+  return commit_directory(dir);
+}
+
 int append_line(std::string_view name, std::string_view line, std::optional<char> end_mark) {
   if (is_null_device(name)) return 0;
   const std::string path = resolve_name(name);
   const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) return errno;
+  // A link in place of the file is refused as access denied, never followed.
+  if (fd < 0) return errno == ELOOP || errno == EISDIR ? 5 : dos_error_number(errno, true);
   const auto fail = [fd](int e) {
     close(fd);
     return e;
   };
+  const auto fail_errno = [&](int e) { return fail(dos_error_number(e, true)); };
   struct stat st {};
-  if (fstat(fd, &st) != 0) return fail(errno);
-  if (!S_ISREG(st.st_mode)) return fail(EINVAL);
+  if (fstat(fd, &st) != 0) return fail_errno(errno);
+  if (!S_ISREG(st.st_mode)) return fail(5);
   off_t size = st.st_size;
   off_t end = size;
   if (end_mark) {
-    if (const int e = text_end(fd, size, *end_mark, end); e != 0) return fail(e);
+    if (const int e = text_end(fd, size, *end_mark, end); e != 0) return fail_errno(e);
   }
   if (end > 0) {
     char last = 0;
-    if (pread(fd, &last, 1, end - 1) != 1) return fail(errno != 0 ? errno : EIO);
+    if (pread(fd, &last, 1, end - 1) != 1) return fail_errno(errno != 0 ? errno : EIO);
     if (last != '\n') {
-      if (const int e = complete_length(fd, end, end); e != 0) return fail(e);
+      if (const int e = complete_length(fd, end, end); e != 0) return fail_errno(e);
     }
   }
   if (end != size) {
-    if (ftruncate(fd, end) != 0) return fail(errno);
+    if (ftruncate(fd, end) != 0) return fail_errno(errno);
     size = end;
   }
   for (;;) {
@@ -342,10 +364,20 @@ int append_line(std::string_view name, std::string_view line, std::optional<char
     // Should taking the piece back fail too, the next append cuts it away.
     const int taken_back = ftruncate(fd, size);
     static_cast<void>(taken_back);
-    return fail(e);
+    return fail_errno(e);
   }
-  if (close(fd) != 0) return errno;
+  if (fsync(fd) != 0 && errno != EINVAL) return fail_errno(errno);
+  if (close(fd) != 0) return dos_error_number(errno, true);
   return 0;
+}
+
+int make_directory(std::string_view name) {
+  const std::string path = resolve_name(name);
+  if (mkdir(path.c_str(), 0777) == 0) return 0;
+  const int e = errno;
+  struct stat st {};
+  if (e == EEXIST && lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return 0;
+  return dos_error_number(e == EEXIST ? ENOTDIR : e, true);
 }
 
 }  // namespace platform

@@ -9,14 +9,16 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dos_errors.h"
+
 namespace platform {
 
 // True for "NUL", "nul:", "NUL.TXT" ... (any case, with or without ":" or an extension).
-bool is_null_device(std::string_view name);
+[[nodiscard]] bool is_null_device(std::string_view name);
 
 // The path of the existing directory entry that matches name ignoring case (an exact match
 // first), each directory part resolved the same way; name as written when none exists.
-std::string resolve_name(std::string_view name);
+[[nodiscard]] std::string resolve_name(std::string_view name);
 
 // DOS-style match of one file name against a pattern, ignoring case: name and extension
 // (after the last ".") are matched separately; "*" matches the rest of its part (what
@@ -46,29 +48,32 @@ LocalTime local_time(std::time_t t);
 std::vector<DirEntry> find_entries(std::string_view pattern);
 
 // Free bytes on the file system holding dir ("" is the current directory).
-std::optional<std::uint64_t> free_space(std::string_view dir);
+[[nodiscard]] std::optional<std::uint64_t> free_space(std::string_view dir);
 
 // Reads at most max_bytes from the start of a file; false when it cannot be opened or read.
-bool read_file_prefix(std::string_view name, std::size_t max_bytes, std::string& out);
+[[nodiscard]] bool read_file_prefix(std::string_view name, std::size_t max_bytes, std::string& out);
 
-// Creates or overwrites a file with bytes (NUL writes nothing); 0 or the errno value.
-int write_whole_file(std::string_view name, std::string_view bytes);
-// The same, but safely: the bytes go to a new file beside it, which then replaces the file
-// under its name, so that the file holds either its old or its new bytes, never a cut write
-// (a full disk). The new file is removed again when writing fails. 0 or the errno value.
-int replace_whole_file(std::string_view name, std::string_view bytes);
-// Appends one line (bytes ending in LF) to a text file in a single write, creating the file
-// when missing. A symbolic link is refused (ELOOP) rather than followed, anything but a plain
-// file with EINVAL. A file whose last byte is not LF ends in a write that was cut off: that
-// tail after the last LF is cut away first, so the new line never joins it. With an end
-// mark (Ctrl-Z for DOS text), what follows the file's first end mark is no text either and
-// is cut away with the mark. A write that stops short (a full disk) is taken back. 0 or the
-// errno value.
-int append_line(std::string_view name, std::string_view line,
-                std::optional<char> end_mark = std::nullopt);
+// Creates or replaces a file with bytes (NUL writes nothing): the bytes go to a hidden
+// temporary file in the same directory, which is committed and renamed over the name, and
+// the directory is committed. On any failure the old file is untouched and the temporary
+// file is gone, so a crash or a full disk leaves the old file or the new one, never a cut
+// one. A link of that name is replaced, never written through. What earlier saves of the
+// name that were cut off left behind goes first. 0 or the DOS error number
+// (dos_error_number of the failing call, as written).
+[[nodiscard]] int write_whole_file(std::string_view name, std::string_view bytes);
+
+// Appends one line (bytes ending in LF) to a text file that grows by lines (a journal) in a
+// single write, creating the file when missing. A link, or anything but a plain file, is
+// refused (5) and never written through. A file whose last byte is not LF ends in a write
+// that was cut off: that tail after the last LF is cut away first, so the new line never
+// joins it. With an end mark (Ctrl-Z for DOS text), what follows the file's first end mark
+// is no text either and is cut away with the mark. A write that stops short (a full disk)
+// is taken back. 0 or the DOS error number.
+[[nodiscard]] int append_line(std::string_view name, std::string_view line,
+                              std::optional<char> end_mark = std::nullopt);
 
 // Makes sure a directory of that name exists in the current directory (found in any case
-// or created); 0 or the errno value. Any other kind of entry of that name is refused.
-int make_directory(std::string_view name);
+// or created); 0 or the DOS error number. Any other kind of entry of that name is refused.
+[[nodiscard]] int make_directory(std::string_view name);
 
 }  // namespace platform

@@ -1,4 +1,5 @@
 #include "platform/dos_files.h"
+#include "platform/file_limit_testing.h"
 
 #include <signal.h>
 #include <sys/resource.h>
@@ -199,30 +200,81 @@ TEST_F(DosFilesTest, WriteWholeFile) {
   EXPECT_EQ(write_whole_file("NUL.TXT", "ignored"), 0);
   EXPECT_EQ(names(find_entries("*.*")), (std::vector<std::string>{"NEW.DAT", "Old.Dat"}));
 
-  EXPECT_EQ(write_whole_file("missing/X.DAT", "x"), ENOENT);
+  EXPECT_EQ(write_whole_file("missing/X.DAT", "x"), 2);
 }
 
-TEST_F(DosFilesTest, ReplaceWholeFileKeepsTheOldBytesWhenTheWriteFails) {
-  make("Old.Dat", "old content");
-  EXPECT_EQ(replace_whole_file("OLD.DAT", "new"), 0);
-  EXPECT_EQ(slurp("Old.Dat"), "new");
-  EXPECT_EQ(replace_whole_file("NEW.DAT", "x"), 0);
-  EXPECT_EQ(slurp("NEW.DAT"), "x");
+TEST_F(DosFilesTest, WholeFileReplacedOrKeptAtEveryCut) {
+  const std::string old_bytes = "old settings\r\n";
+  const std::string new_bytes(3000, 'n');
+  testing::expect_old_or_new_at_every_cut("SET.DAT", old_bytes, new_bytes, [&] {
+    const int e = write_whole_file("SET.DAT", new_bytes);
+    EXPECT_TRUE(e == 0 || e == 101) << e;  // a full disk is a write fault
+    return e == 0;
+  });
+  // A first save that fails leaves no file at all.
+  testing::expect_old_or_new_at_every_cut("FIRST.DAT", "", "abc", [] {
+    return write_whole_file("FIRST.DAT", "abc") == 0;
+  });
+}
 
-  // A disk that fills up after 64 bytes: the file keeps its old bytes and no new file stays
-  // behind.
-  rlimit saved{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  void (*old_handler)(int) = signal(SIGXFSZ, SIG_IGN);
-  rlimit small = saved;
-  small.rlim_cur = 64;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const int e = replace_whole_file("OLD.DAT", std::string(200, 'n'));
-  setrlimit(RLIMIT_FSIZE, &saved);
-  signal(SIGXFSZ, old_handler);
-  EXPECT_EQ(e, EFBIG);
-  EXPECT_EQ(slurp("Old.Dat"), "new");
-  EXPECT_EQ(names(find_entries("*")), (std::vector<std::string>{"NEW.DAT", "Old.Dat"}));
+TEST_F(DosFilesTest, ASaveRemovesWhatCutOffSavesOfTheNameLeft) {
+  // A process that is gone (the highest pid number is never in use) and this one.
+  make(".SET.DAT.4194304-0.tmp", "cut");
+  make(".SET.DAT." + std::to_string(getpid()) + "-3.tmp", "cut");
+  // A save of another running process, another name, other files.
+  make(".SET.DAT.1-0.tmp", "init saves");
+  make(".OTHER.DAT.4194304-0.tmp", "cut");
+  make(".SET.DAT.tmp", "not one of them");
+  ASSERT_EQ(write_whole_file("SET.DAT", "new"), 0);
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(".")) left.push_back(e.path().filename());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{".OTHER.DAT.4194304-0.tmp", ".SET.DAT.1-0.tmp",
+                                            ".SET.DAT.tmp", "SET.DAT"}));
+}
+
+TEST_F(DosFilesTest, WholeFileReplacesLinksAndKeepsPermissions) {
+  // A link of the name is replaced by the file; its target is not written.
+  make("target", "target bytes");
+  fs::create_symlink("target", "LINK.DAT");
+  ASSERT_EQ(write_whole_file("LINK.DAT", "saved"), 0);
+  EXPECT_FALSE(fs::is_symlink("LINK.DAT"));
+  EXPECT_EQ(slurp("LINK.DAT"), "saved");
+  EXPECT_EQ(slurp("target"), "target bytes");
+
+  make("MODE.DAT", "x");
+  ASSERT_EQ(chmod("MODE.DAT", 0640), 0);
+  ASSERT_EQ(write_whole_file("MODE.DAT", "y"), 0);
+  struct stat st {};
+  ASSERT_EQ(stat("MODE.DAT", &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+
+  // A name that cannot be replaced (a directory) fails and leaves nothing behind.
+  fs::create_directory("ADIR");
+  EXPECT_NE(write_whole_file("ADIR", "x"), 0);
+  EXPECT_TRUE(fs::is_directory("ADIR"));
+  EXPECT_EQ(names(find_entries("*.*")), (std::vector<std::string>{"ADIR", "LINK.DAT", "MODE.DAT", "target"}));
+  EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 4);
+}
+
+TEST_F(DosFilesTest, AppendAddsWholeLinesAndNeverWritesThroughALink) {
+  ASSERT_EQ(append_line("JOURNAL.DAT", "eins\r\n"), 0);
+  ASSERT_EQ(append_line("journal.dat", "zwei\r\n"), 0);
+  EXPECT_EQ(slurp("JOURNAL.DAT"), "eins\r\nzwei\r\n");
+
+  make("target", "not to be written");
+  fs::create_symlink("target", "LINKED.DAT");
+  EXPECT_EQ(append_line("LINKED.DAT", "line\r\n"), 5);
+  EXPECT_EQ(slurp("target"), "not to be written");
+  fs::create_directory("ADIR");
+  EXPECT_EQ(append_line("ADIR", "line\r\n"), 5);
+
+  // A line the disk takes only in part is taken back.
+  {
+    testing::FileSizeLimit limit(fs::file_size("JOURNAL.DAT") + 3);
+    EXPECT_EQ(append_line("JOURNAL.DAT", "drei\r\n"), 101);
+  }
+  EXPECT_EQ(slurp("JOURNAL.DAT"), "eins\r\nzwei\r\n");
 }
 
 TEST(LocalTime, BrokenDownInTheLocalZone) {
@@ -282,11 +334,11 @@ TEST_F(DosFilesTest, AppendLineCutsAnUnfinishedTailFirst) {
 TEST_F(DosFilesTest, AppendLineRefusesWhatIsNoPlainFile) {
   make("TARGET", "kept\n");
   fs::create_symlink("TARGET", "LINK.DAT");
-  EXPECT_EQ(append_line("LINK.DAT", "x\n"), ELOOP);
+  EXPECT_EQ(append_line("LINK.DAT", "x\n"), 5);
   EXPECT_EQ(slurp("TARGET"), "kept\n");
   fs::create_directory("DIR.DAT");
   EXPECT_NE(append_line("DIR.DAT", "x\n"), 0);
-  EXPECT_EQ(append_line("missing/J.DAT", "x\n"), ENOENT);
+  EXPECT_EQ(append_line("missing/J.DAT", "x\n"), 2);
   EXPECT_EQ(append_line("NUL", "x\n"), 0);
   EXPECT_FALSE(fs::exists("NUL"));
 }

@@ -73,6 +73,7 @@ int open_error(int err, const std::string& path) {
     case EPERM:
     case EROFS:
     case EISDIR:
+    case ELOOP:
     case ETXTBSY:
     case EBUSY:
       return kDosAccessDenied;
@@ -141,6 +142,45 @@ int shared_create(std::string_view name, int& fd) {
     ::close(fd);
     fd = -1;
     return is_full_disk(err) ? kDosWriteFault : open_error(err, path);
+  }
+  return 0;
+}
+
+int shared_create_own(std::string_view name, int& fd) {
+  fd = -1;
+  if (is_null_device(name)) return kDosAccessDenied;
+  const std::string path = resolve_name(name);
+  if (const int err = open_plain(path, O_RDWR | O_CREAT | O_NOFOLLOW, fd); err != 0) return err;
+  if (!take_locks(fd, ShareMode::kExclusive)) {
+    ::close(fd);
+    fd = -1;
+    return kDosAccessDenied;
+  }
+  if (ftruncate(fd, 0) != 0) {
+    const int err = errno;
+    ::close(fd);
+    fd = -1;
+    return is_full_disk(err) ? kDosWriteFault : open_error(err, path);
+  }
+  return 0;
+}
+
+int shared_publish(std::string_view temp_name, std::string_view name) {
+  const std::string from = resolve_name(temp_name);
+  const std::string to = resolve_name(name);
+  // Atomically and never over an existing file; file systems without that take a second
+  // link, which fails just the same when the name exists.
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
+    if (errno == EEXIST) return kDosFileExists;
+    if (errno != EINVAL && errno != ENOSYS) return open_error(errno, to);
+    if (::link(from.c_str(), to.c_str()) != 0)
+      return errno == EEXIST ? kDosFileExists : open_error(errno, to);
+    ::unlink(from.c_str());
+  }
+  const int dir = ::open(parent_of(to).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
   }
   return 0;
 }

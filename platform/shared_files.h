@@ -25,6 +25,7 @@ inline constexpr int kDosSeekError = 25;
 inline constexpr int kDosWriteFault = 29;
 inline constexpr int kDosReadFault = 30;
 inline constexpr int kDosGeneralFailure = 31;
+inline constexpr int kDosFileExists = 80;
 
 enum class ShareMode {
   kRead,       // read only, deny none
@@ -33,15 +34,22 @@ enum class ShareMode {
 };
 
 // Opens an existing file (its name resolved ignoring case). fd is -1 on failure.
-int shared_open(std::string_view name, ShareMode mode, int& fd);
+[[nodiscard]] int shared_open(std::string_view name, ShareMode mode, int& fd);
 // Creates a file or truncates an existing one, held exclusively. A file that another
 // open holds is refused with 5 and left as it is.
-int shared_create(std::string_view name, int& fd);
+[[nodiscard]] int shared_create(std::string_view name, int& fd);
+// As shared_create, for a file the program makes for itself (a file under creation): a
+// name that is a link, or anything but a plain file, is refused with 5 and never written.
+[[nodiscard]] int shared_create_own(std::string_view name, int& fd);
+// Gives the file temp_name the name name, but only while no file of that name exists (80
+// when one does; temp_name is then left as it is); the directory is committed.
+[[nodiscard]] int shared_publish(std::string_view temp_name, std::string_view name);
+// Not [[nodiscard]]: an error path closes and has nothing more to report.
 int shared_close(int fd);
 // Writes the file's data and its directory entry to stable storage.
-int shared_commit(int fd);
+[[nodiscard]] int shared_commit(int fd);
 // Removes a file; refused with 5 while another open holds it.
-int shared_delete(std::string_view name);
+[[nodiscard]] int shared_delete(std::string_view name);
 
 // A transfer: error is a DOS error number; with error 0, done may be below the count asked
 // for (end of file on reading, a full disk on writing).
@@ -50,12 +58,12 @@ struct Transfer {
   std::size_t done = 0;
 };
 
-int shared_seek(int fd, std::int64_t position);
-Transfer shared_read(int fd, void* buffer, std::size_t count);
-Transfer shared_write(int fd, const void* buffer, std::size_t count);
+[[nodiscard]] int shared_seek(int fd, std::int64_t position);
+[[nodiscard]] Transfer shared_read(int fd, void* buffer, std::size_t count);
+[[nodiscard]] Transfer shared_write(int fd, const void* buffer, std::size_t count);
 // Positioned transfers; the file position is not moved.
-Transfer shared_read_at(int fd, std::int64_t position, void* buffer, std::size_t count);
-Transfer shared_write_at(int fd, std::int64_t position, const void* buffer, std::size_t count);
+[[nodiscard]] Transfer shared_read_at(int fd, std::int64_t position, void* buffer, std::size_t count);
+[[nodiscard]] Transfer shared_write_at(int fd, std::int64_t position, const void* buffer, std::size_t count);
 
 // A read-only view of the whole of an open plain file, shared with the file: what any
 // descriptor writes to it shows in the view at once. The view lasts until shared_unmap, also

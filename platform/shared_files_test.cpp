@@ -106,7 +106,7 @@ TEST_F(SharedFilesTest, ALockHeldByAKilledProcessIsGone) {
   const pid_t pid = fork();
   if (pid == 0) {
     int fd = -1;
-    shared_open("DATA.DAT", ShareMode::kExclusive, fd);
+    if (shared_open("DATA.DAT", ShareMode::kExclusive, fd) != 0) _exit(1);
     char c = 'r';
     if (write(ready[1], &c, 1) != 1) _exit(1);
     pause();
@@ -145,6 +145,36 @@ TEST_F(SharedFilesTest, DeleteRefusesAHeldFile) {
   EXPECT_EQ(shared_delete("data.DAT"), 0);
   EXPECT_FALSE(fs::exists("DATA.DAT"));
   EXPECT_EQ(shared_delete("DATA.DAT"), kDosFileNotFound);
+}
+
+TEST_F(SharedFilesTest, OwnCreationRefusesALinkAndTheTargetStays) {
+  fs::create_symlink("DATA.DAT", ".NEW.DAT.neu");
+  int fd = -1;
+  EXPECT_EQ(shared_create_own(".NEW.DAT.neu", fd), kDosAccessDenied);
+  EXPECT_EQ(fd, -1);
+  EXPECT_EQ(slurp("DATA.DAT"), "0123456789");
+  // A plain file of the name (a leftover) is taken and emptied.
+  fs::remove(".NEW.DAT.neu");
+  std::ofstream(".NEW.DAT.neu", std::ios::binary) << "left over";
+  ASSERT_EQ(shared_create_own(".NEW.DAT.neu", fd), 0);
+  EXPECT_EQ(slurp(".NEW.DAT.neu"), "");
+  (void)shared_close(fd);
+}
+
+TEST_F(SharedFilesTest, PublishGivesTheNameOnlyWhileNoFileHasIt) {
+  std::ofstream("TEMP.NEU", std::ios::binary) << "complete";
+  ASSERT_EQ(shared_publish("TEMP.NEU", "NEW.DAT"), 0);
+  EXPECT_EQ(slurp("NEW.DAT"), "complete");
+  EXPECT_FALSE(fs::exists("TEMP.NEU"));
+
+  // A file of that name, in any case, is never replaced; the new one stays where it is.
+  std::ofstream("TEMP.NEU", std::ios::binary) << "second";
+  EXPECT_EQ(shared_publish("TEMP.NEU", "new.dat"), kDosFileExists);
+  EXPECT_EQ(slurp("NEW.DAT"), "complete");
+  EXPECT_EQ(slurp("TEMP.NEU"), "second");
+  fs::create_symlink("NEW.DAT", "LINK.DAT");
+  EXPECT_EQ(shared_publish("TEMP.NEU", "LINK.DAT"), kDosFileExists);
+  EXPECT_EQ(slurp("NEW.DAT"), "complete");
 }
 
 TEST_F(SharedFilesTest, OpenErrorsAreDosNumbers) {

@@ -55,6 +55,26 @@ std::string term_of(const TerminalOptions& o) {
   return t != nullptr ? t : "";
 }
 
+// The bytes without escape sequences: ESC "[" parameters and a final byte, ESC and one
+// more byte, and a lone ESC at the end.
+std::string without_escape_sequences(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] != '\x1b') {
+      out += bytes[i];
+      continue;
+    }
+    if (i + 1 < bytes.size() && bytes[i + 1] == '[') {
+      i += 2;
+      while (i < bytes.size() && !(bytes[i] >= 0x40 && bytes[i] <= 0x7E)) ++i;
+    } else {
+      ++i;
+    }
+  }
+  return out;
+}
+
 DisplayKind kind_of(int out_fd, const std::string& term) {
   if (!::isatty(out_fd) || term.empty()) return DisplayKind::kNotATerminal;
   const TerminalCapabilities caps = probe_terminal(out_fd, term);
@@ -182,11 +202,16 @@ void TerminalConsole::beep() {
 
 void TerminalConsole::write_stdout(std::string_view bytes) {
   Impl& m = *impl_;
-  // A file or pipe gets the bytes as they are, as DOS standard output gave them.
-  write_all(m.out_fd, m.out_is_terminal ? cp437_to_utf8_keeping_ascii(bytes) : std::string(bytes));
+  // A file or pipe gets the bytes as they are, as DOS standard output gave them, but
+  // escape sequences only go where a terminal can take them.
+  const std::string text = m.kind == DisplayKind::kNotATerminal ? without_escape_sequences(bytes)
+                                                                : std::string(bytes);
+  write_all(m.out_fd, m.out_is_terminal ? cp437_to_utf8_keeping_ascii(text) : text);
   // Output past curses leaves its picture of the screen wrong.
   if (m.screen.active()) m.screen.invalidate();
 }
+
+bool TerminalConsole::input_is_terminal() const { return ::isatty(impl_->in_fd) != 0; }
 
 void TerminalConsole::restore() {
   Impl& m = *impl_;

@@ -9,6 +9,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -438,12 +439,28 @@ TEST(TerminalConsoleOutput, EveryByteArrivesAlsoWhenTheDescriptorDoesNotBlock) {
     images.push_back(img);
   }
   std::atomic<bool> done{false};
+  std::atomic<pid_t> drawing_tid{0};
   std::thread drawing([&] {
+    drawing_tid = ::gettid();
     for (const Image& img : images) con->present(img.data());
     done = true;
   });
-  std::this_thread::sleep_for(300ms);
-  EXPECT_FALSE(done) << "the output fit into the pty unread";
+  // Wait until the drawing sleeps in the kernel, waiting for the pty that nobody reads to
+  // take more, or until it ended without that.
+  const auto sleeping = [&] {
+    if (drawing_tid == 0) return false;
+    std::ifstream stat("/proc/self/task/" + std::to_string(drawing_tid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const std::size_t after_name = line.rfind(')');
+    return after_name != std::string::npos && line.size() > after_name + 2 && line[after_name + 2] == 'S';
+  };
+  bool blocked = false;
+  while (!done && !blocked) {
+    std::this_thread::sleep_for(1ms);
+    blocked = sleeping() && !done;
+  }
+  EXPECT_TRUE(blocked) << "the output fit into the pty unread";
   pty.start();
   drawing.join();
   ASSERT_EQ(::fcntl(pty.slave(), F_SETFL, flags), 0);
@@ -542,8 +559,9 @@ TEST(TerminalConsole, OutputToAPipeIsNotATerminal) {
   char buf[256];
   for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) got.append(buf, n);
   ::close(out[0]);
-  // The bytes as they are, nothing of a screen.
-  EXPECT_EQ(got, std::string("\x1b[0mProgramm benötigt Grafikkarte\r\n"_cp) + "\a");
+  // The bytes as they are, nothing of a screen, and no escape sequence where no terminal
+  // can take it.
+  EXPECT_EQ(got, std::string("Programm benötigt Grafikkarte\r\n"_cp) + "\a");
 }
 
 TEST_F(TerminalConsoleTest, PlainOutputBeforeTheFirstImageReachesTheNormalScreen) {
@@ -747,7 +765,9 @@ TEST_F(PipeInputTest, EndOfInputSettlesWhatIsLeftThenEnds) {
 }
 
 TEST(TerminalConsoleSignals, EndSignalsInterruptTheKeyWait) {
-  for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+  // Every catchable signal whose default action ends the process and that is no crash.
+  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF,
+                  SIGIO, SIGPWR}) {
     SCOPED_TRACE(sig);
     int keys[2];
     ASSERT_EQ(::pipe(keys), 0);
@@ -817,8 +837,25 @@ std::pair<std::string, int> crash_on_pty(Pty& pty, int sig) {
   return {out, status};
 }
 
+TEST(TerminalConsoleSignals, AFileSizeLimitMakesTheWriteFailInsteadOfEndingTheProgram) {
+  TerminalOptions o;
+  o.in_fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  o.out_fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  {
+    auto con = open_terminal_session(o);
+    struct sigaction now{};
+    ::sigaction(SIGXFSZ, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_IGN);
+  }
+  struct sigaction after{};
+  ::sigaction(SIGXFSZ, nullptr, &after);
+  EXPECT_EQ(after.sa_handler, SIG_DFL) << "the disposition is given back";
+  ::close(o.in_fd);
+  ::close(o.out_fd);
+}
+
 TEST(TerminalConsoleCrash, CrashSignalRestoresTheTerminalBeforeTheProcessDies) {
-  for (int sig : {SIGABRT, SIGSEGV, SIGFPE, SIGBUS, SIGILL}) {
+  for (int sig : {SIGABRT, SIGSEGV, SIGFPE, SIGBUS, SIGILL, SIGQUIT, SIGTRAP, SIGSYS, SIGXCPU}) {
     SCOPED_TRACE(sig);
     Pty pty(25, 80, /*start_reading=*/false);
     termios before{};

@@ -9,14 +9,11 @@
 #include <utility>
 
 #include "platform/cp437.h"
+#include "platform/pc_colours.h"
 
 namespace platform {
 
 namespace {
-
-// PC colour order (blue is 1, red 4) to the ANSI order of terminals (red 1, blue 4), and
-// back: the table is its own inverse.
-constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 // The parameter of the plain ANSI sequence for terminal colour i: 30..37 and 90..97 for
 // the foreground, 40..47 and 100..107 for the background.
@@ -83,13 +80,13 @@ CellLook look_of(std::uint8_t attribute, ColourDepth depth) {
       break;
     case ColourDepth::k8:
       // Bright foregrounds become bold; bright backgrounds lose their intensity.
-      l.fg = kAnsi[fg & 7];
-      l.bg = kAnsi[bg & 7];
+      l.fg = pc_to_ansi(fg);
+      l.bg = pc_to_ansi(bg);
       l.bold = fg >= 8;
       break;
     case ColourDepth::k16:
-      l.fg = (fg & 8) + kAnsi[fg & 7];
-      l.bg = (bg & 8) + kAnsi[bg & 7];
+      l.fg = (fg & 8) + pc_to_ansi(fg);
+      l.bg = (bg & 8) + pc_to_ansi(bg);
       break;
   }
   return l;
@@ -150,7 +147,7 @@ bool TerminalScreen::start() {
                                         : ColourDepth::kNone;
   if (depth_ != ColourDepth::kNone) {
     for (int i = 0; i < (depth_ == ColourDepth::k16 ? 16 : 8); ++i) {
-      const int pc_number = kAnsi[i & 7] + (i & 8);
+      const int pc_number = pc_to_ansi(i) + (i & 8);
       const std::string fg = ansi ? info_.with("setaf", i) : info_.with("setf", pc_number);
       const std::string bg = ansi ? info_.with("setab", i) : info_.with("setb", pc_number);
       k.fg[i] = {fg, plain_parameter(fg, ansi_colour(i, true))};

@@ -36,8 +36,10 @@ class TerminalConsole : public Console {
   std::optional<std::string> read_key(bool wait) override;
   void beep() override;
   // On a terminal, CP437 bytes from 128 up go out as UTF-8 and the rest as it is; a file or
-  // pipe gets the bytes unchanged.
+  // pipe gets the bytes unchanged. Without a usable terminal (output no terminal, TERM
+  // unset or without cursor addressing) escape sequences are left out: only the text goes.
   void write_stdout(std::string_view bytes) override;
+  bool input_is_terminal() const override;
   void restore() override;
 
   // How often the whole screen was sent (first image, resize, after foreign output).

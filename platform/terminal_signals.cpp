@@ -7,13 +7,20 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 
 namespace platform {
 
 namespace {
 
-constexpr int kEndSignals[] = {SIGHUP, SIGTERM, SIGINT};
-constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// Every signal whose default action ends the process is caught (SIGKILL and SIGSTOP cannot
+// be): the end signals end the program in order, the crash signals give the terminal back
+// and then take their default action. SIGXFSZ is ignored, so that a write beyond the
+// file-size limit fails and takes the normal error path.
+constexpr int kEndSignals[] = {SIGHUP,  SIGTERM,   SIGINT,  SIGPIPE, SIGALRM, SIGUSR1,
+                               SIGUSR2, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR};
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,
+                                 SIGABRT, SIGQUIT, SIGTRAP, SIGSYS, SIGXCPU};
 constexpr std::size_t kRestoreCapacity = 256;
 
 // Everything a handler touches. It has to be reachable from a signal handler, so it cannot
@@ -33,9 +40,10 @@ struct SignalState {
   char restore_bytes[kRestoreCapacity]{};
   volatile sig_atomic_t restore_length = 0;
 
-  struct sigaction previous_end[3]{};
+  struct sigaction previous_end[std::size(kEndSignals)]{};
   struct sigaction previous_winch{};
-  struct sigaction previous_crash[5]{};
+  struct sigaction previous_file_size{};
+  struct sigaction previous_crash[std::size(kCrashSignals)]{};
 };
 
 SignalState g_signals;
@@ -116,6 +124,10 @@ TerminalSignals::TerminalSignals(bool take) {
   for (std::size_t i = 0; i < std::size(kEndSignals); ++i)
     catch_signal(kEndSignals[i], on_end, SA_RESTART, &g_signals.previous_end[i]);
   catch_signal(SIGWINCH, on_winch, SA_RESTART, &g_signals.previous_winch);
+  struct sigaction ignore{};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ::sigaction(SIGXFSZ, &ignore, &g_signals.previous_file_size);
   for (std::size_t i = 0; i < std::size(kCrashSignals); ++i)
     catch_signal(kCrashSignals[i], on_crash, 0, &g_signals.previous_crash[i]);
 }
@@ -128,6 +140,7 @@ void TerminalSignals::release() {
   for (std::size_t i = 0; i < std::size(kCrashSignals); ++i)
     ::sigaction(kCrashSignals[i], &g_signals.previous_crash[i], nullptr);
   ::sigaction(SIGWINCH, &g_signals.previous_winch, nullptr);
+  ::sigaction(SIGXFSZ, &g_signals.previous_file_size, nullptr);
   for (std::size_t i = 0; i < std::size(kEndSignals); ++i)
     ::sigaction(kEndSignals[i], &g_signals.previous_end[i], nullptr);
   const int w = g_signals.wake_write;

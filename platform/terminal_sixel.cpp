@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <string>
 
+#include "platform/sixel_encoder.h"
+
 namespace platform {
 
 namespace {
@@ -26,9 +28,10 @@ class SixelConsole : public Console {
   std::optional<std::string> read_key(bool wait) override { return console_->read_key(wait); }
   void beep() override { console_->beep(); }
   void write_stdout(std::string_view bytes) override { console_->write_stdout(bytes); }
+  bool input_is_terminal() const override { return console_->input_is_terminal(); }
   void restore() override { console_->restore(); }
 
-  bool supports_sixel() override {
+  bool shows_pictures() override {
     if (!sixel_) {
       sixel_ = console_->display_kind() != DisplayKind::kNotATerminal && ::isatty(in_fd_) != 0 &&
                ask_for_sixel(in_fd_, out_fd_);
@@ -36,14 +39,16 @@ class SixelConsole : public Console {
     return *sixel_;
   }
 
-  void show_sixel(std::string_view sixel) override {
-    if (!supports_sixel()) return;
+  void show_picture(const Picture& picture) override {
+    if (!shows_pictures()) return;
+    const std::string sixel = encode_sixel(picture);
+    if (sixel.empty()) return;
     // A black image takes the terminal over (alternate screen) and clears it; the picture
     // goes past the screen handling, which therefore sends the whole screen next time.
     std::array<std::uint8_t, kImageBytes> black{};
     for (int i = 0; i < kCells; ++i) black[static_cast<std::size_t>(2 * i)] = ' ';
     console_->present(black.data());
-    console_->write_stdout("\x1b[H" + std::string(sixel));
+    console_->write_stdout("\x1b[H" + sixel);
   }
 
  private:

@@ -117,10 +117,12 @@ class SixelConsoleTest : public ::testing::Test {
 
 TEST_F(SixelConsoleTest, PictureGoesOnTheProgramsScreenAndTheNextImageRedrawsAll) {
   open("\x1b[?62;4c");
-  ASSERT_TRUE(console->supports_sixel());
-  EXPECT_TRUE(console->supports_sixel());
-  const std::string picture = "\x1bPq\"1;1;4;6#1;2;100;0;0#1!4~\x1b\\";
-  console->show_sixel(picture);
+  ASSERT_TRUE(console->shows_pictures());
+  EXPECT_TRUE(console->shows_pictures());
+  // 4 x 6 pixels of colour 1, full red, after the black colour 0.
+  const Picture red{4, 6, std::vector<std::uint8_t>(24, 1), {Rgb{0, 0, 0}, Rgb{63, 0, 0}}};
+  const std::string picture = "\x1bPq\"1;1;4;6#0;2;0;0;0#1;2;100;0;0#1!4~\x1b\\";
+  console->show_picture(red);
   pty->sync();
   const std::string out = pty->output();
   EXPECT_EQ(count(out, "\x1b[c"), 1u) << "asked once";
@@ -141,9 +143,9 @@ TEST_F(SixelConsoleTest, PictureGoesOnTheProgramsScreenAndTheNextImageRedrawsAll
 
 TEST_F(SixelConsoleTest, TerminalWithoutSixelGetsNoPicture) {
   open("\x1b[?1;2c");
-  EXPECT_FALSE(console->supports_sixel());
+  EXPECT_FALSE(console->shows_pictures());
   const std::size_t before = pty->sync();
-  console->show_sixel("\x1bPq#0!4~\x1b\\");
+  console->show_picture(Picture{4, 6, std::vector<std::uint8_t>(24, 0), {Rgb{}}});
   EXPECT_EQ(pty->sync(), before) << "nothing written";
   EXPECT_FALSE(terminal->screen_active());
 }

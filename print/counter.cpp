@@ -4,6 +4,7 @@
 
 #include "platform/dos_files.h"
 #include "print/print.h"
+#include "runtime/startup.h"
 
 namespace print {
 
@@ -36,7 +37,10 @@ std::string DR_ZAEHLER() {
     if (last && *last >= 0 && *last < kLargest) n = *last + 1;
   }
   const std::string digits = std::to_string(n);
-  platform::write_whole_file(kCounterFile, digits + "\r\n");
+  // A number that is not kept would be given out again and a print file of the last run
+  // overwritten: a counter file that cannot be written ends the program like any text file.
+  if (const int e = platform::write_whole_file(kCounterFile, digits + "\r\n"); e != 0)
+    runtime::RUN_ERROR(e);
   return std::string(4 - digits.size(), '0') + digits;
 }
 

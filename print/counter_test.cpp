@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/file_limit_testing.h"
 #include "print/print.h"
 #include "print/print_testing.h"
 
@@ -40,6 +41,18 @@ TEST_F(CounterTest, NextNumberFromTheFile) {
     // The file holds the number just given out, without leading zeros, and a line end.
     EXPECT_EQ(TempDir::read("dr_count.dat"), std::to_string(std::stoi(n)) + "\r\n") << c.label;
   }
+}
+
+TEST_F(CounterTest, ACounterThatCannotBeWrittenEndsTheProgramAndKeepsTheOldNumber) {
+  platform::testing::expect_old_or_new_at_every_cut("dr_count.dat", "41\r\n", "42\r\n", [] {
+    try {
+      EXPECT_EQ(DR_ZAEHLER(), "0042");
+      return true;
+    } catch (const runtime::RunError& e) {
+      EXPECT_EQ(e.error_number, 101);
+      return false;
+    }
+  });
 }
 
 TEST_F(CounterTest, SuccessiveCallsCount) {

@@ -5,6 +5,7 @@
 
 #include "platform/cp437.h"
 #include "platform/dos_files.h"
+#include "platform/file_limit_testing.h"
 #include "print/print.h"
 #include "print/print_testing.h"
 
@@ -231,6 +232,15 @@ TEST_F(DriverTest, SavedDriverLoadsAgainUnchanged) {
   EXPECT_EQ(d.sequences, saved.sequences);
   EXPECT_EQ(d.characters, saved.characters);
   EXPECT_EQ(d.kind, DriverKind::kNormal);
+}
+
+TEST_F(DriverTest, ACutSaveReportsFailureAndKeepsTheOldFile) {
+  ASSERT_EQ(DR_TREIBER_LADEN("HPLJ2"), 0);
+  // The format is checked above; here the bytes of a save that went through.
+  ASSERT_EQ(DR_TREIBER_SPEICHERN("FULL.DTD"), 0);
+  const std::string full = runtime::testing::TempDir::read("FULL.DTD");
+  platform::testing::expect_old_or_new_at_every_cut("MEIN.DTD", "old driver", full,
+                                                    [] { return DR_TREIBER_SPEICHERN("MEIN.DTD") == 0; });
 }
 
 TEST_F(DriverTest, FailedLoadLeavesEpsonLq) {

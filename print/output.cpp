@@ -9,7 +9,6 @@ namespace print {
 namespace {
 
 constexpr std::int16_t kAborted = -1, kFileNotOpened = -2, kDriverFaulty = -5;
-constexpr int kSlotFormFeed = 4, kSlotInit = 2;
 
 // Trimmed, upper case, without a trailing ":"; empty (or ":" alone) is LPT1.
 std::string normalised_device(std::string_view written) {
@@ -88,7 +87,7 @@ std::int16_t DR_KANAL_OEFFNEN(int channel) {
     s.postscript = make_renderer();
     s.postscript->prologue();
   } else if (ch.initialise) {
-    DR_SEQUENZ(kSlotInit);
+    DR_SEQUENZ(slot::kInit);
   }
   return 0;
 }
@@ -131,9 +130,9 @@ void DR_SEQUENZ(int slot) {
     if (slot == slot::kFormFeed && s.page_prompt && s.pdf) s.page_change_pending = true;
   } else {
     if (slot >= 0 && slot < kSlotCount) DR_TEXT(s.driver.sequences[static_cast<std::size_t>(slot)]);
-    if (slot == kSlotFormFeed && s.page_prompt) s.page_change_pending = true;
+    if (slot == print::slot::kFormFeed && s.page_prompt) s.page_change_pending = true;
   }
-  s.last_was_form_feed = slot == kSlotFormFeed;
+  s.last_was_form_feed = slot == print::slot::kFormFeed;
 }
 
 void DR_TEXT(std::string_view text) {

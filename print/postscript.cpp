@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "print/print.h"
+
 namespace print {
 
 namespace {
@@ -12,7 +14,7 @@ namespace {
 constexpr double kLeftEdge = 5;
 constexpr double kTopBaseline = 820;
 constexpr double kCellHeight = 12;
-// Characters per inch of slots 17 .. 21 and line spacing of slots 23 .. 27 (4 .. 12 LPI).
+// Characters per inch of the slots kCpi10 .. kCpi19 and line spacing of kLpi4 .. kLpi12.
 constexpr double kPitches[] = {10, 12, 15, 17, 19};
 constexpr double kSpacings[] = {18, 12, 9, 7.2, 6};
 
@@ -206,34 +208,35 @@ void PostScriptRenderer::prologue() {
 }
 
 void PostScriptRenderer::slot(int n) {
+  using namespace ::print::slot;
   switch (n) {
-    case 3:
+    case kNewLine:
       x_ = kLeftEdge;
       y_ -= line_spacing_;
       break;
-    case 4:
+    case kFormFeed:
       send("restore ");
       send("showpage ");
       send("save ");
       x_ = kLeftEdge;
       y_ = kTopBaseline;
       break;
-    case 5: bold_ = true; break;
-    case 6: bold_ = false; break;
-    case 9: wide_ = true; break;
-    case 10: wide_ = false; break;
-    case 17: case 18: case 19: case 20: case 21: pitch_ = kPitches[n - 17]; break;
-    case 23: case 24: case 25: case 26: case 27: line_spacing_ = kSpacings[n - 23]; break;
+    case kBoldOn: bold_ = true; break;
+    case kBoldOff: bold_ = false; break;
+    case kWideOn: wide_ = true; break;
+    case kWideOff: wide_ = false; break;
+    case kCpi10: case kCpi12: case kCpi15: case kCpi17: case kCpi19: pitch_ = kPitches[n - kCpi10]; break;
+    case kLpi4: case kLpi6: case kLpi8: case kLpi10: case kLpi12: line_spacing_ = kSpacings[n - kLpi4]; break;
     // Back to the start of the line for overprinting: the same left edge as after NL.
-    case 28: x_ = kLeftEdge; break;
-    case 29: superscript_ = true; subscript_ = false; break;
-    case 30: case 32: superscript_ = subscript_ = false; break;
-    case 31: subscript_ = true; superscript_ = false; break;
-    case 33: underline_ = true; break;
-    case 34: underline_ = false; break;
+    case kCarriageReturn: x_ = kLeftEdge; break;
+    case kSuperscriptOn: superscript_ = true; subscript_ = false; break;
+    case kSuperscriptOff: case kSubscriptOff: superscript_ = subscript_ = false; break;
+    case kSubscriptOn: subscript_ = true; superscript_ = false; break;
+    case kUnderlineOn: underline_ = true; break;
+    case kUnderlineOff: underline_ = false; break;
     default: break;
   }
-  last_was_form_feed_ = (n == 4);
+  last_was_form_feed_ = (n == kFormFeed);
 }
 
 void PostScriptRenderer::text(std::string_view piece) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/file_limit_testing.h"
 #include "print/print.h"
 #include "print/print_testing.h"
 
@@ -67,6 +68,13 @@ TEST_F(TableFileTest, DefaultTablesAreWrittenByteForByte) {
   EXPECT_EQ(jobs.size(), 5628u);
   EXPECT_EQ(channels, default_channel_file());
   EXPECT_EQ(jobs, default_job_file());
+}
+
+TEST_F(TableFileTest, ACutSaveReportsFailureAndKeepsTheOldFile) {
+  platform::testing::expect_old_or_new_at_every_cut("VOXRAN.DRK", "old channels", default_channel_file(),
+                                                    [] { return DR_KANAELE_SPEICHERN() == 0; });
+  platform::testing::expect_old_or_new_at_every_cut("VOXRAN.DRJ", "old jobs", default_job_file(),
+                                                    [] { return DR_JOBS_SPEICHERN() == 0; });
 }
 
 TEST_F(TableFileTest, EditedTablesAreWrittenAndReadBack) {

@@ -8,9 +8,12 @@
 
 #include "platform/cp437.h"
 #include "platform/shared_files.h"
+#include "recfiles/creation_box.h"
+#include "recfiles/creation_files.h"
 #include "recfiles/drive.h"
 #include "recfiles/escape_check.h"
 #include "recfiles/net_io.h"
+#include "recfiles/open_error.h"
 #include "recfiles/transfer.h"
 #include "recfiles/xsam.h"
 #include "recfiles/xsam_format.h"
@@ -37,12 +40,8 @@ void set_error(BRAM& b, int code, std::string_view argument = {}) {
 std::string cut(std::string_view s, std::size_t n) { return std::string(s.substr(0, n)); }
 
 void set_open_error(BRAM& b, int dos_error) {
-  if (dos_error == platform::kDosNoHandles)
-    set_error(b, e::kNoHandles);
-  else if (dos_error == platform::kDosAccessDenied)
-    set_error(b, e::kDenied, "READ: " + b.file_name);
-  else
-    set_error(b, e::kRead);
+  const FileError f = open_failure(dos_error, b.file_name);
+  set_error(b, f.code, f.argument);
 }
 
 void close_handle(BRAM& b) {
@@ -232,23 +231,16 @@ void BRAM_ERZEUGEN(BRAM& b) {
     case SpaceCheck::kEnough:
       break;
   }
-  runtime::CLEAR_SCREEN();
-  runtime::DRAW_BOX(15, 4, 40, 6, "ERZEUGE Datei " + b.file_name + ":");
-  runtime::WRITE_AT(6, 17, "Erzeuge Satz:");
-  runtime::WRITE_AT(9, 17, std::string("Erzeugen der Datensätze 1 .. "_cp) +
-                               runtime::LONGINT_TEXT(b.record_count));
+  show_creation_box(b.file_name, b.record_count);
   b.error_code = 0;
   std::int16_t r = 0;
-  NET_CREATE(b.handle, b.file_name, r);
-  if (r != 0) {
-    if (r == platform::kDosNoHandles) return set_error(b, e::kNoHandles);
-    if (r == platform::kDosAccessDenied) return set_error(b, e::kDenied);
-    return set_error(b, e::kCreate);
-  }
-  // A file that could not be finished is removed: its size would refuse every later open.
+  // The file is written under its creation name and gets its name only when complete.
+  r = static_cast<std::int16_t>(create_under_creation_name(b.file_name, b.handle));
+  if (r != 0) return set_error(b, create_failure(r).code);
+  // A file that could not be finished is removed, so the next open starts afresh.
   auto close_and_delete = [&] {
     close_handle(b);
-    NET_DELETE(b.file_name, r);
+    remove_creation_leftover(b.file_name);
   };
   set_error(b, e::kWrite);
   std::string header(kBramKind);
@@ -268,18 +260,24 @@ void BRAM_ERZEUGEN(BRAM& b) {
       set_error(b, e::kEscape);
       return close_and_delete();
     }
-    std::string number = runtime::LONGINT_TEXT(n);
-    if (number.size() < 8) number.insert(0, 8 - number.size(), ' ');
-    runtime::WRITE_AT(6, 32, number);
+    show_creation_number(n, 8);
     BRAM_WRITE(b, n);
     if (b.error_code != 0) return close_and_delete();
   }
-  NET_CLOSE(b.handle, r);
-  b.handle = 0;
+  NET_COMMIT(b.handle, r);
   if (r != 0) {
     set_error(b, e::kWrite);
-    NET_DELETE(b.file_name, r);
-    return;
+    return close_and_delete();
+  }
+  // Another program that created the file first wins; this one opens that file.
+  const int published = publish_creation(b.file_name);
+  if (published != 0) {
+    close_and_delete();
+    if (published != platform::kDosFileExists) return set_error(b, e::kWrite);
+  } else {
+    NET_CLOSE(b.handle, r);
+    b.handle = 0;
+    if (r != 0) return set_error(b, e::kWrite);
   }
   b.error_code = 0;
   runtime::CLEAR_SCREEN();

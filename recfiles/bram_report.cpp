@@ -5,38 +5,41 @@
 #include "platform/cp437.h"
 #include "recfiles/bram.h"
 #include "recfiles/report_box.h"
+#include "recfiles/xsam.h"
 #include "vars/vars.h"
 
 namespace recfiles {
 
 namespace {
 
+namespace e = xsam_error;
+
 constexpr std::pair<int, std::string_view> kMessages[] = {
-    {-300, "Ungültige Satznummer:\\#\\"_cp},
-    {-303, "Datei ist nicht offen\\"},
-    {-304, "Fehler beim Schreiben in Datei:\\#\\"},
-    {-305, "Fehler beim Lesen in Datei:\\#\\"},
-    {-306, "Datei nur zum Lesen offen!\\"},
-    {-307, "Kein aktueller Datensatz!\\"},
-    {-310, "Dateianfang überschritten!\\"_cp},
-    {-311, "Dateiende überschritten!\\"_cp},
-    {-312, "Datei ist bereits offen!\\"},
-    {-314, "Fehler beim Schließen\\der Datei!\\"_cp},
-    {-315, "Fehler beim Erstellen\\der Datei!\\"},
-    {-316, "Dateizugriff verweigert\\Netzwerkkonflikt oder\\Schreibschutz auf Datei\\"},
-    {-317, "Datei nicht gefunden!\\#\\"},
-    {-318, "Keine BRAM-Datei!\\"},
-    {-319, "Datensatzzahl zu groß!\\#\\"_cp},
-    {-320, "Inkompatible erneute Definition\\Datenbankvariable '#'\\"},
-    {-322, "Ungültige Datenstruktur\\in Datei\\"_cp},
-    {-326, "Datenbankvariable nicht initialisiert:\\#\\"},
-    {-327, "Zu viele Felder in Datei!\\"},
-    {-331, "Nicht genug Filehandles!\\Wert FILES in CONFIG.SYS\\erhöhen!!!\\"_cp},
-    {-332, "Funktion mit ESC abgebrochen!\\"},
-    {-333, "Dateigröße falsch!\\Datei\\#\\ist vermutlich zerstört!\\"_cp},
-    {-334, "Diskettenplatz reicht nicht\\um Datei zu erzeugen!\\"},
-    {-335, "Ungültige Laufwerksbezeichnung:\\#\\"_cp},
-    {-336, "Dateiobjekt nicht Initialisiert!\\"},
+    {e::kBadSlot, "Ungültige Satznummer:\\#\\"_cp},
+    {e::kNotOpen, "Datei ist nicht offen\\"},
+    {e::kWrite, "Fehler beim Schreiben in Datei:\\#\\"},
+    {e::kRead, "Fehler beim Lesen in Datei:\\#\\"},
+    {e::kReadOnly, "Datei nur zum Lesen offen!\\"},
+    {e::kNoCurrent, "Kein aktueller Datensatz!\\"},
+    {e::kBeforeStart, "Dateianfang überschritten!\\"_cp},
+    {e::kPastEnd, "Dateiende überschritten!\\"_cp},
+    {e::kAlreadyOpen, "Datei ist bereits offen!\\"},
+    {e::kClose, "Fehler beim Schließen\\der Datei!\\"_cp},
+    {e::kCreate, "Fehler beim Erstellen\\der Datei!\\"},
+    {e::kDenied, "Dateizugriff verweigert\\Netzwerkkonflikt oder\\Schreibschutz auf Datei\\"},
+    {e::kNotFound, "Datei nicht gefunden!\\#\\"},
+    {e::kNotBram, "Keine BRAM-Datei!\\"},
+    {e::kTooManyRecords, "Datensatzzahl zu groß!\\#\\"_cp},
+    {e::kIncompatible, "Inkompatible erneute Definition\\Datenbankvariable '#'\\"},
+    {e::kBadStructure, "Ungültige Datenstruktur\\in Datei\\"_cp},
+    {e::kNotDeclared, "Datenbankvariable nicht initialisiert:\\#\\"},
+    {e::kTooManyFields, "Zu viele Felder in Datei!\\"},
+    {e::kNoHandles, "Nicht genug Filehandles!\\Wert FILES in CONFIG.SYS\\erhöhen!!!\\"_cp},
+    {e::kEscape, "Funktion mit ESC abgebrochen!\\"},
+    {e::kBadSize, "Dateigröße falsch!\\Datei\\#\\ist vermutlich zerstört!\\"_cp},
+    {e::kNoSpace, "Diskettenplatz reicht nicht\\um Datei zu erzeugen!\\"},
+    {e::kBadDrive, "Ungültige Laufwerksbezeichnung:\\#\\"_cp},
+    {e::kNotInitialised, "Dateiobjekt nicht Initialisiert!\\"},
 };
 
 }  // namespace

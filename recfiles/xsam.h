@@ -34,17 +34,20 @@ namespace recfiles {
 // Result codes of the record-file objects.
 namespace xsam_error {
 inline constexpr std::int16_t kBadSlot = -300, kFileFull = -302, kNotOpen = -303,
-                              kWrite = -304, kRead = -305, kNoCurrent = -307,
+                              kWrite = -304, kRead = -305, kReadOnly = -306, kNoCurrent = -307,
                               kUnusedSlot = -308, kEmpty = -309, kBeforeStart = -310,
                               kPastEnd = -311, kAlreadyOpen = -312, kClose = -314,
                               kCreate = -315, kDenied = -316, kNotFound = -317,
                               kNotXsam = -318, kTooManyRecords = -319, kIncompatible = -320,
-                              kUnfinished = -321, kBadStructure = -322, kKeyNotFound = -324,
-                              kBadMode = -325, kTooManyFields = -327, kNoMemory = -328,
+                              kUnfinished = -321, kBadStructure = -322, kNoReorganisationRights = -323,
+                              kKeyNotFound = -324, kBadMode = -325, kNotDeclared = -326,
+                              kTooManyFields = -327, kNoMemory = -328,
                               kBlankKey = -329, kKeyNotField = -330, kNoHandles = -331,
                               kEscape = -332, kBadSize = -333, kNoSpace = -334,
                               kBadDrive = -335, kNotInitialised = -336, kBadIndex = -337,
                               kTooManyIndexes = -338, kBadLayout = -339;
+// A block file reports the wrong kind of file with the same code.
+inline constexpr std::int16_t kNotBram = kNotXsam;
 }  // namespace xsam_error
 
 class XSAM {

@@ -87,11 +87,34 @@ std::vector<Entry> read_log() {
   return entries;
 }
 
-// The child: random changes until it is killed.
+// The child's console: the first look for a waiting key (the rebuild of a file looks once
+// per record; nothing else in the child looks) sends "g" on the pipe, so the parent knows
+// that a start really rebuilt the file.
+class RebuildSignallingConsole : public platform::HeadlessConsole {
+ public:
+  explicit RebuildSignallingConsole(int fd) : fd_(fd) {}
+  std::optional<std::string> read_key(bool wait) override {
+    if (!wait && !signalled_) {
+      signalled_ = true;
+      const char g = 'g';
+      if (write(fd_, &g, 1) != 1) _exit(8);
+    }
+    return HeadlessConsole::read_key(wait);
+  }
+
+ private:
+  int fd_;
+  bool signalled_ = false;
+};
+
+// The child: random changes until it is killed. It sends "r" on the pipe once the file is
+// open.
 [[noreturn]] void run_child(const Model& start, int iteration, bool keys_on_disk, int ready_fd) {
   int code = 0;
   try {
-    testing::OtherProgram program;
+    RebuildSignallingConsole console(ready_fd);
+    runtime::ScopedContext scope(console);
+    testing::start_modules();
     declare();
     XSAM x;
     x.INIT_OPEN(kFile, false, keys_on_disk);
@@ -208,16 +231,13 @@ TEST_F(CrashTest, NothingLoggedIsEverLostWhenTheProgramIsKilled) {
   }
   Model model;
   std::mt19937 rng(20260522);
-  int in_flight_kills = 0, reorganising_starts = 0;
+  int in_flight_kills = 0, rebuilding_starts = 0, kills_during_a_rebuild = 0;
   std::int64_t logged = 0;
   for (int iteration = 1; iteration <= kKills; ++iteration) {
     const bool keys_on_disk = iteration % 3 != 0;
     // Now and then the child starts on a file that needs rebuilding, so that some kills
     // land in the middle of a reorganisation.
-    if (iteration % 5 == 0) {
-      testing::patch_file(kFile, 3600, "N");
-      ++reorganising_starts;
-    }
+    if (iteration % 5 == 0) testing::patch_file(kFile, 3600, "N");
     std::remove(kLog);
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
@@ -228,15 +248,22 @@ TEST_F(CrashTest, NothingLoggedIsEverLostWhenTheProgramIsKilled) {
     }
     close(ready[1]);
     const bool wait_ready = iteration % 4 != 1;
-    if (wait_ready) {
-      char c = 0;
+    std::string signals;
+    char c = 0;
+    while (wait_ready && signals.find('r') == std::string::npos) {
       ASSERT_EQ(read(ready[0], &c, 1), 1) << "the child could not open the file";
+      signals += c;
     }
     std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 20000)(rng)));
     kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
+    while (read(ready[0], &c, 1) == 1) signals += c;  // the child is gone: up to the end
     close(ready[0]);
+    if (signals.find('g') != std::string::npos) {
+      ++rebuilding_starts;
+      if (signals.find('r') == std::string::npos) ++kills_during_a_rebuild;
+    }
     ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended by itself, exit code " << WEXITSTATUS(status);
 
     // What the log says happened.
@@ -296,7 +323,8 @@ TEST_F(CrashTest, NothingLoggedIsEverLostWhenTheProgramIsKilled) {
   RecordProperty("kills_during_an_operation", in_flight_kills);
   EXPECT_GT(logged, 100);
   EXPECT_GT(in_flight_kills, 0);
-  EXPECT_GT(reorganising_starts, 0);
+  RecordProperty("kills_during_a_rebuild", kills_during_a_rebuild);
+  EXPECT_GT(rebuilding_starts, 0);
 }
 
 }  // namespace

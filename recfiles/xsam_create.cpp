@@ -6,9 +6,12 @@
 
 #include "platform/cp437.h"
 #include "platform/shared_files.h"
+#include "recfiles/creation_box.h"
+#include "recfiles/creation_files.h"
 #include "recfiles/drive.h"
 #include "recfiles/escape_check.h"
 #include "recfiles/net_io.h"
+#include "recfiles/open_error.h"
 #include "recfiles/transfer.h"
 #include "recfiles/xsam.h"
 #include "runtime/dialogs.h"
@@ -32,26 +35,18 @@ void XSAM::ERZEUGEN() {
       break;
   }
   const std::int64_t c = layout_.capacity;
-  runtime::CLEAR_SCREEN();
-  runtime::DRAW_BOX(15, 4, 40, 6, "ERZEUGE Datei " + file_name_ + ":");
-  runtime::WRITE_AT(6, 17, "Erzeuge Satz:");
-  runtime::WRITE_AT(9, 17, std::string("Erzeugen der Datensätze 1 .. "_cp) +
-                               runtime::LONGINT_TEXT(static_cast<std::int32_t>(c)));
+  show_creation_box(file_name_, static_cast<std::int32_t>(c));
 
   error_ = 0;
   int handle = 0;
   std::int16_t r = 0;
-  NET_CREATE(handle, file_name_, r);
-  if (r != 0) {
-    if (r == platform::kDosNoHandles) return set_error(e::kNoHandles, "", "ERZEUGEN");
-    if (r == platform::kDosAccessDenied) return set_error(e::kDenied, "", "ERZEUGEN");
-    return set_error(e::kCreate, "", "ERZEUGEN");
-  }
-  // A creation that cannot finish removes its file, so the next OPEN_IO starts afresh
-  // instead of finding a file it must refuse.
+  // The file is written under its creation name and gets its name only when complete.
+  r = static_cast<std::int16_t>(create_under_creation_name(file_name_, handle));
+  if (r != 0) return set_error(create_failure(r).code, "", "ERZEUGEN");
+  // A creation that cannot finish removes its file, so the next OPEN_IO starts afresh.
   auto close_and_delete = [&] {
     NET_CLOSE(handle, r);
-    NET_DELETE(file_name_, r);
+    remove_creation_leftover(file_name_);
   };
 
   // The header padded to exactly 3600 bytes, then "X" and the free allocation table.
@@ -97,9 +92,7 @@ void XSAM::ERZEUGEN() {
       close_and_delete();
       return;
     }
-    std::string number = runtime::LONGINT_TEXT(static_cast<std::int32_t>(s));
-    if (number.size() < 5) number.insert(0, 5 - number.size(), ' ');
-    runtime::WRITE_AT(6, 32, number);
+    show_creation_number(static_cast<std::int32_t>(s), 5);
     if (++pending < per_piece && s < c) continue;
     const std::int64_t first = s - pending + 1;
     if (write_pieces(handle, layout_.data_offset + (first - 1) * length, block.data(),
@@ -112,19 +105,25 @@ void XSAM::ERZEUGEN() {
     pending = 0;
   }
 
-  // The body reaches the disk before the status byte says the file is complete.
+  // The body reaches the disk before the status byte says the file is complete, and the
+  // status before the file gets its name.
   NET_COMMIT(handle, r);
   const char done = kStatusConsistent;
   if (r == 0) net_write_at(handle, kStatusOffset, &done, 1, r);
+  if (r == 0) NET_COMMIT(handle, r);
   if (r != 0) {
     set_error(e::kWrite, "", "ERZEUGEN");
     close_and_delete();
     return;
   }
-  NET_CLOSE(handle, r);
-  if (r != 0) {
-    NET_DELETE(file_name_, r);
-    return set_error(e::kWrite, "", "ERZEUGEN");
+  // Another program that created the file first wins; this one opens that file.
+  const int published = publish_creation(file_name_);
+  if (published != 0) {
+    close_and_delete();
+    if (published != platform::kDosFileExists) return set_error(e::kWrite, "", "ERZEUGEN");
+  } else {
+    NET_CLOSE(handle, r);
+    if (r != 0) return set_error(e::kWrite, "", "ERZEUGEN");
   }
   error_ = 0;
   runtime::CLEAR_SCREEN();

@@ -4,6 +4,7 @@
 
 #include "platform/shared_files.h"
 #include "recfiles/net_io.h"
+#include "recfiles/open_error.h"
 #include "recfiles/xsam.h"
 #include "recfiles/xsam_header_read.h"
 #include "runtime/files.h"
@@ -121,13 +122,8 @@ void XSAM::INIT_EXISTING(std::string_view file_name, bool keys_on_disk) {
   std::int16_t r = 0;
   NET_OPEN_READ(handle, file_name_, r);
   if (r != 0) {
-    if (r == platform::kDosNoHandles)
-      set_error(e::kNoHandles, "", "INIT_EXISTING");
-    else if (r == platform::kDosAccessDenied)
-      set_error(e::kDenied, "READ: " + file_name_, "INIT_EXISTING");
-    else
-      set_error(e::kRead, "", "INIT_EXISTING");
-    return;
+    const FileError f = open_failure(r, file_name_);
+    return set_error(f.code, f.argument, "INIT_EXISTING");
   }
   const bool defined = read_definition(handle, keys_on_disk);
   NET_CLOSE(handle, r);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "recfiles/creation_files.h"
 #include "recfiles/file_check_testing.h"
 #include "recfiles/recfiles_testing.h"
 
@@ -175,6 +176,7 @@ TEST_P(FaultTest, AFailingWriteDuringCreationLeavesNoFileBehind) {
     net_io_clear_faults();
     EXPECT_EQ(x.error_code(), e::kWrite) << "write " << k + 1 << " of " << writes;
     EXPECT_FALSE(std::filesystem::exists(kFile)) << "write " << k + 1;
+    EXPECT_FALSE(std::filesystem::exists(creation_name(kFile))) << "write " << k + 1;
     x.OPEN_IO(false);  // the next attempt creates the file
     ASSERT_EQ(x.error_code(), 0);
     x.CLOSE();
@@ -196,6 +198,7 @@ TEST_F(BramFaultTest, FailingWritesAreReportedAndCreationCleansUp) {
   net_io_clear_faults();
   EXPECT_EQ(b.error_code, e::kWrite);
   EXPECT_FALSE(std::filesystem::exists("M.DAT"));
+  EXPECT_FALSE(std::filesystem::exists(creation_name("M.DAT")));
   BRAM_OPEN(b, false);
   ASSERT_EQ(b.error_code, 0);
   BRAM_GET(b, 2);

@@ -4,6 +4,7 @@
 
 #include "platform/shared_files.h"
 #include "recfiles/net_io.h"
+#include "recfiles/open_error.h"
 #include "recfiles/transfer.h"
 #include "recfiles/xsam.h"
 #include "recfiles/xsam_header_read.h"
@@ -54,13 +55,8 @@ void XSAM::OPEN_IO(bool shared) {
   else
     NET_OPEN_EXCL(handle_, file_name_, r);
   if (r != 0) {
-    if (r == platform::kDosNoHandles)
-      set_error(e::kNoHandles, "", "OPEN_IO");
-    else if (r == platform::kDosAccessDenied)
-      set_error(e::kDenied, "READ: " + file_name_, "OPEN_IO");
-    else
-      set_error(e::kRead, "", "OPEN_IO");
-    return;
+    const FileError f = open_failure(r, file_name_);
+    return set_error(f.code, f.argument, "OPEN_IO");
   }
   cache_.reset(handle_, layout_.data_offset, layout_.record_length, layout_.capacity);
   auto fail = [this](int code, std::string_view argument = {}) {

@@ -84,7 +84,12 @@ struct WidthCase {
   const char* text;
   int width;  // expected box width m + 4
 };
-void PrintTo(const WidthCase& c, std::ostream* os) { *os << c.text; }
+std::string name_of(const WidthCase& c) {
+  std::string title(c.text);
+  title.erase(title.find('\\'));
+  return testing::case_name(title) + "_Width" + std::to_string(c.width);
+}
+void PrintTo(const WidthCase& c, std::ostream* os) { *os << name_of(c); }
 
 class MessageBoxWidth : public DialogTest, public ::testing::WithParamInterface<WidthCase> {};
 
@@ -109,7 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
                       WidthCase{"Ein Titel von 23 Zeiche\\kurz\\", 27},
                       WidthCase{"Frage\\Wollen Sie wirklich loeschen (J/N)?\\", 39},
                       WidthCase{"Genau sechzehn 1\\x\\", 20},
-                      WidthCase{"Siebzehn Zeichen!\\x\\", 21}));
+                      WidthCase{"Siebzehn Zeichen!\\x\\", 21}),
+    [](const auto& info) { return name_of(info.param); });
 
 TEST_F(DialogTest, TextWithoutLinesDrawsNothing) {
   const auto before = image();
@@ -149,7 +155,10 @@ struct TitleBarCase {
   const char* title;
   std::string bar;  // the title bar (colour) or the top filling (monochrome)
 };
-void PrintTo(const TitleBarCase& c, std::ostream* os) { *os << c.width << " " << c.title; }
+std::string name_of(const TitleBarCase& c) {
+  return std::string(c.title) + "_Width" + std::to_string(c.width);
+}
+void PrintTo(const TitleBarCase& c, std::ostream* os) { *os << name_of(c); }
 
 class ColourTitleBar : public DialogTest, public ::testing::WithParamInterface<TitleBarCase> {};
 
@@ -164,7 +173,8 @@ INSTANTIATE_TEST_SUITE_P(
     Dialogs, ColourTitleBar,
     ::testing::Values(TitleBarCase{20, "Kunden", repeat(7, ' ') + "Kunden" + repeat(7, ' ')},
                       TitleBarCase{7, "Kunden", "Kunden "}, TitleBarCase{4, "Kunden", "Kund"},
-                      TitleBarCase{9, "ABC", "   ABC   "}));
+                      TitleBarCase{9, "ABC", "   ABC   "}),
+    [](const auto& info) { return name_of(info.param); });
 
 class MonoDialogTest : public DialogTest {
  protected:
@@ -187,7 +197,8 @@ INSTANTIATE_TEST_SUITE_P(
                                    repeat(6, '\xCD') + " Kunden " + repeat(6, '\xCD')},
                       TitleBarCase{8, "ABCD", "\xCD ABCD \xCD"},
                       TitleBarCase{6, "ABCD", "\xCD ABCD"}, TitleBarCase{5, "ABCD", " ABCD"},
-                      TitleBarCase{3, "ABCD", " AB"}));
+                      TitleBarCase{3, "ABCD", " AB"}),
+    [](const auto& info) { return name_of(info.param); });
 
 TEST_F(MonoDialogTest, DoubleLineFrameInRoleSeven) {
   DRAW_BOX(10, 5, 20, 3, "Kunden");
@@ -207,9 +218,19 @@ struct ChooseCase {
   int result;
   int beeps;
 };
-void PrintTo(const ChooseCase& c, std::ostream* os) {
-  *os << ::testing::PrintToString(std::string(c.keys_text, c.keys_length)) << " -> " << c.result;
+// "Keys_1234560_Typed_9_x_3": key string and typed keys, character 0 and ESC spelt out.
+std::string name_of(const ChooseCase& c) {
+  const auto spelt = [](std::string_view keys) {
+    std::string out;
+    for (const char k : keys)
+      out += k == '\0' ? std::string("Nul") : k == '\x1b' ? std::string("Esc") : testing::case_name(std::string(1, k));
+    return out;
+  };
+  std::string name = "Keys_" + spelt(std::string_view(c.keys_text, c.keys_length)) + "_Typed";
+  for (const auto& t : c.typed) name += "_" + spelt(t);
+  return name;
 }
+void PrintTo(const ChooseCase& c, std::ostream* os) { *os << name_of(c); }
 
 class ChooseKey : public DialogTest, public ::testing::WithParamInterface<ChooseCase> {};
 
@@ -234,7 +255,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ChooseCase{"a\x1b", 2, {kEsc}, 2, 0},
                       // An extended key matches only character 0 and its scan code.
                       ChooseCase{"1\0;", 3, {key::extended(key::kF1)}, 2, 0},
-                      ChooseCase{"12", 2, {key::extended(key::kDown), "2"}, 2, 1}));
+                      ChooseCase{"12", 2, {key::extended(key::kDown), "2"}, 2, 1}),
+    [](const auto& info) { return name_of(info.param); });
 
 class PickLine : public DialogTest {
  protected:

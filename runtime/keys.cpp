@@ -15,7 +15,7 @@ namespace {
 void screen_dump() {
   auto& s = ctx().rt;
   const std::string name = "HC" + std::to_string(s.screen_dump_counter) + ".C80";
-  platform::write_whole_file(name, std::string_view(reinterpret_cast<const char*>(s.image.data()),
+  (void)platform::write_whole_file(name, std::string_view(reinterpret_cast<const char*>(s.image.data()),
                                                     s.image.size()));
   ++s.screen_dump_counter;
 }

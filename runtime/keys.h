@@ -10,7 +10,8 @@ namespace key {
 // Scan codes the toolkit compares against.
 inline constexpr int kUp = 72, kDown = 80, kLeft = 75, kRight = 77, kHome = 71, kEnd = 79,
                      kPgUp = 73, kPgDn = 81, kIns = 82, kDel = 83, kShiftTab = 15;
-inline constexpr int kF1 = 59;        // F1..F10 are 59..68
+inline constexpr int kF1 = 59, kF2 = 60, kF3 = 61, kF4 = 62, kF5 = 63, kF6 = 64, kF7 = 65,
+                     kF8 = 66, kF9 = 67, kF10 = 68;
 inline constexpr int kShiftF1 = 84;   // 84..93
 inline constexpr int kCtrlF1 = 94;    // 94..103
 inline constexpr int kAltF1 = 104;    // 104..113

@@ -186,9 +186,11 @@ struct NumberCase {
   long maximum;
   std::string result;
 };
-void PrintTo(const NumberCase& c, std::ostream* os) {
-  *os << c.typed << " w" << c.width << " max" << c.maximum;
+std::string name_of(const NumberCase& c) {
+  return "Typed" + testing::case_name(c.typed) + "_Width" + std::to_string(c.width) + "_Max" +
+         std::to_string(c.maximum);
 }
+void PrintTo(const NumberCase& c, std::ostream* os) { *os << name_of(c); }
 
 class EditNumber : public RuntimeTest, public ::testing::WithParamInterface<NumberCase> {};
 
@@ -212,13 +214,14 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"   ", "12", 3, 0, " 12"}, NumberCase{"   ", "0", 3, 0, "   "},
                       NumberCase{" 42", "", 3, 0, " 42"}, NumberCase{"   ", "600", 3, 500, "   "},
                       NumberCase{"   ", "500", 3, 500, "500"},
-                      NumberCase{"     ", "7x", 5, 0, "    7"}));
+                      NumberCase{"     ", "7x", 5, 0, "    7"}),
+    [](const auto& info) { return name_of(info.param); });
 
 struct FlagCase {
   std::string typed;
   std::string result;
 };
-void PrintTo(const FlagCase& c, std::ostream* os) { *os << c.typed; }
+void PrintTo(const FlagCase& c, std::ostream* os) { *os << testing::case_name(c.typed); }
 
 class EditFlag : public RuntimeTest, public ::testing::WithParamInterface<FlagCase> {};
 
@@ -236,7 +239,8 @@ TEST_P(EditFlag, BecomesCheckMark) {
 INSTANTIATE_TEST_SUITE_P(LineEditor, EditFlag,
                          ::testing::Values(FlagCase{"j", "X"}, FlagCase{"y", "X"},
                                            FlagCase{"X", "X"}, FlagCase{"n", " "},
-                                           FlagCase{"", " "}, FlagCase{"1", " "}));
+                                           FlagCase{"", " "}, FlagCase{"1", " "}),
+                         [](const auto& info) { return "Typed" + testing::case_name(info.param.typed); });
 
 TEST_F(EditLineTest, EditCharCodeNormalises) {
   console.type_text("&1B");

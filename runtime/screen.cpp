@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/pc_colours.h"
 #include "runtime/colours.h"
 #include "runtime/context.h"
 
@@ -15,12 +16,6 @@ RuntimeState& rt() { return ctx().rt; }
 void send(std::string_view bytes) { ctx().console.write_stdout(bytes); }
 
 bool ansi() { return rt().display_mode == 0; }
-
-// PC colour number to ANSI colour digit; intensity is dropped.
-int ansi_colour(int pc) {
-  static constexpr int kMap[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  return kMap[pc & 7];
-}
 
 void fill(std::uint8_t attribute) {
   auto& img = rt().image;
@@ -79,7 +74,7 @@ void SET_COLOURS(int fg, int bg) {
     if (!ansi()) {
       s.attribute = static_cast<std::uint8_t>(fg + 16 * bg);
     } else {
-      const int f = ansi_colour(fg), b = ansi_colour(bg);
+      const int f = platform::pc_to_ansi(fg), b = platform::pc_to_ansi(bg);
       s.attribute = static_cast<std::uint8_t>(f + 16 * b);
       send("\x1b[3" + std::to_string(f) + ";4" + std::to_string(b) + "m");
     }

@@ -37,11 +37,13 @@ void voxran_exit(int& code, std::optional<ErrorLocation>& location) {
     } catch (const platform::InputEnded&) {
     }
     RESTORE_SCREEN();
-    code = 0;
+    // The screen has reported the error once; the exit status tells scripts and
+    // supervisors that the program failed.
+    code = 1;
     location.reset();
     return;
   }
-  if (code == 0 && rt().started) RESTORE_SCREEN();
+  if (!location && rt().started) RESTORE_SCREEN();
 }
 
 void voxran_start() {
@@ -90,8 +92,9 @@ void windows_start_check() {
   RESTORE_SCREEN();
   WRITELN("Programm benötigt Grafikkarte MDA,CGA,EGA,VGA oder Herkules!"_cp);
   WRITELN("Bildschirmsteuerung über ANSI.SYS nicht möglich"_cp);
-  WAIT_KEY();
-  HALT(0);
+  // Nobody can press a key on input that is not a terminal.
+  if (ctx().console.input_is_terminal()) WAIT_KEY();
+  HALT(1);
 }
 
 unsigned module_number(const char* file) {
@@ -186,22 +189,6 @@ void HALT(int exit_code) { throw ProgramEnd{exit_code}; }
 
 void RUN_ERROR(int error_number, std::source_location where) {
   throw RunError{error_number, {module_number(where.file_name()), where.line()}};
-}
-
-int dos_error_number(int e, bool writing) {
-  switch (e) {
-    case ENOENT: return 2;
-    case ENOTDIR: return 3;
-    case EMFILE:
-    case ENFILE: return 4;
-    case EACCES:
-    case EPERM: return 5;
-    case EBADF: return 6;
-    case ENOSPC: return 101;
-    case EROFS: return 150;
-    case ENOMEM: return 203;
-    default: return writing ? 101 : 100;
-  }
 }
 
 std::string error_explanation(int n) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/date.h"
+#include "platform/dos_errors.h"
 #include "runtime/runtime_state.h"
 
 namespace runtime {
@@ -57,7 +58,7 @@ struct RunError {
                             std::source_location where = std::source_location::current());
 
 // The DOS error number for an errno value; writing decides EIO between 100 and 101.
-int dos_error_number(int errno_value, bool writing);
+using platform::dos_error_number;
 // The explanation line of the fatal-error screen.
 std::string error_explanation(int error_number);
 

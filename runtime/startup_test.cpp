@@ -22,6 +22,15 @@ struct OptionCase {
   int mode, colour;
 };
 
+std::string name_of(const OptionCase& c) {
+  std::string name = c.kind == DisplayKind::kColour       ? "ColourTerminal"
+                     : c.kind == DisplayKind::kMonochrome ? "MonoTerminal"
+                                                          : "NoTerminal";
+  for (const auto& a : c.args) name += "_" + testing::case_name(a);
+  return name;
+}
+void PrintTo(const OptionCase& c, std::ostream* os) { *os << name_of(c); }
+
 class OptionTable : public ::testing::TestWithParam<OptionCase> {};
 
 // The whole start path: display kind of the terminal, then the option table on top.
@@ -49,7 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionCase{DisplayKind::kColour, {"/WIN"}, 0, 0},
                       OptionCase{DisplayKind::kMonochrome, {"/COLOR"}, 1, 1},
                       OptionCase{DisplayKind::kNotATerminal, {"CO80"}, 2, 1},
-                      OptionCase{DisplayKind::kColour, {"CO80X", "-MONO", "DIAG"}, 2, 1}));
+                      OptionCase{DisplayKind::kColour, {"CO80X", "-MONO", "DIAG"}, 2, 1}),
+    [](const auto& info) { return name_of(info.param); });
 
 TEST(Startup, TodayTextPadsWithBlanks) {
   EXPECT_EQ(today_text({1, 1, 2000}), " 1. 1.00");
@@ -123,7 +133,7 @@ TEST(ProgramEndTest, WithoutATerminalTheWindowsCheckRefusesAndEndsWithZero) {
 TEST(ProgramEndTest, TheOptionWinRefusesOnATerminalAfterAKey) {
   platform::HeadlessConsole console(DisplayKind::kColour);
   console.type({"x"});
-  EXPECT_EQ(run(console, {"WIN"}, start_runtime), 0);
+  EXPECT_EQ(run(console, {"WIN"}, start_runtime), 1) << "a refusal is a failure";
   EXPECT_EQ(console.keys_left(), 0u);
   EXPECT_NE(console.stdout_text().find("ANSI.SYS"), std::string::npos);
 }
@@ -179,7 +189,7 @@ TEST(FatalErrorScreen, ShowsNumberLocationAndExplanationUntilEsc) {
     line = __LINE__ + 1;
     RUN_ERROR(157);
   });
-  EXPECT_EQ(code, 0);  // no second error report after the screen
+  EXPECT_EQ(code, 1);  // a failure, but no second error report after the screen
   EXPECT_EQ(console.keys_left(), 0u);
   ASSERT_FALSE(console.images_at_waits().empty());
   const auto& img = console.images_at_waits().back();

@@ -49,6 +49,22 @@ class TempDir {
   std::filesystem::path path_;
 };
 
+// A readable, stable test-case name for a text: letters and digits kept, "-" as "Minus",
+// every other character as "_"; an empty text is "Empty".
+inline std::string case_name(std::string_view text) {
+  if (text.empty()) return "Empty";
+  std::string out;
+  for (const char c : text) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
+      out += c;
+    else if (c == '-')
+      out += "Minus";
+    else
+      out += '_';
+  }
+  return out;
+}
+
 class RuntimeTest : public ::testing::Test {
  protected:
   explicit RuntimeTest(platform::DisplayKind kind = platform::DisplayKind::kColour)

@@ -147,7 +147,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FrameCase{3, ' ', ' ', ' ', ' '}, FrameCase{4, 0xB0, 0xB0, 0xB0, 0xB0},
                       FrameCase{5, 0xB1, 0xB1, 0xB1, 0xB1}, FrameCase{6, 0xB2, 0xB2, 0xB2, 0xB2},
                       FrameCase{7, 0xDB, 0xDB, 0xDB, 0xDB}, FrameCase{0, ' ', ' ', ' ', ' '},
-                      FrameCase{8, ' ', ' ', ' ', ' '}));
+                      FrameCase{8, ' ', ' ', ' ', ' '}),
+    [](const auto& info) { return "Style" + std::to_string(info.param.style); });
 
 TEST_F(WindowTest, RecolourShadowKeepsCharacters) {
   const Image before = image();

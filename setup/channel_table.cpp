@@ -20,7 +20,6 @@ constexpr int kNameCell = 1, kDeviceCell = 2, kDriverCell = 3, kAppendCell = 4, 
               kPageCell = 6;
 constexpr int kNameWidth = 20, kDeviceWidth = 25, kDriverWidth = 21;
 
-constexpr int kF3 = runtime::key::kF1 + 2;
 constexpr int kBoxColumn = 40, kBoxLowestRow = 14, kBoxWidth = 35, kBoxFrameRole = 20;
 
 std::string flag(bool set) { return set ? "X" : " "; }
@@ -67,7 +66,7 @@ void ChannelTable::TABELLE_FUSS() {
 
 void ChannelTable::ZELLE_EDIT(int c) {
   LineTable::ZELLE_EDIT(c);
-  if (c == kDriverCell && key == kF3) {
+  if (c == kDriverCell && key == runtime::key::kF3) {
     pick_builtin_driver();
     key = 0;  // the cursor stays in the driver cell
   }

@@ -148,7 +148,7 @@ TEST_F(ChannelTableTest, TextsAreTrimmedAndUntouchedLongTextsKept) {
 // Rows are neither deleted nor inserted in the setup tables.
 TEST_F(ChannelTableTest, F5AndF6ChangeNothing) {
   const auto before = print::state().channels;
-  const std::string f5 = runtime::key::extended(63), f6 = runtime::key::extended(64);
+  const std::string f5 = runtime::key::extended(runtime::key::kF5), f6 = runtime::key::extended(runtime::key::kF6);
   type({f5, kDown, f6, kDown, f5, f6, kEsc});
   channel_screen();
   for (int n = 0; n < print::kChannelCount; ++n) {

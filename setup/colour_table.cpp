@@ -93,7 +93,7 @@ void colour_screen() {
   table.store();
   const std::string file = runtime::ctx().rt.program_name + ".VID";
   const int error = platform::write_whole_file(file, std::string(runtime::kColourFileHeader) + runtime::encode_roles());
-  if (error != 0) runtime::RUN_ERROR(runtime::dos_error_number(error, true));
+  if (error != 0) runtime::RUN_ERROR(error);
 }
 
 }  // namespace setup

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/cp437.h"
+#include "platform/file_limit_testing.h"
 #include "runtime/colours.h"
 #include "runtime/context.h"
 #include "runtime/startup.h"
@@ -76,6 +77,20 @@ TEST_F(ColourTableTest, TheLastRoleIsReachedAndStored) {
   EXPECT_EQ(runtime::ctx().rt.roles[64].colour_fg, 9);
   EXPECT_EQ(row(22, 1, 6), "UNUSED");
   EXPECT_EQ(TempDir::read("VOXRAN.VID")[29 + 64 * 23 + 17], 9);
+}
+
+TEST_F(ColourTableTest, ACutSaveEndsWithAWriteFaultAndKeepsTheOldFile) {
+  const std::string colours = std::string(runtime::kColourFileHeader) + runtime::encode_roles();
+  platform::testing::expect_old_or_new_at_every_cut("VOXRAN.VID", "old colours", colours, [&] {
+    type({kEsc});
+    try {
+      colour_screen();
+      return true;
+    } catch (const runtime::RunError& e) {
+      EXPECT_EQ(e.error_number, 101);
+      return false;
+    }
+  });
 }
 
 TEST_F(ColourTableTest, AWriteErrorEndsThroughTheFatalErrorScreen) {

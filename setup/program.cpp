@@ -1,8 +1,14 @@
 #include "setup/program.h"
 
 #include "masks/masks.h"
+#include "platform/cp437.h"
+#include "platform/shared_files.h"
 #include "masks/scroll_table.h"
 #include "print/print.h"
+#include "runtime/context.h"
+#include "runtime/dialogs.h"
+#include "runtime/keys.h"
+#include "runtime/screen.h"
 #include "runtime/startup.h"
 #include "setup/main_menu.h"
 #include "setup/setup_state.h"
@@ -23,9 +29,26 @@ void start_setup() {
   print::DR_TREIBER_LADEN("EPSONLQ");
 }
 
+bool hold_program_files(int& lock) {
+  const std::string name = runtime::ctx().rt.program_name + std::string(kLockSuffix);
+  if (platform::shared_create_own(name, lock) == 0) return true;
+  // The record files' sharing refusal, as a second KORVALIS on its files gets it.
+  runtime::CLEAR_SCREEN();
+  runtime::MESSAGE_BOX(0, 0,
+                       "Fehlermeldung:\\Datei " + name +
+                           " : Setup\\Dateizugriff verweigert\\Netzwerkkonflikt oder\\"
+                           "Schreibschutz auf Datei\\" +
+                           std::string("Bitte Taste drücken!\\"_cp));
+  runtime::WAIT_KEY();
+  return false;
+}
+
 void setup_main() {
   start_setup();
+  int lock = -1;
+  if (!hold_program_files(lock)) runtime::HALT(1);
   main_menu();
+  platform::shared_close(lock);
 }
 
 }  // namespace setup

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/headless_console.h"
+#include "platform/shared_files.h"
 #include "runtime/context.h"
 #include "runtime/startup.h"
 #include "runtime/testing.h"
@@ -30,6 +31,31 @@ TEST(SetupStartTest, ModulesStartInOrderUnderTheSetupTitle) {
     ASSERT_NE(found, std::string::npos) << out;
     at = found + 1;
   }
+}
+
+TEST(SetupStartTest, ASecondSetupOnTheSameProgramNameIsRefused) {
+  runtime::testing::TempDir dir;
+  int held = -1;
+  ASSERT_EQ(platform::shared_create_own("VOXRAN.LCK", held), 0);  // the first setup
+  platform::HeadlessConsole console;
+  console.type({" "});
+  EXPECT_EQ(runtime::run_with_console(console, {}, setup_main), 1);
+  ASSERT_FALSE(console.images_at_waits().empty());
+  const std::vector<std::uint8_t>& box = console.images_at_waits().back();
+  std::string screen;
+  for (std::size_t i = 0; i < box.size(); i += 2) screen += static_cast<char>(box[i]);
+  EXPECT_NE(screen.find("Datei VOXRAN.LCK : Setup"), std::string::npos);
+  EXPECT_NE(screen.find("Dateizugriff verweigert"), std::string::npos);
+  EXPECT_EQ(console.keys_left(), 0u);
+  (void)platform::shared_close(held);
+
+  // Another program name is another set of files.
+  platform::HeadlessConsole other;
+  runtime::ScopedContext scope(other);
+  runtime::ctx().rt.program_name = "ANDERS";
+  int lock = -1;
+  EXPECT_TRUE(hold_program_files(lock));
+  (void)platform::shared_close(lock);
 }
 
 }  // namespace

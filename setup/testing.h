@@ -19,9 +19,10 @@ namespace setup::testing {
 
 namespace keys {
 inline const std::string kEnter = "\r", kEsc = "\x1b", kTab = "\t", kCtrlY = "\x19";
-inline const std::string kUp = runtime::key::extended(72), kDown = runtime::key::extended(80),
-                         kPgUp = runtime::key::extended(73), kPgDn = runtime::key::extended(81),
-                         kF3 = runtime::key::extended(61), kShiftTab = runtime::key::extended(15);
+using runtime::key::extended;
+inline const std::string kUp = extended(runtime::key::kUp), kDown = extended(runtime::key::kDown),
+                         kPgUp = extended(runtime::key::kPgUp), kPgDn = extended(runtime::key::kPgDn),
+                         kF3 = extended(runtime::key::kF3), kShiftTab = extended(runtime::key::kShiftTab);
 }  // namespace keys
 
 class SetupTest : public ::testing::Test {

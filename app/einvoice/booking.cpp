@@ -235,7 +235,7 @@ void WRITE_EINVOICE(const Booking& booking) {
       return;
     }
   }
-  if (const int e = platform::replace_whole_file(path, xml); e != 0) {
+  if (const int e = platform::write_whole_file(path, xml); e != 0) {
     show_box("E-Rechnung:\\Die Datei " + path + "\\kann nicht geschrieben werden.\\");
     return;
   }

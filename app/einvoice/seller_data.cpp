@@ -63,8 +63,8 @@ void SAVE_SELLER_DATA() {
     while (!value.empty() && value.back() == ' ') value.pop_back();
     file += value + "\r\n";
   }
-  if (const int e = platform::replace_whole_file(kSellerDataFile, file); e != 0)
-    runtime::RUN_ERROR(runtime::dos_error_number(e, true));
+  if (const int e = platform::write_whole_file(kSellerDataFile, file); e != 0)
+    runtime::RUN_ERROR(e);
 }
 
 }  // namespace app::einvoice

@@ -40,7 +40,7 @@ bool is_blank(std::string_view s) { return s.find_first_not_of(' ') == std::stri
 void write_invoice_number_file() {
   const std::string bytes = trimmed(vars::V_GET("r_nr", 1)) + "\r\n";
   if (const int e = platform::write_whole_file(kInvoiceNumberFile, bytes); e != 0)
-    runtime::RUN_ERROR(runtime::dos_error_number(e, true));
+    runtime::RUN_ERROR(e);
 }
 
 }  // namespace

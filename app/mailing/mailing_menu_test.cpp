@@ -34,27 +34,6 @@ bool shows_menu(const std::string& s) {
   return true;
 }
 
-TEST(MailingStartTest, KeySixOpensTheMenuWithAnEmptyTextOfToday) {
-  runtime::testing::TempDir dir;
-  {
-    // The files exist already: creating them looks for ESC and would take the typed keys.
-    app::testing::OtherRun first;
-    ASSERT_TRUE(SETUP_DATA_FILES());
-    CLOSE_DATA_FILES();
-  }
-  platform::HeadlessConsole console;
-  console.type({"6", "1", kEsc, "0", "0", "j"});
-  EXPECT_EQ(runtime::run_with_console(console, {}, korvalis_main), 0);
-  EXPECT_EQ(console.keys_left(), 0u);
-  EXPECT_TRUE(shows_menu(screen(console, 1))) << screen(console, 1);
-  const std::string mask = screen(console, 2);
-  const std::string today = runtime::today_text(platform::today());
-  EXPECT_NE(mask.find(" Name: >        <  Erstellt am >" + today + "< "), std::string::npos) << mask;
-  EXPECT_NE(mask.find(" Kommentar: >" + pad("", 40) + "< "), std::string::npos);
-  EXPECT_NE(mask.find(" Betreff  : >" + pad("", 40) + "< "), std::string::npos);
-  EXPECT_TRUE(shows_menu(screen(console, 3))) << "ESC in the mask opens no editor";
-}
-
 using MailingMenuTest = testing::MailingTest;
 
 TEST_F(MailingMenuTest, TextEntryKeepsWhatWasTypedAndOpensTheEditorUnlessEsc) {

@@ -24,7 +24,6 @@ constexpr int kFirstAmount = 99, kAmountWidth = 11;
 constexpr char kEndOfFile = 0x1A;  // a DOS editor may end a text file with Ctrl-Z
 // The journal is read only this far; at 177 bytes a line that is over a million bookings.
 constexpr std::size_t kReadLimit = 256u << 20;
-constexpr int kAccessDenied = 5;
 
 std::string field(std::string_view text, Field f) {
   std::string out(static_cast<std::size_t>(f.width), ' ');
@@ -95,9 +94,8 @@ std::vector<JournalLine> read_journal() {
 
 void append_journal_line(const JournalLine& line) {
   const int e = platform::append_line(kJournalFile, journal_line_text(line) + "\r\n", kEndOfFile);
-  if (e == 0) return;
-  // A link or a directory in place of the journal is refused as access denied.
-  runtime::RUN_ERROR(e == ELOOP || e == EINVAL ? kAccessDenied : runtime::dos_error_number(e, true));
+  // A link or a directory in place of the journal is refused as access denied (5).
+  if (e != 0) runtime::RUN_ERROR(e);
 }
 
 }  // namespace app::openitems

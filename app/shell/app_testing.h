@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/main_menu.h"
+#include "app/shell/shell.h"
 #include "masks/masks.h"
 #include "platform/headless_console.h"
 #include "print/print.h"

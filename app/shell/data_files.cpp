@@ -4,11 +4,18 @@
 #include <optional>
 #include <string>
 
+#include "app/shell/backup.h"
 #include "platform/console.h"
+#include "platform/cp437.h"
+#include "recfiles/creation_files.h"
+#include "recfiles/net_io.h"
 #include "print/print.h"
 #include "runtime/context.h"
+#include "runtime/dialogs.h"
 #include "runtime/files.h"
+#include "runtime/keys.h"
 #include "runtime/long_text.h"
+#include "runtime/screen.h"
 #include "runtime/startup.h"
 #include "vars/vars.h"
 
@@ -103,8 +110,26 @@ const runtime::LongText& field_list(std::string_view first, std::string_view sec
   return buffer;
 }
 
+// What a creation cut off left goes. A file that never finished its creation holds no
+// records: it counts as not there and is made afresh, after a box that says so. A file
+// with the status "J" or "N" is never touched here, whatever its size.
+void discard_unfinished(std::string_view name, bool record_file) {
+  recfiles::remove_creation_leftover(name);
+  if (!runtime::FILE_EXISTS(name) || !recfiles::creation_abandoned(name, record_file)) return;
+  runtime::CLEAR_SCREEN();
+  runtime::MESSAGE_BOX(0, 0,
+                       "Datei " + std::string(name) +
+                           ":\\Die Datei wurde nicht fertig erzeugt\\und wird neu angelegt.\\" +
+                           std::string("Bitte Taste drücken!"_cp) + "\\");
+  runtime::WAIT_KEY();
+  // Refused while another program holds the file: opening it then reports that.
+  std::int16_t r = 0;
+  recfiles::NET_DELETE(name, r);
+}
+
 bool open_xsam(const XsamFileDefinition& definition) {
   DataFiles& files = data_files();
+  discard_unfinished(definition.name, true);
   recfiles::XSAM& file = files.xsam[static_cast<std::size_t>(definition.slot)];
   if (runtime::FILE_EXISTS(definition.name)) {
     file.INIT_OPEN(definition.name, false, true);
@@ -124,6 +149,7 @@ bool open_xsam(const XsamFileDefinition& definition) {
 bool open_dunning_texts() {
   DataFiles& files = data_files();
   recfiles::BRAM& file = files.dunning_texts;
+  discard_unfinished(kDunningTextName, false);
   if (runtime::FILE_EXISTS(kDunningTextName)) {
     recfiles::BRAM_INIT_OPEN(file, kDunningTextName, false);
   } else {
@@ -165,10 +191,17 @@ void close_open_files(int&, std::optional<runtime::ErrorLocation>&) {
   }
 }
 
+// A job file that cannot be read is kept as <name>.DJB before the defaults replace it;
+// when that copy cannot be made, the defaults hold for this run and the file stays.
 void ensure_print_jobs() {
   if (print::DR_JOBS_LADEN() == 0) return;
   for (std::size_t i = 0; i < kJobNames.size(); ++i)
     print::DR_JOB_SETZEN(kFirstJob + static_cast<int>(i), kJobNames[i], 1, 0, 0, 0, 0, 0);
+  const std::string& program = runtime::ctx().rt.program_name;
+  const std::string job_file = program + ".DRJ";
+  if (runtime::FILE_EXISTS(job_file) && runtime::FILE_SIZE(job_file) > 0 &&
+      !keep_backup(job_file, program + ".DJB", "Druckjobs"))
+    return;
   print::DR_JOBS_SPEICHERN();
 }
 

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "app/shell/app_testing.h"
-#include "app/shell/main_menu.h"
 #include "platform/cp437.h"
 #include "runtime/keys.h"
 #include "runtime/long_text.h"
@@ -243,14 +242,27 @@ TEST_F(DataFilesTest, JobFileIsKeptWhenGoodAndReplacedWhenDamaged) {
   }
   EXPECT_EQ(file_bytes("VOXRAN.DRJ"), changed);
 
-  // A wrong header counts as no file at all.
+  // A wrong header counts as no file at all; the file is kept as VOXRAN.DJB, once, with a
+  // box that says so.
   std::string damaged = changed;
   damaged[kJobHeader.size() - 1] = '1';
   runtime::testing::TempDir::write("VOXRAN.DRJ", damaged);
   {
     OtherRun third;
+    third.console.type({" "});
     ASSERT_TRUE(SETUP_DATA_FILES());
     CLOSE_DATA_FILES();
+    ASSERT_EQ(third.console.images_at_waits().size(), 1u);
+    const std::string box = testing::image_text(third.console.images_at_waits()[0]);
+    EXPECT_NE(box.find("Die alte Datei VOXRAN.DRJ"), std::string::npos) << box;
+    EXPECT_NE(box.find("ist als VOXRAN.DJB gesichert."), std::string::npos) << box;
+  }
+  EXPECT_EQ(file_bytes("VOXRAN.DJB"), damaged);
+  {
+    OtherRun fourth;
+    ASSERT_TRUE(SETUP_DATA_FILES());
+    CLOSE_DATA_FILES();
+    EXPECT_TRUE(fourth.console.images_at_waits().empty()) << "the defaults are read back";
   }
   const std::string jobs = file_bytes("VOXRAN.DRJ");
   EXPECT_EQ(jobs.substr(0, kJobHeader.size()), kJobHeader);
@@ -396,16 +408,17 @@ INSTANTIATE_TEST_SUITE_P(
                       EndCase{"ProgramHalted", [] { runtime::HALT(0); }, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The whole program up to the menu with a given console.
-int run_korvalis(platform::HeadlessConsole& console) {
-  return runtime::run_with_console(console, {}, korvalis_main);
-}
-
-bool menu_was_shown(const platform::HeadlessConsole& console) {
-  for (const auto& image : console.images_at_waits())
-    if (testing::image_row(image, 4).find("Programmwahl KORVALIS") != std::string::npos)
-      return true;
-  return false;
+// The whole program run with a given console, a stand-in for its menu.
+struct ProgramRun {
+  int exit_code = -1;
+  bool menu_reached = false;
+};
+ProgramRun run_korvalis(platform::HeadlessConsole& console) {
+  ProgramRun run;
+  run.exit_code = runtime::run_with_console(console, {}, [&run] {
+    run_session([&run] { run.menu_reached = true; });
+  });
+  return run;
 }
 
 TEST_F(DataFilesTest, IncompatibleCustomerFileEndsTheProgramBeforeTheMenu) {
@@ -432,7 +445,8 @@ TEST_F(DataFilesTest, IncompatibleCustomerFileEndsTheProgramBeforeTheMenu) {
 
   platform::HeadlessConsole console;
   console.type({" "});
-  EXPECT_EQ(run_korvalis(console), 0);
+  const ProgramRun run = run_korvalis(console);
+  EXPECT_EQ(run.exit_code, 1) << "the exit status tells that the start failed";
   EXPECT_EQ(console.keys_left(), 0u);
   ASSERT_FALSE(console.images_at_waits().empty());
   const std::string box = testing::image_text(console.images_at_waits().back());
@@ -440,7 +454,7 @@ TEST_F(DataFilesTest, IncompatibleCustomerFileEndsTheProgramBeforeTheMenu) {
   EXPECT_NE(box.find("Fehlerquelle:INIT_EXISTING"), std::string::npos) << box;
   EXPECT_NE(box.find("Inkompatible erneute Definition"), std::string::npos) << box;
   EXPECT_NE(box.find("Datenbankvariable 'ku_such'"), std::string::npos) << box;
-  EXPECT_FALSE(menu_was_shown(console));
+  EXPECT_FALSE(run.menu_reached);
   EXPECT_EQ(file_bytes("2_KUND.DAT"), customers) << "the refused file is left alone";
   // The five files opened before it were closed at the end.
   for (const FileCase& c : file_cases())
@@ -455,7 +469,8 @@ TEST_F(DataFilesTest, SecondCopyOnTheSameDirectoryIsRefusedAndTheFirstGoesOn) {
 
   platform::HeadlessConsole console;
   console.type({" "});
-  EXPECT_EQ(run_korvalis(console), 0);
+  const ProgramRun run = run_korvalis(console);
+  EXPECT_EQ(run.exit_code, 1) << "the exit status tells that the start failed";
   ASSERT_EQ(console.images_at_waits().size(), 1u) << "only the error box waits";
   const auto& box = console.images_at_waits().back();
   // Six lines, the longest "Fehlerquelle:INIT_EXISTING" (26): x = 25, y = 5, text from
@@ -465,7 +480,7 @@ TEST_F(DataFilesTest, SecondCopyOnTheSameDirectoryIsRefusedAndTheFirstGoesOn) {
   EXPECT_EQ(testing::image_row(box, 13, 28, 21), "Netzwerkkonflikt oder");
   EXPECT_EQ(testing::image_row(box, 15, 28, 23), "Schreibschutz auf Datei");
   EXPECT_NE(testing::image_row(box, 7).find("Datei 2_RNG.DAT : "), std::string::npos);
-  EXPECT_FALSE(menu_was_shown(console));
+  EXPECT_FALSE(run.menu_reached);
 
   // The first copy still works on its files and ends normally.
   for (int i = 0; i < kXsamFileCount; ++i) EXPECT_TRUE(xsam_file(i).is_open());

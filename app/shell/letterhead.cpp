@@ -10,9 +10,6 @@ namespace app {
 
 namespace {
 
-// Control slots of the loaded printer driver.
-constexpr int kNewLine = 3, kWideOn = 9, kWideOff = 10, kTenCpi = 17, kTwelveCpi = 18;
-
 // Sender lines of the head: head line i shows st_adr[i - 1] for i = 2 .. 11.
 constexpr int kFirstSenderLine = 2, kLastSenderLine = 11;
 constexpr int kAddressLines = 6;
@@ -22,18 +19,18 @@ void text(std::string_view t) { print::DRUCKAUSGABE() << t; }
 }  // namespace
 
 void PRINT_LETTERHEAD(std::string_view address_variable) {
-  print::DR_SEQUENZ(kTenCpi);
+  print::DR_SEQUENZ(print::slot::kCpi10);
   text(runtime::SPACES(7));
-  print::DR_SEQUENZ(kWideOn);
+  print::DR_SEQUENZ(print::slot::kWideOn);
   text(vars::V_GET("st_gross", 1));
-  print::DR_SEQUENZ(kWideOff);
-  print::DR_SEQUENZ(kNewLine);
+  print::DR_SEQUENZ(print::slot::kWideOff);
+  print::DR_SEQUENZ(print::slot::kNewLine);
   for (int k = 1; k <= 3; ++k) {
     text(runtime::SPACES(7) + vars::V_GET("st_kopf", k));
-    print::DR_SEQUENZ(kNewLine);
+    print::DR_SEQUENZ(print::slot::kNewLine);
   }
 
-  print::DR_SEQUENZ(kTwelveCpi);
+  print::DR_SEQUENZ(print::slot::kCpi12);
   // The address window starts after the form offset. Before and beside it the sender
   // block follows 54 columns; after it only 50, so that a form offset of 0 puts the sixth
   // sender line four columns further left.
@@ -49,7 +46,7 @@ void PRINT_LETTERHEAD(std::string_view address_variable) {
     }
     if (i >= kFirstSenderLine && i <= kLastSenderLine) line += vars::V_GET("st_adr", i - 1);
     text(line);
-    print::DR_SEQUENZ(kNewLine);
+    print::DR_SEQUENZ(print::slot::kNewLine);
   }
 }
 

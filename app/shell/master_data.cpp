@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "app/shell/backup.h"
 #include "platform/dos_files.h"
 #include "runtime/context.h"
 #include "runtime/files.h"
@@ -71,13 +72,17 @@ std::vector<std::string> split_lines(std::string_view bytes) {
 
 void LOAD_MASTER_DATA() {
   set_defaults();
+  state().foreign_file = false;
   if (!runtime::FILE_EXISTS(kMasterDataFile)) return;
   errno = 0;
   std::string bytes;
   if (!platform::read_file_prefix(kMasterDataFile, kReadLimit, bytes))
     runtime::RUN_ERROR(errno != 0 ? runtime::dos_error_number(errno, false) : 100);
   const std::vector<std::string> lines = split_lines(bytes);
-  if (lines.empty() || lines[0] != kMasterDataHeader) return;
+  if (lines.empty() || lines[0] != kMasterDataHeader) {
+    state().foreign_file = !bytes.empty();
+    return;
+  }
   // A file cut short reads as empty lines from there on.
   std::size_t n = 1;
   for (const Line& line : file_lines()) {
@@ -97,6 +102,10 @@ void LOAD_MASTER_DATA() {
 }
 
 void SAVE_MASTER_DATA() {
+  if (state().foreign_file) {
+    if (!keep_backup(kMasterDataFile, kMasterDataBackup, "Stammdaten")) runtime::RUN_ERROR(101);
+    state().foreign_file = false;
+  }
   std::string file = std::string(kMasterDataHeader) + "\r\n";
   for (const Line& line : file_lines()) {
     switch (line.kind) {
@@ -113,7 +122,7 @@ void SAVE_MASTER_DATA() {
     file += "\r\n";
   }
   if (const int e = platform::write_whole_file(kMasterDataFile, file); e != 0)
-    runtime::RUN_ERROR(runtime::dos_error_number(e, true));
+    runtime::RUN_ERROR(e);
 }
 
 }  // namespace app

@@ -11,17 +11,24 @@ namespace app {
 
 inline constexpr std::string_view kMasterDataFile = "2_STAM.DAT";
 inline constexpr std::string_view kMasterDataHeader = "KORV+ Stammdaten";
+// Where a file with another first line is kept before it is replaced.
+inline constexpr std::string_view kMasterDataBackup = "2_STAM.BAK";
 
 // What the master data keep besides the st_ variables: the reserved line 40 of the file,
 // written back as it was read.
 struct MasterDataState {
   std::string reserved_line;
+  // The file had another first line: it was ignored, and is kept as kMasterDataBackup
+  // before the next save replaces it.
+  bool foreign_file = false;
 };
 
 // The defaults (VAT 15, 7, 0 and form offset 5), then the file when its first line is
 // exactly the header. A read error ends the program through the fatal-error screen.
 void LOAD_MASTER_DATA();
-// Rewrites the file with its 41 lines; a write error is fatal.
+// Rewrites the file with its 41 lines; a write error is fatal. A file that was ignored for
+// its first line is first kept as "2_STAM.BAK" (with a box that says so); when that copy
+// cannot be made, the save is a write error.
 void SAVE_MASTER_DATA();
 
 // The menu behind "<2> Stammdatenmenu": seven masks; the file is saved whenever it is left.

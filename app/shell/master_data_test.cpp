@@ -9,6 +9,7 @@
 #include "app/shell/app_testing.h"
 #include "app/shell/data_files.h"
 #include "platform/cp437.h"
+#include "platform/file_limit_testing.h"
 #include "runtime/keys.h"
 
 namespace app {
@@ -159,8 +160,17 @@ TEST_F(MasterDataTest, FileWithAnotherFirstLineIsIgnored) {
     EXPECT_EQ(vars::V_GET("st_gross", 1), blanks(35));
     EXPECT_EQ(vars::V_GET("st_mwst", 1), " 15 ");
     EXPECT_EQ(vars::V_GET("st_zeilen", 1), "  5");
+    // The ignored file is kept as 2_STAM.BAK before it is replaced, with one box.
+    const std::size_t waits = console.images_at_waits().size();
+    console.type({" "});
     SAVE_MASTER_DATA();
     EXPECT_EQ(file_bytes("2_STAM.DAT"), stam_file(new_installation()));
+    EXPECT_EQ(file_bytes("2_STAM.BAK"), stam_file(lines));
+    ASSERT_EQ(console.images_at_waits().size(), waits + 1);
+    EXPECT_NE(line_seen("ist als 2_STAM.BAK gesichert."), "");
+    SAVE_MASTER_DATA();
+    EXPECT_EQ(console.images_at_waits().size(), waits + 1) << "said once";
+    EXPECT_EQ(file_bytes("2_STAM.BAK"), stam_file(lines));
   }
 }
 
@@ -188,6 +198,25 @@ TEST_F(MasterDataTest, ReadAndWriteErrorsEndTheProgramWithARunTimeError) {
   } catch (const runtime::RunError& e) {
     EXPECT_NE(e.error_number, 0);
   }
+}
+
+TEST_F(MasterDataTest, ACutSaveEndsWithAWriteFaultAndKeepsTheOldFile) {
+  std::vector<std::string> lines = new_installation();
+  lines[1] = "Alte Firma" + blanks(25);
+  const std::string old_file = stam_file(lines);
+  runtime::testing::TempDir::write("2_STAM.DAT", old_file);
+  LOAD_MASTER_DATA();
+  vars::V_SET("st_gross", 1, "Neue Firma");
+  lines[1] = "Neue Firma" + blanks(25);
+  platform::testing::expect_old_or_new_at_every_cut("2_STAM.DAT", old_file, stam_file(lines), [] {
+    try {
+      SAVE_MASTER_DATA();
+      return true;
+    } catch (const runtime::RunError& e) {
+      EXPECT_EQ(e.error_number, 101);
+      return false;
+    }
+  });
 }
 
 TEST_F(MasterDataTest, MasksShowTheirLinesWithTheRepeatingLabels) {

@@ -107,18 +107,19 @@ std::optional<TitlePicture> read_cvs_file(std::string_view name) {
   return decode_cvs(bytes);
 }
 
-std::string sixel_of(const TitlePicture& picture) {
-  return encode_sixel(kPictureWidth, kPictureHeight, picture.pixels(), picture.palette);
+platform::Picture picture_of(const TitlePicture& picture) {
+  return {kPictureWidth, kPictureHeight, picture.pixels(),
+          std::vector<Rgb>(picture.palette.begin(), picture.palette.end())};
 }
 
 void SHOW_TITLE_PICTURE(std::string_view file_name) {
   // Without a file there is nothing to ask the terminal about.
   if (!runtime::FILE_EXISTS(file_name)) return;
   platform::Console& console = runtime::ctx().console;
-  if (!console.supports_sixel()) return;
+  if (!console.shows_pictures()) return;
   const std::optional<TitlePicture> picture = read_cvs_file(file_name);
   if (!picture) return;
-  console.show_sixel(sixel_of(*picture));
+  console.show_picture(picture_of(*picture));
   runtime::WAIT_KEY();
   // Back to the text screen, as setting the text mode again would give it.
   runtime::present_screen();

@@ -1,6 +1,6 @@
 // The title picture shown at start: a CVS picture file (640 x 480 pixels in 16 palette
-// colours, four compressed bit planes) presented as sixel graphics on a terminal that
-// can show them.
+// colours, four compressed bit planes) handed to the console, which shows it on a terminal
+// that can (as sixel graphics).
 //
 // File layout (little-endian): the 19-byte signature "wuka.CVS640x480x16" 1Ah; 2 unused
 // bytes; the byte lengths of the four compressed planes (16 bits each); 16 palette entries
@@ -17,9 +17,11 @@
 #include <string_view>
 #include <vector>
 
-#include "app/shell/sixel_encoder.h"
+#include "platform/picture.h"
 
 namespace app {
+
+using platform::Rgb;
 
 inline constexpr std::string_view kTitlePictureFile = "TITELD.CVS";
 inline constexpr std::string_view kCvsSignature = "wuka.CVS640x480x16\x1a";
@@ -52,10 +54,10 @@ std::optional<TitlePicture> decode_cvs(std::string_view bytes);
 // A read error ends the program with a run-time error.
 std::optional<TitlePicture> read_cvs_file(std::string_view name);
 
-// The picture as sixel graphics.
-std::string sixel_of(const TitlePicture& picture);
+// The decoded picture as the console takes it: 640 x 480 pixels and the 16 colours.
+platform::Picture picture_of(const TitlePicture& picture);
 
-// Shows the picture when the console can show sixel graphics and the file is good, waits
+// Shows the picture when the console can show pictures and the file is good, waits
 // for one key and gives the screen back to the text image. Otherwise returns at once.
 void SHOW_TITLE_PICTURE(std::string_view file_name);
 

@@ -10,7 +10,6 @@
 
 #include "app/shell/app_testing.h"
 #include "app/shell/data_files.h"
-#include "app/shell/main_menu.h"
 #include "runtime/keys.h"
 
 namespace app {
@@ -202,140 +201,22 @@ TEST(CvsReaderTest, FileIsReadFromDiskOrNotAtAll) {
   EXPECT_EQ(picture->pixels(), decode_cvs(file)->pixels());
 }
 
-// ---- sixel output, decoded again ----------------------------------------------------------------
+// ---- the picture handed to the console -------------------------------------------------------
 
-struct DecodedSixel {
-  int width = 0, height = 0;
-  std::vector<int> pixels;                        // colour index, -1 unpainted
-  std::vector<int> paints;                        // how often each pixel was painted
-  std::array<std::array<int, 3>, 256> percent{};  // red, green, blue of each defined colour
-  std::array<bool, 256> defined{};
-  std::string error;
-};
-
-// A sixel reader of the subset the encoder may use: raster attributes, RGB colour
-// definitions, colour selection, repeats, carriage return and line feed.
-DecodedSixel decode_sixel(std::string_view s) {
-  DecodedSixel d;
-  auto fail = [&](std::string why) {
-    d.error = std::move(why);
-    return d;
-  };
-  if (s.substr(0, 3) != "\x1bPq") return fail("no DCS q");
-  if (s.size() < 2 || s.substr(s.size() - 2) != "\x1b\\") return fail("no ST");
-  std::size_t i = 3;
-  auto number = [&] {
-    int n = 0;
-    while (i < s.size() && s[i] >= '0' && s[i] <= '9') n = n * 10 + (s[i++] - '0');
-    return n;
-  };
-  if (s[i] != '"') return fail("no raster attributes");
-  ++i;
-  int values[4];
-  for (int k = 0; k < 4; ++k) {
-    values[k] = number();
-    if (k < 3 && s[i++] != ';') return fail("raster attributes");
-  }
-  d.width = values[2];
-  d.height = values[3];
-  d.pixels.assign(static_cast<std::size_t>(d.width * d.height), -1);
-  d.paints.assign(d.pixels.size(), 0);
-  int colour = 0, x = 0, top = 0;
-  while (i < s.size() - 2) {
-    const char c = s[i];
-    if (c == '#') {
-      ++i;
-      colour = number();
-      if (s[i] == ';') {
-        int v[4];
-        for (int k = 0; k < 4; ++k) {
-          if (s[i++] != ';') return fail("colour definition");
-          v[k] = number();
-        }
-        if (v[0] != 2) return fail("not an RGB colour");
-        d.percent[static_cast<std::size_t>(colour)] = {v[1], v[2], v[3]};
-        d.defined[static_cast<std::size_t>(colour)] = true;
-      }
-      continue;
-    }
-    int repeat = 1;
-    if (c == '!') {
-      ++i;
-      repeat = number();
-    }
-    const char ch = s[i++];
-    if (ch == '$') {
-      x = 0;
-    } else if (ch == '-') {
-      x = 0;
-      top += 6;
-    } else if (ch >= 0x3F && ch <= 0x7E) {
-      for (int r = 0; r < repeat; ++r, ++x) {
-        for (int bit = 0; bit < 6; ++bit) {
-          if (!(((ch - 0x3F) >> bit) & 1)) continue;
-          const int y = top + bit;
-          if (x >= d.width || y >= d.height) return fail("painted outside the picture");
-          const auto at = static_cast<std::size_t>(y * d.width + x);
-          d.pixels[at] = colour;
-          ++d.paints[at];
-        }
-      }
-    } else {
-      return fail("unexpected byte " + std::to_string(static_cast<unsigned char>(ch)));
-    }
-  }
-  return d;
-}
-
-TEST(SixelTest, DecodedPictureComesBackWithItsPixelsAndColours) {
+TEST(PictureTest, TheConsoleGetsThePixelsAndTheColoursOfTheFile) {
   const std::optional<TitlePicture> picture = decode_cvs(cvs_file(planes_of(pattern_colour)));
   ASSERT_TRUE(picture);
-  const std::string sixel = sixel_of(*picture);
-  const DecodedSixel d = decode_sixel(sixel);
-  ASSERT_EQ(d.error, "");
-  ASSERT_EQ(d.width, kPictureWidth);
-  ASSERT_EQ(d.height, kPictureHeight);
-  const std::vector<std::uint8_t> want = picture->pixels();
-  std::size_t wrong = 0, twice = 0;
-  for (std::size_t p = 0; p < want.size(); ++p) {
-    if (d.pixels[p] != want[p]) ++wrong;
-    if (d.paints[p] != 1) ++twice;
-  }
+  const platform::Picture shown = picture_of(*picture);
+  EXPECT_EQ(shown.width, 640);
+  EXPECT_EQ(shown.height, 480);
+  ASSERT_EQ(shown.pixels.size(), 640u * 480u);
+  std::size_t wrong = 0;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x)
+      if (shown.pixels[static_cast<std::size_t>(y * 640 + x)] != pattern_colour(x, y)) ++wrong;
   EXPECT_EQ(wrong, 0u);
-  EXPECT_EQ(twice, 0u) << "every pixel painted exactly once";
-  // Percentages lead back to the intensities 0 .. 63.
-  for (std::size_t c = 0; c < 16; ++c) {
-    ASSERT_TRUE(d.defined[c]) << c;
-    const Rgb& rgb = picture->palette[c];
-    const std::array<int, 3> original = {rgb.red, rgb.green, rgb.blue};
-    for (int k = 0; k < 3; ++k) {
-      EXPECT_LE(d.percent[c][static_cast<std::size_t>(k)], 100);
-      EXPECT_EQ((d.percent[c][static_cast<std::size_t>(k)] * 63 + 50) / 100,
-                original[static_cast<std::size_t>(k)])
-          << "colour " << c << " component " << k;
-    }
-  }
-  EXPECT_EQ(sixel.find('\n'), std::string::npos);
-  EXPECT_NE(sixel[sixel.size() - 3], '-') << "no line feed after the last band";
-}
-
-TEST(SixelTest, EveryIntensityHasItsOwnPercentage) {
-  for (int v = 0; v <= 63; ++v) EXPECT_EQ((intensity_percent(v) * 63 + 50) / 100, v) << v;
-  EXPECT_EQ(intensity_percent(0), 0);
-  EXPECT_EQ(intensity_percent(63), 100);
-}
-
-TEST(SixelTest, SmallPicturesWithPartialBandsAndRepeats) {
-  // 10 x 8: two bands, the second only two rows high; colour 2 fills a row.
-  std::vector<std::uint8_t> pixels(80, 0);
-  for (int x = 0; x < 10; ++x) pixels[static_cast<std::size_t>(7 * 10 + x)] = 2;
-  pixels[3] = 1;
-  const std::array<Rgb, 3> palette = {Rgb{0, 0, 0}, Rgb{63, 0, 0}, Rgb{0, 63, 0}};
-  const std::string sixel = encode_sixel(10, 8, pixels, palette);
-  const DecodedSixel d = decode_sixel(sixel);
-  ASSERT_EQ(d.error, "");
-  for (std::size_t p = 0; p < pixels.size(); ++p) EXPECT_EQ(d.pixels[p], pixels[p]) << p;
-  EXPECT_NE(sixel.find("!10"), std::string::npos) << "a row of one colour is one repeat";
+  const std::array<Rgb, 16> palette = test_palette();
+  EXPECT_EQ(shown.palette, std::vector<Rgb>(palette.begin(), palette.end()));
 }
 
 // ---- showing it at start ----------------------------------------------------------------------
@@ -343,17 +224,17 @@ TEST(SixelTest, SmallPicturesWithPartialBandsAndRepeats) {
 class PictureConsole : public platform::HeadlessConsole {
  public:
   explicit PictureConsole(bool sixel) : sixel_(sixel) {}
-  bool supports_sixel() override {
+  bool shows_pictures() override {
     ++asked;
     return sixel_;
   }
-  void show_sixel(std::string_view s) override {
-    shown.emplace_back(s);
+  void show_picture(const platform::Picture& p) override {
+    shown.push_back(p);
     modules_started_at_show = runtime::ctx().rt.started;
     presents_at_show = presents();
   }
   int asked = 0;
-  std::vector<std::string> shown;
+  std::vector<platform::Picture> shown;
   bool modules_started_at_show = true;
   int presents_at_show = -1;
 
@@ -377,7 +258,7 @@ TEST_F(ShowTitlePictureTest, SixelTerminalShowsThePictureAndWaitsForOneKey) {
     console.type({key, "y"});
     SHOW_TITLE_PICTURE("TITELD.CVS");
     ASSERT_EQ(console.shown.size(), 1u);
-    EXPECT_EQ(console.shown[0], sixel_of(*read_cvs_file("TITELD.CVS")));
+    EXPECT_EQ(console.shown[0].pixels, read_cvs_file("TITELD.CVS")->pixels());
     EXPECT_EQ(console.keys_left(), 1u) << "exactly one key, an extended one whole";
     EXPECT_EQ(console.presents(), console.presents_at_show + 1) << "the text screen comes back";
   }
@@ -416,14 +297,18 @@ TEST_F(ShowTitlePictureTest, ProgramShowsItBeforeTheModulesStart) {
     CLOSE_DATA_FILES();
   }
   PictureConsole console(true);
-  console.type({" ", "0", "j"});
-  EXPECT_EQ(runtime::run_with_console(console, {}, korvalis_main), 0);
+  console.type({" ", "x"});
+  const auto menu = [] {
+    runtime::CLEAR_SCREEN();
+    runtime::WRITE_AT(4, 0, "menu");
+    runtime::WAIT_KEY();
+  };
+  EXPECT_EQ(runtime::run_with_console(console, {}, [&] { run_session(menu); }), 0);
   ASSERT_EQ(console.shown.size(), 1u);
   EXPECT_FALSE(console.modules_started_at_show);
   EXPECT_EQ(console.keys_left(), 0u);
-  ASSERT_EQ(console.images_at_waits().size(), 3u) << "picture, menu, end question";
-  EXPECT_NE(testing::image_row(console.images_at_waits()[1], 4).find("Programmwahl KORVALIS"),
-            std::string::npos);
+  ASSERT_EQ(console.images_at_waits().size(), 2u) << "picture, menu";
+  EXPECT_EQ(testing::image_row(console.images_at_waits()[1], 4, 0, 4), "menu");
 }
 
 }  // namespace

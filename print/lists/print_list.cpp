@@ -16,10 +16,6 @@ namespace print::lists {
 
 namespace {
 
-constexpr int kNewLine = 3;
-constexpr int kFormFeed = 4;
-constexpr int kTenCpi = 17;  // slots 17 .. 21: 10, 12, 15, 17, 19 characters per inch
-
 struct PitchRow {
   int largest_width;
   std::int16_t margin;
@@ -69,8 +65,8 @@ DRUCKLISTE::DRUCKLISTE(int page_length, int extra_end_page, std::string_view nam
 }
 
 void DRUCKLISTE::print_text(std::string_view text) { DRUCKAUSGABE() << text << std::flush; }
-void DRUCKLISTE::new_line() { DR_SEQUENZ(kNewLine); }
-void DRUCKLISTE::form_feed() { DR_SEQUENZ(kFormFeed); }
+void DRUCKLISTE::new_line() { DR_SEQUENZ(slot::kNewLine); }
+void DRUCKLISTE::form_feed() { DR_SEQUENZ(slot::kFormFeed); }
 
 void DRUCKLISTE::rule() {
   print_text(margin + repeated("─"_cp, width));
@@ -78,7 +74,8 @@ void DRUCKLISTE::rule() {
 }
 
 void DRUCKLISTE::select_pitch(int n) {
-  if (n >= 1 && n <= 5) DR_SEQUENZ(kTenCpi - 1 + n);
+  // The pitch slots follow each other: 10, 12, 15, 17, 19 characters per inch.
+  if (n >= 1 && n <= 5) DR_SEQUENZ(slot::kCpi10 - 1 + n);
 }
 
 void DRUCKLISTE::page_head() {

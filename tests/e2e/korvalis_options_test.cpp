@@ -25,7 +25,8 @@ TEST(KorvalisWithoutTerminalTest, RefusesAtOnceWithTheTwoLinesInCp437) {
   ScratchDir dir;
   const auto run = run_without_terminal({kKorvalis, {}, {}}, dir.path());
   ASSERT_TRUE(run.status.has_value()) << "still running with standard input at its end";
-  EXPECT_EQ(*run.status, ExitStatus::exit_code(0));
+  EXPECT_EQ(*run.status, ExitStatus::exit_code(1)) << "a refusal is a failure";
+  EXPECT_EQ(run.out.find('\x1b'), std::string::npos) << "no escape sequences without a terminal";
   EXPECT_EQ(plain_text(run.out),
             "Programm ben\x94tigt Grafikkarte MDA,CGA,EGA,VGA oder Herkules!\n"
             "Bildschirmsteuerung \x81"
@@ -69,7 +70,7 @@ TEST_P(DisplayOptionTest, ChoosesTheDisplay) {
       EXPECT_FALSE(term.wait_for_exit(100ms));
       term.type("x");
       ASSERT_TRUE(term.wait_for_exit());
-      EXPECT_EQ(term.exit_status(), ExitStatus::exit_code(0));
+      EXPECT_EQ(term.exit_status(), ExitStatus::exit_code(1)) << "a refusal is a failure";
       // The ansi mode clears the normal screen; whatever it leaves there must be legible.
       EXPECT_TRUE(terminal_restored(term, ShellScreen::kMayBeGone));
       EXPECT_FALSE(term.contains("\uFFFD")) << "bytes the terminal cannot show\n" << term.dump();

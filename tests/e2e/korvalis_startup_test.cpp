@@ -200,7 +200,7 @@ TEST_F(KorvalisStartupTest, SecondCopyIsRefusedAndTheFirstGoesOn) {
   EXPECT_EQ(second.text(17, 28, 20), "Bitte Taste drücken!");
   second.type(" ");
   ASSERT_TRUE(second.wait_for_exit());
-  EXPECT_EQ(second.exit_status(), ExitStatus::exit_code(0));
+  EXPECT_EQ(second.exit_status(), ExitStatus::exit_code(1)) << "the start failed";
   EXPECT_EQ(second.output().find(std::string(kMenuTitle)), std::string::npos) << "no menu";
   EXPECT_TRUE(terminal_restored(second));
 
@@ -261,7 +261,7 @@ TEST_F(KorvalisStartupTest, CustomerFileWithAnotherSearchKeyIsRefusedBeforeTheMe
   EXPECT_TRUE(second.contains("Datei 2_KUND.DAT : KORV+ Kunden"));
   second.type(" ");
   ASSERT_TRUE(second.wait_for_exit());
-  EXPECT_EQ(second.exit_status(), ExitStatus::exit_code(0));
+  EXPECT_EQ(second.exit_status(), ExitStatus::exit_code(1)) << "the start failed";
   EXPECT_EQ(second.output().find(std::string(kMenuTitle)), std::string::npos) << "no menu";
   EXPECT_EQ(dir().read_file("2_KUND.DAT"), customers);
   EXPECT_EQ(dir().read_file("2_ARTI.DAT")[3600], 'J');

@@ -1,11 +1,12 @@
-// The article menu from the main menu: its keys lead to the functions and 0 or ESC back.
+// The article menu from the main menu of the program: its keys lead to the functions and 0
+// or ESC back.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "app/articles/articles.h"
 #include "app/articles/articles_testing.h"
-#include "app/shell/main_menu.h"
+#include "app/korvalis/korvalis.h"
 #include "platform/cp437.h"
 
 namespace app::articles {

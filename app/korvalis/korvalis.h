@@ -1,10 +1,8 @@
-// The main body of the invoicing program: start sequence, main menu, orderly end.
+// The invoicing program itself: its main menu, which calls every business module, and its
+// main body (the shell's run around that menu).
 #pragma once
 
 namespace app {
-
-// Registers every toolkit module in the program's fixed order.
-void init_modules();
 
 // Runs the whole program inside the runtime (modules, menu, end).
 void korvalis_main();

@@ -1,4 +1,4 @@
-#include "app/shell/main_menu.h"
+#include "app/korvalis/korvalis.h"
 
 #include "app/articles/articles.h"
 #include "app/customers/customers.h"
@@ -6,18 +6,10 @@
 #include "app/invoices/invoices.h"
 #include "app/mailing/mailing.h"
 #include "app/openitems/openitems.h"
-#include "app/shell/data_files.h"
 #include "app/shell/master_data.h"
-#include "app/shell/title_picture.h"
-#include "masks/masks.h"
-#include "masks/scroll_table.h"
-#include "print/lists/list_generator.h"
-#include "print/print.h"
-#include "recfiles/recfiles.h"
+#include "app/shell/shell.h"
 #include "runtime/dialogs.h"
 #include "runtime/screen.h"
-#include "runtime/startup.h"
-#include "vars/vars.h"
 
 namespace app {
 
@@ -69,32 +61,13 @@ void main_menu() {
   }
 }
 
-void init_modules() {
-  runtime::VOXRAN_INIT();
-  runtime::WINDOWS_INIT();
-  print::DRUCKER_INIT();
-  vars::VARS_INIT();
-  masks::MASKED2_INIT();
-  recfiles::NET_IO_INIT();
-  recfiles::NET_BRAM_INIT();
-  recfiles::NET_XSAM_INIT();
-  print::lists::LISTGEN_INIT();
-  masks::SCROLLED_INIT();
-}
-
 void korvalis_main() {
-  init_modules();
-  SHOW_TITLE_PICTURE(kTitlePictureFile);
-  runtime::RUN_MODULES("", "");
-  // An error while opening the files has been shown by the file's report; the program
-  // ends without the menu.
-  if (!SETUP_DATA_FILES()) return;
-  LOAD_MASTER_DATA();
-  einvoice::LOAD_SELLER_DATA();
-  invoices::CLEAR_INVOICE();
-  mailing::reset_working_text();
-  main_menu();
-  CLOSE_DATA_FILES();
+  run_session([] {
+    einvoice::LOAD_SELLER_DATA();
+    invoices::CLEAR_INVOICE();
+    mailing::reset_working_text();
+    main_menu();
+  });
 }
 
 }  // namespace app

@@ -1,9 +1,9 @@
-#include "app/shell/sixel_encoder.h"
+#include "platform/sixel_encoder.h"
 
 #include <algorithm>
 #include <vector>
 
-namespace app {
+namespace platform {
 
 namespace {
 
@@ -33,8 +33,14 @@ void append_runs(std::string& out, const std::vector<std::uint8_t>& bits, std::s
 
 int intensity_percent(int intensity) { return (intensity * 100 + 31) / 63; }
 
-std::string encode_sixel(int width, int height, std::span<const std::uint8_t> pixels,
-                         std::span<const Rgb> palette) {
+std::string encode_sixel(const Picture& picture) {
+  const int width = picture.width, height = picture.height;
+  const std::vector<std::uint8_t>& pixels = picture.pixels;
+  const std::vector<Rgb>& palette = picture.palette;
+  // A picture without all its pixels has nothing to draw.
+  if (width <= 0 || height <= 0 ||
+      pixels.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+    return {};
   std::string out = "\x1bPq\"1;1;" + std::to_string(width) + ";" + std::to_string(height);
   for (std::size_t c = 0; c < palette.size(); ++c) {
     out += "#" + std::to_string(c) + ";2;" + std::to_string(intensity_percent(palette[c].red)) +
@@ -71,4 +77,4 @@ std::string encode_sixel(int width, int height, std::span<const std::uint8_t> pi
   return out;
 }
 
-}  // namespace app
+}  // namespace platform

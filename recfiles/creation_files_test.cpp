@@ -1,0 +1,119 @@
+// Files under creation: their own name until complete, leftovers, abandoned files.
+#include "recfiles/creation_files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/shared_files.h"
+#include "recfiles/recfiles_testing.h"
+
+namespace recfiles {
+namespace {
+
+namespace fs = std::filesystem;
+namespace e = xsam_error;
+using runtime::testing::TempDir;
+
+class CreationFilesTest : public testing::RecfilesTest {
+ protected:
+  void define(XSAM& x) {
+    if (vars::V_FIND("c_key") == 0) vars::V_DEFLIST("c_key|S8],c_text|S12]");
+    x.INIT("c_key", testing::field_list("c_key,c_text"), "C.DAT", "Probe", 6, true);
+  }
+};
+
+TEST_F(CreationFilesTest, TheCreationNameIsHiddenBesideTheFile) {
+  EXPECT_EQ(creation_name("2_RNG.DAT"), ".2_RNG.DAT.neu");
+  EXPECT_EQ(creation_name("daten/2_RNG.DAT"), "daten/.2_RNG.DAT.neu");
+}
+
+TEST_F(CreationFilesTest, OnlyEmptyFilesAndFilesStillBeingCreatedAreAbandoned) {
+  const auto with_status = [](char status) {
+    std::string f(3600, 'h');
+    f += status;
+    f += std::string(40, '.');
+    return f;
+  };
+  const struct {
+    const char* label;
+    std::optional<std::string> bytes;  // no file when empty
+    bool record_file, block_file;
+  } cases[] = {
+      {"no file", std::nullopt, false, false},
+      {"0 bytes", "", true, true},
+      {"status X", with_status('X'), true, false},
+      {"status J", with_status('J'), false, false},
+      {"status N", with_status('N'), false, false},
+      {"cut before the status byte", std::string(3600, 'h'), false, false},
+  };
+  for (const auto& c : cases) {
+    fs::remove("F.DAT");
+    if (c.bytes) TempDir::write("F.DAT", *c.bytes);
+    EXPECT_EQ(creation_abandoned("F.DAT", true), c.record_file) << c.label;
+    EXPECT_EQ(creation_abandoned("F.DAT", false), c.block_file) << c.label;
+  }
+}
+
+TEST_F(CreationFilesTest, ALeftoverGoesButACreationGoingOnKeepsItsFile) {
+  TempDir::write(".C.DAT.neu", "cut off");
+  remove_creation_leftover("C.DAT");
+  EXPECT_FALSE(fs::exists(".C.DAT.neu"));
+
+  int handle = 0;
+  ASSERT_EQ(create_under_creation_name("C.DAT", handle), 0);
+  remove_creation_leftover("C.DAT");
+  EXPECT_TRUE(fs::exists(".C.DAT.neu")) << "held by the creation";
+  (void)platform::shared_close(handle);
+}
+
+TEST_F(CreationFilesTest, ALinkAtTheCreationNameIsRefusedAndItsTargetStays) {
+  TempDir::write("target", "not to be written");
+  fs::create_symlink("target", ".C.DAT.neu");
+  XSAM x;
+  define(x);
+  x.OPEN_IO(false);
+  EXPECT_EQ(x.error_code(), e::kDenied);
+  EXPECT_EQ(testing::file_bytes("target"), "not to be written");
+  EXPECT_FALSE(fs::exists("C.DAT"));
+}
+
+TEST_F(CreationFilesTest, AFileThatAppearsDuringTheCreationWinsAndIsOpened) {
+  // Another program finished the same file first: its file is kept and opened, the own
+  // creation goes.
+  {
+    XSAM other;
+    define(other);
+    other.OPEN_IO(false);
+    ASSERT_EQ(other.error_code(), 0);
+    vars::V_SET("c_key", 1, "erster");
+    other.ADDREC();
+    other.CLOSE();
+    fs::rename("C.DAT", "HELD.DAT");
+  }
+  // The file comes back under its name once the creation has begun (the progress box
+  // looks for ESC at every record).
+  class Racing : public platform::HeadlessConsole {
+   public:
+    std::optional<std::string> read_key(bool wait) override {
+      if (!wait && fs::exists("HELD.DAT")) fs::rename("HELD.DAT", "C.DAT");
+      return HeadlessConsole::read_key(wait);
+    }
+  } console;
+  runtime::ScopedContext scope(console);
+  testing::start_modules();
+  vars::V_DEFLIST("c_key|S8],c_text|S12]");
+  XSAM x;
+  define(x);
+  x.OPEN_IO(false);
+  ASSERT_EQ(x.error_code(), 0);
+  x.FIRST(1);
+  EXPECT_EQ(vars::V_GET("c_key", 1), "erster  ");
+  x.CLOSE();
+  EXPECT_FALSE(fs::exists(".C.DAT.neu"));
+}
+
+}  // namespace
+}  // namespace recfiles
