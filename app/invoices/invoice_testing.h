@@ -16,21 +16,11 @@
 
 namespace app::invoices::testing {
 
-// A console whose keys are read only where the program waits for one: the ESC polls of
-// long runs see no key, so keys typed ahead reach the prompts they are meant for.
-class KeysAtWaitsConsole : public platform::HeadlessConsole {
- public:
-  std::optional<std::string> read_key(bool wait) override {
-    if (!wait) return std::nullopt;
-    return HeadlessConsole::read_key(wait);
-  }
-};
-
 // The program's toolkit in a context of its own on that console, which hides the base
 // fixture's console.
 class InvoiceTest : public app::testing::AppTest {
  protected:
-  KeysAtWaitsConsole console;
+  app::testing::KeysAtWaitsConsole console;
   runtime::ScopedContext own_context{console};
 
   void SetUp() override {

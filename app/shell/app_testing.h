@@ -71,6 +71,16 @@ class ProgressWatchingConsole : public platform::HeadlessConsole {
   }
 };
 
+// A console whose keys are read only where the program waits for one: the ESC polls of
+// long runs see no key, so keys typed ahead reach the prompts they are meant for.
+class KeysAtWaitsConsole : public platform::HeadlessConsole {
+ public:
+  std::optional<std::string> read_key(bool wait) override {
+    if (!wait) return std::nullopt;
+    return HeadlessConsole::read_key(wait);
+  }
+};
+
 // Another run of the program in the same process and directory: a context of its own with
 // its own variables and file objects.
 class OtherRun {
