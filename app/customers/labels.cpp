@@ -5,7 +5,6 @@
 #include "app/customers/customer_lists.h"
 #include "app/customers/customers.h"
 #include "app/shell/data_files.h"
-#include "masks/masks.h"
 #include "print/print.h"
 #include "recfiles/recfiles.h"
 #include "runtime/dialogs.h"
@@ -35,21 +34,6 @@ void print_test_label() {
   print::DR_SEQUENZ(print::slot::kNewLine);
   print::DR_SEQUENZ(print::slot::kCpi10);
   print::DR_SEQUENZ(print::slot::kNewLine);
-}
-
-// A mask of one number field in edit_num; false when it was left with ESC or failed.
-bool edit_number_mask(std::string_view title, std::string_view line) {
-  masks::MASKE& m = masks::STANDARDMASKE();
-  masks::MASKE_BEGINN(m, 0, 0, title);
-  masks::MASKE_ZEILE(m, "");
-  masks::MASKE_ZEILE(m, line);
-  masks::MASKE_ZEILE(m, "");
-  if (m.status == 0) masks::MASKE_EDIT(m, 1);
-  if (m.status < 0) {
-    m.FEHLER_MELDEN();
-    return false;
-  }
-  return m.status != 27;
 }
 
 }  // namespace
@@ -86,7 +70,7 @@ void labels_for_one_customer() {
   std::int16_t status = 0;
   PICK_CUSTOMER("Etiketten zu 1 Kunde:", status);
   if (status != 0) return;
-  if (!edit_number_mask("Etiketten zu 1 Kunde:", " Anzahl: >|edit_num]< ")) return;
+  if (edit_number_mask("Etiketten zu 1 Kunde:", " Anzahl: >|edit_num]< ") != 0) return;
   const int count = vars::V_GETINT("edit_num", 1);
   if (count <= 0) return;
   if (print::DR_JOB_OEFFNEN(kLabelJob) != 0) return;
@@ -96,13 +80,9 @@ void labels_for_one_customer() {
 }
 
 void labels_for_many_customers() {
-  std::int16_t status = 0;
-  PICK_CUSTOMER("Kundenetiketten drucken ab:", status);
+  std::int16_t status = 0, type_filter = 0;
+  choose_start("Kundenetiketten drucken ab:", "Kundenetiketten drucken:", status, type_filter);
   if (status != 0) return;
-  vars::V_CLEAR("edit_num");
-  if (!edit_number_mask("Kundenetiketten drucken:", " Kundentyp: >|edit_num]< Leer=alle "))
-    return;
-  const std::int16_t type_filter = vars::V_GETINT("edit_num", 1);
   if (print::DR_JOB_OEFFNEN(kLabelJob) != 0) return;
   LABEL_TEST(status);
   if (status == 0) {
