@@ -1,4 +1,5 @@
 // Address labels on print job 4, with a test label to adjust the label stock first.
+#include <array>
 #include <string>
 
 #include "app/customers/customer_functions.h"
@@ -18,33 +19,32 @@ namespace {
 constexpr int kLabelJob = 4;  // "KUNDENETIKETTEN"
 const std::string kLabelIndent(8, ' ');
 
-void print_line(std::string_view text) {
-  print::DRUCKAUSGABE() << text << std::flush;
+// One label: six lines at 12 characters per inch, each after the indent, between the line
+// ends that move the stock on; the pitch is set back to 10 afterwards.
+void print_label(const std::array<std::string, 6>& lines) {
+  print::DR_SEQUENZ(print::slot::kNewLine);
+  print::DR_SEQUENZ(print::slot::kCpi12);
+  for (const std::string& line : lines) {
+    print::DRUCKAUSGABE() << kLabelIndent << line << std::flush;
+    print::DR_SEQUENZ(print::slot::kNewLine);
+  }
+  print::DR_SEQUENZ(print::slot::kNewLine);
+  print::DR_SEQUENZ(print::slot::kCpi10);
   print::DR_SEQUENZ(print::slot::kNewLine);
 }
 
 void print_test_label() {
-  const std::string edge = kLabelIndent + "+" + std::string(38, '-') + "+";
-  const std::string side = kLabelIndent + "I" + std::string(38, ' ') + "I";
-  print::DR_SEQUENZ(print::slot::kNewLine);
-  print::DR_SEQUENZ(print::slot::kCpi12);
-  print_line(edge);
-  for (int i = 0; i < 4; ++i) print_line(side);
-  print_line(edge);
-  print::DR_SEQUENZ(print::slot::kNewLine);
-  print::DR_SEQUENZ(print::slot::kCpi10);
-  print::DR_SEQUENZ(print::slot::kNewLine);
+  const std::string edge = "+" + std::string(38, '-') + "+";
+  const std::string side = "I" + std::string(38, ' ') + "I";
+  print_label({edge, side, side, side, side, edge});
 }
 
 }  // namespace
 
 void PRINT_LABEL() {
-  print::DR_SEQUENZ(print::slot::kNewLine);
-  print::DR_SEQUENZ(print::slot::kCpi12);
-  for (int k = 1; k <= 6; ++k) print_line(kLabelIndent + vars::V_GET("ku_adr", k));
-  print::DR_SEQUENZ(print::slot::kNewLine);
-  print::DR_SEQUENZ(print::slot::kCpi10);
-  print::DR_SEQUENZ(print::slot::kNewLine);
+  std::array<std::string, 6> lines;
+  for (int k = 1; k <= 6; ++k) lines[static_cast<std::size_t>(k - 1)] = vars::V_GET("ku_adr", k);
+  print_label(lines);
 }
 
 void LABEL_TEST(std::int16_t& status) {
