@@ -38,26 +38,32 @@ std::int16_t open_list_job() {
 
 }  // namespace
 
-void choose_start(std::string_view title, std::int16_t& status, std::int16_t& type_filter) {
-  PICK_CUSTOMER(title, status);
-  if (status != 0) return;
-  vars::V_CLEAR("edit_num");
+int edit_number_mask(std::string_view title, std::string_view line) {
   masks::MASKE& m = masks::STANDARDMASKE();
   masks::MASKE_BEGINN(m, 0, 0, title);
   masks::MASKE_ZEILE(m, "");
-  masks::MASKE_ZEILE(m, " Kundentyp: >|edit_num]< Leer=alle ");
+  masks::MASKE_ZEILE(m, line);
   masks::MASKE_ZEILE(m, "");
   if (m.status == 0) masks::MASKE_EDIT(m, 1);
   if (m.status < 0) {
     m.FEHLER_MELDEN();
-    status = static_cast<std::int16_t>(m.status);
-    return;
+    return m.status;
   }
-  if (m.status == 27) {
-    status = 27;
-    return;
-  }
-  type_filter = vars::V_GETINT("edit_num", 1);
+  return m.status == 27 ? 27 : 0;
+}
+
+void choose_start(std::string_view title, std::int16_t& status, std::int16_t& type_filter) {
+  choose_start(title, title, status, type_filter);
+}
+
+void choose_start(std::string_view title, std::string_view mask_title, std::int16_t& status,
+                  std::int16_t& type_filter) {
+  PICK_CUSTOMER(title, status);
+  if (status != 0) return;
+  vars::V_CLEAR("edit_num");
+  status = static_cast<std::int16_t>(
+      edit_number_mask(mask_title, " Kundentyp: >|edit_num]< Leer=alle "));
+  if (status == 0) type_filter = vars::V_GETINT("edit_num", 1);
 }
 
 bool passes_type_filter(std::int16_t type_filter) {

@@ -11,10 +11,17 @@
 
 namespace app::customers {
 
+// A mask of one number field in edit_num, edited from its first field: 0 when it was left
+// to go on, 27 on ESC, or the mask's negative error (already shown).
+int edit_number_mask(std::string_view title, std::string_view line);
+
 // The start dialog of every customer list: PICK_CUSTOMER chooses the first customer, a mask
-// titled the same asks for the customer type. status 0 when the list can start; the
-// customer's status, or 27 when the type mask was left with ESC. type_filter 0 is all types.
+// (titled the same unless mask_title is given) asks for the customer type. status 0 when the
+// list can start; the customer's status, or 27 when the type mask was left with ESC.
+// type_filter 0 is all types.
 void choose_start(std::string_view title, std::int16_t& status, std::int16_t& type_filter);
+void choose_start(std::string_view title, std::string_view mask_title, std::int16_t& status,
+                  std::int16_t& type_filter);
 // Whether the current customer has the type (0 takes every customer).
 bool passes_type_filter(std::int16_t type_filter);
 

@@ -50,9 +50,10 @@ std::string NEXT_CUSTOMER_NUMBER() {
   else if (runtime::FILE_EXISTS(kLegacyNumberFile))
     last = read_start(kLegacyNumberFile, 4);
   const std::string next = number_after(last);
-  // The whole-file write replaces the file safely and reports a DOS error number.
-  if (const int e = platform::write_whole_file(kNumberFile, next + "\r\n"); e != 0)
-    runtime::RUN_ERROR(e);
+  // The file is replaced as a whole: a failed write (a full disk) leaves the last number in
+  // place, so that no number is given out twice after the next start.
+  if (const int e = platform::replace_whole_file(kNumberFile, next + "\r\n"); e != 0)
+    runtime::RUN_ERROR(runtime::dos_error_number(e, true));
   return next;
 }
 

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -81,6 +84,29 @@ TEST_F(CustomerNumberTest, UnreadableNumberFilesAreFatal) {
   std::filesystem::remove("2_KDNR.DAT");
   std::filesystem::create_directory("2_SYST.DAT");
   EXPECT_THROW(NEXT_CUSTOMER_NUMBER(), runtime::RunError);
+}
+
+// A write that fails once the file would grow, as on a full disk: the error is fatal with
+// its DOS number, and the number file keeps the last number, so that no number is given
+// out twice after the next start.
+TEST_F(CustomerNumberTest, AFailedWriteIsFatalAndKeepsTheLastNumber) {
+  TempDir::write("2_KDNR.DAT", "  41\r\n");
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  rlimit none = old;
+  none.rlim_cur = 0;
+  const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &none), 0);
+  std::optional<int> error;
+  try {
+    NEXT_CUSTOMER_NUMBER();
+  } catch (const runtime::RunError& e) {
+    error = e.error_number;
+  }
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, old_handler);
+  EXPECT_EQ(error, 101) << "disk write error";
+  EXPECT_EQ(file_bytes("2_KDNR.DAT"), "  41\r\n");
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 // Address labels on print job 4, with a test label to adjust the label stock first.
+#include <array>
 #include <string>
 
 #include "app/customers/customer_functions.h"
 #include "app/customers/customer_lists.h"
 #include "app/customers/customers.h"
 #include "app/shell/data_files.h"
-#include "masks/masks.h"
 #include "print/print.h"
 #include "recfiles/recfiles.h"
 #include "runtime/dialogs.h"
@@ -19,48 +19,32 @@ namespace {
 constexpr int kLabelJob = 4;  // "KUNDENETIKETTEN"
 const std::string kLabelIndent(8, ' ');
 
-void print_line(std::string_view text) {
-  print::DRUCKAUSGABE() << text << std::flush;
-  print::DR_SEQUENZ(print::slot::kNewLine);
-}
-
-void print_test_label() {
-  const std::string edge = kLabelIndent + "+" + std::string(38, '-') + "+";
-  const std::string side = kLabelIndent + "I" + std::string(38, ' ') + "I";
+// One label: six lines at 12 characters per inch, each after the indent, between the line
+// ends that move the stock on; the pitch is set back to 10 afterwards.
+void print_label(const std::array<std::string, 6>& lines) {
   print::DR_SEQUENZ(print::slot::kNewLine);
   print::DR_SEQUENZ(print::slot::kCpi12);
-  print_line(edge);
-  for (int i = 0; i < 4; ++i) print_line(side);
-  print_line(edge);
+  for (const std::string& line : lines) {
+    print::DRUCKAUSGABE() << kLabelIndent << line << std::flush;
+    print::DR_SEQUENZ(print::slot::kNewLine);
+  }
   print::DR_SEQUENZ(print::slot::kNewLine);
   print::DR_SEQUENZ(print::slot::kCpi10);
   print::DR_SEQUENZ(print::slot::kNewLine);
 }
 
-// A mask of one number field in edit_num; false when it was left with ESC or failed.
-bool edit_number_mask(std::string_view title, std::string_view line) {
-  masks::MASKE& m = masks::STANDARDMASKE();
-  masks::MASKE_BEGINN(m, 0, 0, title);
-  masks::MASKE_ZEILE(m, "");
-  masks::MASKE_ZEILE(m, line);
-  masks::MASKE_ZEILE(m, "");
-  if (m.status == 0) masks::MASKE_EDIT(m, 1);
-  if (m.status < 0) {
-    m.FEHLER_MELDEN();
-    return false;
-  }
-  return m.status != 27;
+void print_test_label() {
+  const std::string edge = "+" + std::string(38, '-') + "+";
+  const std::string side = "I" + std::string(38, ' ') + "I";
+  print_label({edge, side, side, side, side, edge});
 }
 
 }  // namespace
 
 void PRINT_LABEL() {
-  print::DR_SEQUENZ(print::slot::kNewLine);
-  print::DR_SEQUENZ(print::slot::kCpi12);
-  for (int k = 1; k <= 6; ++k) print_line(kLabelIndent + vars::V_GET("ku_adr", k));
-  print::DR_SEQUENZ(print::slot::kNewLine);
-  print::DR_SEQUENZ(print::slot::kCpi10);
-  print::DR_SEQUENZ(print::slot::kNewLine);
+  std::array<std::string, 6> lines;
+  for (int k = 1; k <= 6; ++k) lines[static_cast<std::size_t>(k - 1)] = vars::V_GET("ku_adr", k);
+  print_label(lines);
 }
 
 void LABEL_TEST(std::int16_t& status) {
@@ -86,7 +70,7 @@ void labels_for_one_customer() {
   std::int16_t status = 0;
   PICK_CUSTOMER("Etiketten zu 1 Kunde:", status);
   if (status != 0) return;
-  if (!edit_number_mask("Etiketten zu 1 Kunde:", " Anzahl: >|edit_num]< ")) return;
+  if (edit_number_mask("Etiketten zu 1 Kunde:", " Anzahl: >|edit_num]< ") != 0) return;
   const int count = vars::V_GETINT("edit_num", 1);
   if (count <= 0) return;
   if (print::DR_JOB_OEFFNEN(kLabelJob) != 0) return;
@@ -96,13 +80,9 @@ void labels_for_one_customer() {
 }
 
 void labels_for_many_customers() {
-  std::int16_t status = 0;
-  PICK_CUSTOMER("Kundenetiketten drucken ab:", status);
+  std::int16_t status = 0, type_filter = 0;
+  choose_start("Kundenetiketten drucken ab:", "Kundenetiketten drucken:", status, type_filter);
   if (status != 0) return;
-  vars::V_CLEAR("edit_num");
-  if (!edit_number_mask("Kundenetiketten drucken:", " Kundentyp: >|edit_num]< Leer=alle "))
-    return;
-  const std::int16_t type_filter = vars::V_GETINT("edit_num", 1);
   if (print::DR_JOB_OEFFNEN(kLabelJob) != 0) return;
   LABEL_TEST(status);
   if (status == 0) {
