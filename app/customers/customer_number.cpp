@@ -52,8 +52,8 @@ std::string NEXT_CUSTOMER_NUMBER() {
   const std::string next = number_after(last);
   // The file is replaced as a whole: a failed write (a full disk) leaves the last number in
   // place, so that no number is given out twice after the next start.
-  if (const int e = platform::replace_whole_file(kNumberFile, next + "\r\n"); e != 0)
-    runtime::RUN_ERROR(runtime::dos_error_number(e, true));
+  if (const int e = platform::write_whole_file(kNumberFile, next + "\r\n"); e != 0)
+    runtime::RUN_ERROR(e);
   return next;
 }
 
