@@ -29,7 +29,7 @@ void info_line(std::string_view label, std::string_view value) {
 void follow_lines(std::string_view name, bool only_when_filled) {
   for (int i = 2; i <= 3; ++i) {
     const std::string text = vars::V_GET(name, i);
-    if (only_when_filled && text.find_first_not_of(' ') == std::string::npos) continue;
+    if (only_when_filled && blank(text)) continue;
     info_line(kIndent, text);
   }
 }

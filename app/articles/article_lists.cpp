@@ -1,5 +1,6 @@
 // The six article lists: article list, inventory with valuation and order proposals, each
 // on the screen and on the printer, over the article file in article-number order.
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -7,7 +8,6 @@
 #include "app/articles/article_operations.h"
 #include "app/articles/articles.h"
 #include "app/shell/data_files.h"
-#include "masks/masks.h"
 #include "platform/cp437.h"
 #include "print/lists/list_generator.h"
 #include "print/print.h"
@@ -51,7 +51,6 @@ ListTexts texts_of(ListKind kind) {
 
 std::string field(std::string_view name, int index = 0) { return vars::V_GET(name, index); }
 double real(std::string_view name) { return vars::V_GETREAL(name, 0); }
-bool blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 
 // What the screen and the printed form of a list share: the record source with the start
 // dialog, the filter, the lines of an article and the three value sums.
@@ -65,18 +64,11 @@ class ArticleSource {
     std::int16_t status = PICK_ARTICLE(" " + title + " ");
     if (status != 0) return status;
     vars::V_CLEAR("edit_num");
-    runtime::CLEAR_SCREEN();
-    masks::MASKE& m = masks::STANDARDMASKE();
-    masks::MASKE_BEGINN(m, 0, 0, title);
-    masks::MASKE_ZEILE(m, "");
-    masks::MASKE_ZEILE(m, " Artikelgruppe: >|edit_num]< Leer=alle ");
-    masks::MASKE_ZEILE(m, "");
-    if (m.status == 0) masks::MASKE_EDIT(m, 1);
-    if (m.status < 0) {
-      m.FEHLER_MELDEN();
-      return static_cast<std::int16_t>(m.status);
-    }
-    if (m.status == runtime::key::kEsc) return 27;
+    constexpr std::array<std::string_view, 3> kGroupMask = {
+        "", " Artikelgruppe: >|edit_num]< Leer=alle ", ""};
+    const int mask_status = run_mask(title, kGroupMask, 1);
+    if (mask_status < 0) return static_cast<std::int16_t>(mask_status);
+    if (mask_status == runtime::key::kEsc) return 27;
     group_ = vars::V_GETINT("edit_num", 0);
     cost_sum_ = net_sum_ = gross_sum_ = 0;
     return 0;

@@ -131,6 +131,29 @@ TEST_F(ListsTest, EscInTheStartDialogPrintsNothing) {
   }
 }
 
+TEST_F(ListsTest, PrinterListsResetThePrinterThroughTheirJobBeforeTheFirstLine) {
+  // Only job 2 reaches the list file, through a driver that shows the reset and the pitch.
+  print::Driver marked = print::base_driver();
+  marked.sequences[print::slot::kInit] = "<INIT>";
+  marked.sequences[print::slot::kCpi12] = "<12>";
+  print::state().driver = marked;
+  ASSERT_EQ(print::DR_TREIBER_SPEICHERN("MARKEN.DTD"), 0);
+  print::state().channels[1].device = "ANDERE.TXT";
+  print::state().channels[7] = print::Channel{.name = "Listen", .driver = "MARKEN.DTD",
+                                              .device = "LISTE.TXT"};
+  print::state().jobs[2].channels = {7, 0, 0, 0, 0, 0};
+  for (ListKind kind : {ListKind::kArticles, ListKind::kInventory, ListKind::kOrderProposals}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    start_keys("", "");
+    print_list(kind);
+    ASSERT_EQ(console.keys_left(), 0u);
+    const std::string bytes = runtime::testing::TempDir::read("LISTE.TXT");
+    EXPECT_EQ(bytes.rfind("<INIT><12>" + std::string(10, ' ') + "\xC4", 0), 0u) << bytes;
+    EXPECT_EQ(bytes.find("<INIT>", 1), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists("ANDERE.TXT"));
+  }
+}
+
 class ScreenListTest : public ListsTest {
  protected:
   // The rows of the screen at the last key wait.

@@ -6,7 +6,6 @@
 #include "app/articles/article_operations.h"
 #include "app/articles/articles.h"
 #include "app/shell/data_files.h"
-#include "masks/masks.h"
 #include "platform/cp437.h"
 #include "recfiles/recfiles.h"
 #include "runtime/dialogs.h"
@@ -40,6 +39,11 @@ constexpr std::array<std::string_view, 18> kArticleMask = {
     "",
 };
 
+constexpr std::array<std::string_view, 9> kDeleteMask = {
+    "", " Artikel |ar_nr]: ", "", " |ar_bez[1] ", " |ar_bez[2] ", " |ar_bez[3] ", "",
+    " Diesen Artikel wirklich löschen (J/N)? "_cp, "",
+};
+
 constexpr std::string_view kExistsMessage =
     "Artikeleingabe:\\Ein Artikel mit dieser Nummer\\existiert bereits!\\"
     "[ENTER] Berichtigen  [ESC] Verwerfen\\";
@@ -47,16 +51,7 @@ constexpr std::string_view kExistsMessage =
 recfiles::XSAM& file() { return xsam_file(kArticleFile); }
 
 // Edits the article mask under its title; false after a mask error, which was shown.
-bool edit_article_mask(std::string_view title) {
-  runtime::CLEAR_SCREEN();
-  masks::MASKE& m = masks::STANDARDMASKE();
-  masks::MASKE_BEGINN(m, 0, 0, title);
-  for (std::string_view line : kArticleMask) masks::MASKE_ZEILE(m, line);
-  if (m.status == 0) masks::MASKE_EDIT(m, 1);
-  if (m.status >= 0) return true;
-  m.FEHLER_MELDEN();
-  return false;
-}
+bool edit_article_mask(std::string_view title) { return run_mask(title, kArticleMask, 1) >= 0; }
 
 // Shows a refusal; true when the user wants to correct the input, false (ESC) to drop it.
 bool correct_after(std::string_view message) {
@@ -66,8 +61,6 @@ bool correct_after(std::string_view message) {
 }
 
 std::string article_number() { return vars::V_GET("ar_nr", 0); }
-
-bool blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 
 }  // namespace
 
@@ -121,20 +114,7 @@ void change_article() {
 
 void delete_article() {
   if (PICK_ARTICLE("Artikel löschen:"_cp) != 0) return;
-  runtime::CLEAR_SCREEN();
-  masks::MASKE& m = masks::STANDARDMASKE();
-  masks::MASKE_BEGINN(m, 0, 0, "Artikel löschen:"_cp);
-  for (std::string_view line :
-       {std::string_view(""), std::string_view(" Artikel |ar_nr]: "), std::string_view(""),
-        std::string_view(" |ar_bez[1] "), std::string_view(" |ar_bez[2] "),
-        std::string_view(" |ar_bez[3] "), std::string_view(""),
-        std::string_view(" Diesen Artikel wirklich löschen (J/N)? "_cp), std::string_view("")})
-    masks::MASKE_ZEILE(m, line);
-  if (m.status == 0) masks::MASKE_ZEIGEN(m);
-  if (m.status < 0) {
-    m.FEHLER_MELDEN();
-    return;
-  }
+  if (run_mask("Artikel löschen:"_cp, kDeleteMask, kShowOnly) < 0) return;
   if (runtime::CHOOSE_KEY("nNjJ") <= 2) return;
   file().DELREC();
   recfiles::XSAM_REPORT(file());

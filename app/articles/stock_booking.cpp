@@ -6,12 +6,10 @@
 #include "app/articles/article_operations.h"
 #include "app/articles/articles.h"
 #include "app/shell/data_files.h"
-#include "masks/masks.h"
 #include "platform/cp437.h"
 #include "recfiles/recfiles.h"
 #include "runtime/dialogs.h"
 #include "runtime/numbers.h"
-#include "runtime/screen.h"
 #include "vars/vars.h"
 
 namespace app::articles {
@@ -54,35 +52,19 @@ constexpr std::array<std::string_view, 15> kConfirmMask = {
     "",
 };
 
-// Builds a mask in the shared object; false after a mask error, which was shown.
-template <std::size_t N>
-bool build(masks::MASKE& m, std::string_view title, const std::array<std::string_view, N>& lines) {
-  runtime::CLEAR_SCREEN();
-  masks::MASKE_BEGINN(m, 0, 0, title);
-  for (std::string_view line : lines) masks::MASKE_ZEILE(m, line);
-  if (m.status == 0) return true;
-  m.FEHLER_MELDEN();
-  return false;
-}
-
 }  // namespace
 
 void stock_booking() {
   if (PICK_ARTICLE(" Zugang erfassen: ") != 0) return;
   vars::V_CLEAR("edit_real");
-  masks::MASKE& m = masks::STANDARDMASKE();
-  if (!build(m, "Warenzugang eingeben:", kMovementMask)) return;
   // ESC only ends the editing: the confirmation decides.
-  masks::MASKE_EDIT(m, kMovementField);
-  if (m.status < 0) return m.FEHLER_MELDEN();
+  if (run_mask("Warenzugang eingeben:", kMovementMask, kMovementField) < 0) return;
 
   const double new_stock =
       runtime::ROUND2(vars::V_GETREAL("ar_bestand", 0) + vars::V_GETREAL("edit_real", 0));
   vars::V_SET("edit_real", 2, runtime::AMOUNT_TEXT(new_stock, 9, true));
 
-  if (!build(m, "Warenbewegung:", kConfirmMask)) return;
-  masks::MASKE_ZEIGEN(m);
-  if (m.status < 0) return m.FEHLER_MELDEN();
+  if (run_mask("Warenbewegung:", kConfirmMask, kShowOnly) < 0) return;
   if (runtime::CHOOSE_KEY("nNjJ") <= 2) return;
   vars::V_SET("ar_bestand", 0, vars::V_GET("edit_real", 2));
   recfiles::XSAM& file = xsam_file(kArticleFile);

@@ -1,15 +1,13 @@
 // The letter on the letterhead, and printing it to an address typed for it.
 #include <string>
 
+#include "app/mailing/dialogs.h"
 #include "app/mailing/mailing.h"
 #include "app/shell/data_files.h"
 #include "app/shell/letterhead.h"
-#include "masks/masks.h"
 #include "platform/cp437.h"
 #include "print/print.h"
-#include "runtime/dialogs.h"
 #include "runtime/keys.h"
-#include "runtime/screen.h"
 #include "runtime/text.h"
 #include "vars/vars.h"
 
@@ -27,8 +25,7 @@ void new_lines(int n) {
 
 void print_letter() {
   const WorkingText& letter = working_text();
-  runtime::CLEAR_SCREEN();
-  runtime::MESSAGE_BOX(0, 0, "Text drucken:\\Bitte warten!\\");
+  message("Text drucken:\\Bitte warten!\\");
   // The letterhead leaves the printer at 12 characters per inch.
   PRINT_LETTERHEAD("ku_adr");
   text(runtime::SPACES(9) + letter.subject + runtime::SPACES(5) + vars::V_GET("st_ort", 1) +
@@ -48,19 +45,12 @@ void print_to_typed_address() {
   // The customer fields serve as the input fields: nothing of the customer read last may
   // remain in them.
   xsam_file(kCustomerFile).CLEARVARS();
-  runtime::CLEAR_SCREEN();
-  masks::MASKE& m = masks::STANDARDMASKE();
-  masks::MASKE_BEGINN(m, 0, 0, "Einen Text drucken:");
-  for (std::string_view line :
-       {std::string_view(""), " Empfänger: "_cp, std::string_view(" >|ku_adr[1]< "),
-        std::string_view(" >|ku_adr[2]< "), std::string_view(" >|ku_adr[3]< "),
-        std::string_view(" >|ku_adr[4]< "), std::string_view(" >|ku_adr[5]< "),
-        std::string_view(" >|ku_adr[6]< "), std::string_view(""), std::string_view(" Anrede: "),
-        std::string_view(" >|ku_anrede]< "), std::string_view("")})
-    masks::MASKE_ZEILE(m, line);
-  if (m.status == 0) masks::MASKE_EDIT(m, 1);
-  if (m.status < 0) m.FEHLER_MELDEN();
-  if (m.status == runtime::key::kEsc || m.status < 0) return;
+  const int status = run_mask("Einen Text drucken:",
+                              {"", " Empfänger: "_cp, " >|ku_adr[1]< ", " >|ku_adr[2]< ",
+                               " >|ku_adr[3]< ", " >|ku_adr[4]< ", " >|ku_adr[5]< ",
+                               " >|ku_adr[6]< ", "", " Anrede: ", " >|ku_anrede]< ", ""},
+                              MaskUse::kEdit);
+  if (status == runtime::key::kEsc || status < 0) return;
   if (print::DR_JOB_OEFFNEN(kLetterJob) != 0) return;
   print_letter();
   print::DR_SCHLIESSEN();

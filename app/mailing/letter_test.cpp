@@ -90,5 +90,29 @@ TEST_F(TypedAddressTest, EscInTheMaskPrintsNothing) {
   expect_other_customer_fields_empty();
 }
 
+TEST_F(TypedAddressTest, PitchAndWidthSlotsStandWhereTheLetterSendsThem) {
+  // A driver that shows each slot of the letter as a mark of its own.
+  print::Driver marked = print::base_driver();
+  const testing::SlotMarks marks{"<10>", "<12>", "<B+>", "<B->"};
+  marked.sequences[print::slot::kCpi10] = marks.cpi10;
+  marked.sequences[print::slot::kCpi12] = marks.cpi12;
+  marked.sequences[print::slot::kWideOn] = marks.wide_on;
+  marked.sequences[print::slot::kWideOff] = marks.wide_off;
+  print::state().driver = marked;
+  ASSERT_EQ(print::DR_TREIBER_SPEICHERN("MARKEN.DTD"), 0);
+  print::state().channels[testing::kLetterChannel].driver = "MARKEN.DTD";
+
+  for (const char* line : {"Firma Neu", "", "", "", "", "53111 Bonn"}) {
+    console.type_text(line);
+    console.type({kEnter});
+  }
+  console.type_text("Hallo,");
+  console.type({kEnter});
+  print_to_typed_address();
+  EXPECT_EQ(console.keys_left(), 0u);
+  EXPECT_EQ(file_bytes(kLetterFile), expected_letter({"Firma Neu", "", "", "", "", "53111 Bonn"},
+                                                     "Hallo,", working_text(), marks));
+}
+
 }  // namespace
 }  // namespace app::mailing

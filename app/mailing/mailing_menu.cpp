@@ -1,10 +1,7 @@
 // The mailing menu, the entry of a text's name and dates, and the clearing of the working
 // text.
-#include <initializer_list>
-#include <string_view>
-
+#include "app/mailing/dialogs.h"
 #include "app/mailing/mailing.h"
-#include "masks/masks.h"
 #include "platform/cp437.h"
 #include "runtime/dialogs.h"
 #include "runtime/keys.h"
@@ -13,21 +10,6 @@
 
 namespace app::mailing {
 
-namespace {
-
-// Builds a mask at the default place in the shared mask object; nullptr (after the error
-// box) when a line could not be built.
-masks::MASKE* build_mask(std::string_view title, std::initializer_list<std::string_view> lines) {
-  masks::MASKE& m = masks::STANDARDMASKE();
-  masks::MASKE_BEGINN(m, 0, 0, title);
-  for (std::string_view line : lines) masks::MASKE_ZEILE(m, line);
-  if (m.status == 0) return &m;
-  m.FEHLER_MELDEN();
-  return nullptr;
-}
-
-}  // namespace
-
 void enter_text() {
   WorkingText& text = working_text();
   vars::V_SET("edit_08", 1, text.name);
@@ -35,14 +17,11 @@ void enter_text() {
   vars::V_SET("edit_40", 1, text.comment);
   vars::V_SET("edit_40", 2, text.subject);
 
-  runtime::CLEAR_SCREEN();
-  masks::MASKE* m = build_mask(
-      "Text eingeben:", {"", " Name: >|edit_08]<  Erstellt am >|edit_datum]< ", "",
-                         " Kommentar: >|edit_40[1]< ", "", " Betreff  : >|edit_40[2]< ", ""});
-  if (m == nullptr) return;
-  masks::MASKE_EDIT(*m, 1);
-  const int status = m->status;
-  if (status < 0) m->FEHLER_MELDEN();
+  const int status = run_mask(
+      "Text eingeben:",
+      {"", " Name: >|edit_08]<  Erstellt am >|edit_datum]< ", "", " Kommentar: >|edit_40[1]< ", "",
+       " Betreff  : >|edit_40[2]< ", ""},
+      MaskUse::kEdit);
 
   // What was typed is kept, also when the mask was left with ESC.
   text.name = vars::V_GET("edit_08", 1);
@@ -54,9 +33,7 @@ void enter_text() {
 }
 
 void clear_working_text() {
-  runtime::CLEAR_SCREEN();
-  runtime::MESSAGE_BOX(0, 0,
-                       "Neuer Text:\\Den Text im Arbeitsspeicher\\wirklich löschen (J/N)?\\"_cp);
+  message("Neuer Text:\\Den Text im Arbeitsspeicher\\wirklich löschen (J/N)?\\"_cp);
   if (runtime::CHOOSE_KEY("nNjJ") > 2) reset_working_text();
 }
 

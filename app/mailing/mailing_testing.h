@@ -28,15 +28,24 @@ inline std::string blanks(std::size_t n) { return std::string(n, ' '); }
 inline std::string key(int scan) { return runtime::key::extended(scan); }
 inline const std::string kEnter = "\r", kEsc = "\x1b";
 
-// The letter as the plain ASCII driver prints it, written out from the rules of the
-// letterhead and the letter: only "NL" (CR LF) and "FF" give bytes there, the pitch and
-// width slots none. The master data are those MailingTest sets; address and salutation as
-// given, the working text's subject and lines 1 .. 35.
+// What a driver sends for the pitch and width slots a letter uses; all empty with the
+// plain ASCII driver.
+struct SlotMarks {
+  std::string cpi10, cpi12, wide_on, wide_off;
+};
+
+// The letter as a driver without character translation prints it, written out from the
+// rules of the letterhead and the letter: "NL" is CR LF, "FF" a form feed, the pitch and
+// width slots what marks gives. The master data are those MailingTest sets; address and
+// salutation as given, the working text's subject and lines 1 .. 35.
 inline std::string expected_letter(const std::array<std::string, 6>& address,
-                                   const std::string& salutation, const WorkingText& text) {
+                                   const std::string& salutation, const WorkingText& text,
+                                   const SlotMarks& marks = {}) {
   const std::string nl = "\r\n";
-  std::string out = blanks(7) + pad("Muster GmbH", 35) + nl;
+  std::string out = marks.cpi10 + blanks(7) + marks.wide_on + pad("Muster GmbH", 35) +
+                    marks.wide_off + nl;
   for (int k = 1; k <= 3; ++k) out += blanks(7) + pad("Kopfzeile " + std::to_string(k), 70) + nl;
+  out += marks.cpi12;
   const int offset = 2;
   for (int i = 1; i <= offset + 10; ++i) {
     if (i <= offset)
@@ -50,7 +59,7 @@ inline std::string expected_letter(const std::array<std::string, 6>& address,
   }
   out += blanks(9) + pad(text.subject, 40) + blanks(5) + pad("Bonn, den", 30) + "24.12.26";
   out += nl + nl + nl;
-  out += blanks(8) + pad(salutation, 40) + nl + nl;
+  out += marks.cpi10 + blanks(8) + pad(salutation, 40) + nl + nl;
   for (int k = 0; k < kEditedLines; ++k)
     out += blanks(8) + pad(text.lines[static_cast<std::size_t>(k)], 64) + nl;
   return out + "\f";

@@ -4,38 +4,26 @@
 #include <string>
 
 #include "app/customers/customers.h"
+#include "app/mailing/dialogs.h"
 #include "app/mailing/mailing.h"
 #include "app/shell/data_files.h"
-#include "masks/masks.h"
 #include "platform/cp437.h"
 #include "print/print.h"
 #include "recfiles/recfiles.h"
 #include "runtime/dialogs.h"
 #include "runtime/keys.h"
-#include "runtime/screen.h"
 #include "vars/vars.h"
 
 namespace app::mailing {
 
 namespace {
 
-void message(std::string_view text) {
-  runtime::CLEAR_SCREEN();
-  runtime::MESSAGE_BOX(0, 0, text);
-}
-
 // The type filter: 0 for all types; -1 when the mask was left with ESC or failed.
 int ask_customer_type() {
   vars::V_CLEAR("edit_num");
-  runtime::CLEAR_SCREEN();
-  masks::MASKE& m = masks::STANDARDMASKE();
-  masks::MASKE_BEGINN(m, 0, 0, "Mailing drucken:");
-  masks::MASKE_ZEILE(m, "");
-  masks::MASKE_ZEILE(m, " Kundentyp: >|edit_num]< Leer=alle ");
-  masks::MASKE_ZEILE(m, "");
-  if (m.status == 0) masks::MASKE_EDIT(m, 1);
-  if (m.status < 0) m.FEHLER_MELDEN();
-  if (m.status == runtime::key::kEsc || m.status < 0) return -1;
+  const int status = run_mask("Mailing drucken:", {"", " Kundentyp: >|edit_num]< Leer=alle ", ""},
+                              MaskUse::kEdit);
+  if (status == runtime::key::kEsc || status < 0) return -1;
   return vars::V_GETINT("edit_num", 1);
 }
 
@@ -43,18 +31,11 @@ enum class Answer { kPrint, kSkip, kStop };
 
 // Shows the current customer's address and asks whether to print to it.
 Answer confirm_address() {
-  runtime::CLEAR_SCREEN();
-  masks::MASKE& m = masks::STANDARDMASKE();
-  masks::MASKE_BEGINN(m, 0, 0, "Mailing drucken:");
-  for (std::string_view line :
-       {"", " Adresse:", " |ku_adr[1] ", " |ku_adr[2] ", " |ku_adr[3] ", " |ku_adr[4] ",
-        " |ku_adr[5] ", " |ku_adr[6] ", "", " |ku_anrede] ", "", " Drucken (J/N)? ", ""})
-    masks::MASKE_ZEILE(m, line);
-  if (m.status == 0) masks::MASKE_ZEIGEN(m);
-  if (m.status < 0) {
-    m.FEHLER_MELDEN();
+  if (run_mask("Mailing drucken:",
+               {"", " Adresse:", " |ku_adr[1] ", " |ku_adr[2] ", " |ku_adr[3] ", " |ku_adr[4] ",
+                " |ku_adr[5] ", " |ku_adr[6] ", "", " |ku_anrede] ", "", " Drucken (J/N)? ", ""},
+               MaskUse::kShow) < 0)
     return Answer::kStop;
-  }
   const int choice = runtime::CHOOSE_KEY("nNjJ");
   if (choice < 0) return Answer::kStop;
   if (choice <= 2) return Answer::kSkip;

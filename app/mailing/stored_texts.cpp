@@ -1,16 +1,15 @@
 // The texts kept in "2_TEXT.DAT": choosing, loading, saving and deleting them.
 #include <string>
 
+#include "app/mailing/dialogs.h"
 #include "app/mailing/mailing.h"
 #include "app/mailing/text_fields.h"
 #include "app/shell/data_files.h"
-#include "masks/masks.h"
 #include "platform/cp437.h"
 #include "recfiles/recfiles.h"
 #include "recfiles/select.h"
 #include "runtime/dialogs.h"
 #include "runtime/keys.h"
-#include "runtime/screen.h"
 #include "runtime/text.h"
 #include "vars/vars.h"
 
@@ -19,11 +18,6 @@ namespace app::mailing {
 namespace {
 
 recfiles::XSAM& text_file() { return xsam_file(kTextFile); }
-
-void message(std::string_view text) {
-  runtime::CLEAR_SCREEN();
-  runtime::MESSAGE_BOX(0, 0, text);
-}
 
 bool confirmed(std::string_view question) {
   message(question);
@@ -91,19 +85,11 @@ void delete_stored_text() {
   PICK_TEXT("Text löschen:"_cp, status);
   // Without a choice the fields hold whatever was read last: nothing may be deleted.
   if (status != 0) return;
-  runtime::CLEAR_SCREEN();
-  masks::MASKE& m = masks::STANDARDMASKE();
-  masks::MASKE_BEGINN(m, 0, 0, "Text löschen:"_cp);
-  for (std::string_view line :
-       {std::string_view(""), std::string_view(" Text |te_name] vom |te_vom] "),
-        std::string_view(" |te_betreff] "), std::string_view(" |te_kommentar] "),
-        std::string_view(""), " Diesen Text wirklich löschen (J/N)? "_cp, std::string_view("")})
-    masks::MASKE_ZEILE(m, line);
-  if (m.status == 0) masks::MASKE_ZEIGEN(m);
-  if (m.status < 0) {
-    m.FEHLER_MELDEN();
+  if (run_mask("Text löschen:"_cp,
+               {"", " Text |te_name] vom |te_vom] ", " |te_betreff] ", " |te_kommentar] ", "",
+                " Diesen Text wirklich löschen (J/N)? "_cp, ""},
+               MaskUse::kShow) < 0)
     return;
-  }
   if (runtime::CHOOSE_KEY("nNjJ") <= 2) return;
   text_file().DELREC();
   file_ok();
