@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/invoices/entry.h"
 #include "app/invoices/invoice_line.h"
 #include "app/invoices/working_set.h"
 #include "app/shell/data_files.h"
@@ -24,8 +25,6 @@ constexpr int kHighestTextNumber = 10;
 
 recfiles::XSAM& archive() { return xsam_file(kInvoiceFile); }
 
-bool is_blank(const std::string& t) { return t.find_first_not_of(' ') == std::string::npos; }
-
 void copy(std::string_view from, std::string_view to, int count) {
   for (int k = 1; k <= count; ++k) vars::V_SET(to, k, vars::V_GET(from, k));
 }
@@ -39,18 +38,6 @@ void load_text_number(int element, std::string_view target) {
 void wait_message(std::string_view text) {
   runtime::CLEAR_SCREEN();
   runtime::MESSAGE_BOX(0, 0, text);
-}
-
-// Shows a display-only box in the shared mask; false after a mask error, which was shown.
-bool show_box(std::string_view title, std::initializer_list<std::string_view> lines) {
-  masks::MASKE& m = masks::STANDARDMASKE();
-  runtime::CLEAR_SCREEN();
-  masks::MASKE_BEGINN(m, 0, 0, title);
-  for (std::string_view line : lines) masks::MASKE_ZEILE(m, line);
-  if (m.status == 0) masks::MASKE_ZEIGEN(m);
-  if (m.status >= 0) return true;
-  m.FEHLER_MELDEN();
-  return false;
 }
 
 // Recomputes every line sum of an invoice from an older version; true when a line has a
@@ -137,7 +124,7 @@ bool record_to_invoice() {
 }
 
 void save_invoice() {
-  if (is_blank(vars::V_GET("r_nr", 1))) {
+  if (all_blank(vars::V_GET("r_nr", 1))) {
     wait_message("Rechnung speichern:\\Die Rechnung muß eine Nummer\\haben.\\Nicht gespeichert.\\"_cp);
     runtime::WAIT_KEY();
     return;

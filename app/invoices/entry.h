@@ -1,7 +1,14 @@
 // The steps of invoice entry behind the invoice menu.
 #pragma once
 
+#include <initializer_list>
+#include <string_view>
+
 namespace app::invoices {
+
+// A box shown without editing in the shared mask: the title and the lines in the mask
+// language. False after a mask error, which has then been reported.
+bool show_box(std::string_view title, std::initializer_list<std::string_view> lines);
 
 // Recipient: a customer chosen in the selection dialog (with remarks and open items) or
 // an address typed by hand.

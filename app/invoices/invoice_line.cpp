@@ -29,6 +29,8 @@ const std::string& empty_line() {
   return kEmpty;
 }
 
+bool all_blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
+
 bool is_used(std::string_view line) { return line != empty_line(); }
 
 std::string field_text(std::string_view line, LineField field) {
@@ -50,7 +52,7 @@ int vat_rate_slot(std::string_view line) {
 
 std::string line_sum_text(std::string_view line) {
   const std::string price = field_text(line, kPriceField);
-  if (price.find_first_not_of(' ') == std::string::npos) return std::string(9, ' ');
+  if (all_blank(price)) return std::string(9, ' ');
   double q = runtime::TEXT_TO_REAL(field_text(line, kQuantityField));
   if (q == 0) q = 1;
   const double p = runtime::TEXT_TO_REAL(price);

@@ -30,6 +30,9 @@ inline constexpr LineField kSumField{71, 9};
 inline constexpr std::array<LineField, 7> kEditColumns = {
     kArticleField, kQuantityField, kUnitField, kTextField, kVatKeyField, kDiscountField, kPriceField};
 
+// True for a text of blanks only (or none).
+bool all_blank(std::string_view text);
+
 // The line with every field blank.
 const std::string& empty_line();
 bool is_used(std::string_view line);

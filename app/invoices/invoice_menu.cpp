@@ -5,11 +5,23 @@
 #include "app/invoices/entry.h"
 #include "app/invoices/line_editor.h"
 #include "app/invoices/printing.h"
+#include "masks/masks.h"
 #include "platform/cp437.h"
 #include "runtime/dialogs.h"
 #include "runtime/screen.h"
 
 namespace app::invoices {
+
+bool show_box(std::string_view title, std::initializer_list<std::string_view> lines) {
+  masks::MASKE& m = masks::STANDARDMASKE();
+  runtime::CLEAR_SCREEN();
+  masks::MASKE_BEGINN(m, 0, 0, title);
+  for (std::string_view line : lines) masks::MASKE_ZEILE(m, line);
+  if (m.status == 0) masks::MASKE_ZEIGEN(m);
+  if (m.status >= 0) return true;
+  m.FEHLER_MELDEN();
+  return false;
+}
 
 void new_invoice() {
   runtime::CLEAR_SCREEN();

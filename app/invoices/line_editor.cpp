@@ -182,7 +182,7 @@ void InvoiceLines::look_up_article() {
   for (int k = 2; k <= 3; ++k) {
     const std::string more = vars::V_GET("ar_bez", k);
     const int target = row + k - 1;
-    if (target > kLineCount || more.find_first_not_of(' ') == std::string::npos) continue;
+    if (target > kLineCount || all_blank(more)) continue;
     set_field_text(set.line(target), kTextField, more);
   }
   LINE_SUM(row);

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "app/invoices/entry.h"
+#include "app/invoices/invoice_line.h"
 #include "app/openitems/openitems.h"
 #include "app/shell/data_files.h"
 #include "masks/masks.h"
@@ -23,23 +24,13 @@ constexpr std::string_view kRecordMask =
     " Kunde: \\\\ |ku_such] \\\\ |ku_adr[1] \\ |ku_adr[2] \\ |ku_adr[3] \\ |ku_adr[4] \\ "
     "|ku_adr[5] \\ |ku_adr[6] \\\\";
 
-bool is_blank(const std::string& t) { return t.find_first_not_of(' ') == std::string::npos; }
-
 // The customer's remarks, when there are any; false when the box was left with ESC.
 bool show_remarks() {
-  if (is_blank(vars::V_GET("ku_bem", 1) + vars::V_GET("ku_bem", 2) + vars::V_GET("ku_bem", 3)))
+  if (all_blank(vars::V_GET("ku_bem", 1) + vars::V_GET("ku_bem", 2) + vars::V_GET("ku_bem", 3)))
     return true;
-  masks::MASKE& m = masks::STANDARDMASKE();
-  runtime::CLEAR_SCREEN();
-  masks::MASKE_BEGINN(m, 0, 0, "Rechnungsempfänger:"_cp);
-  for (std::string_view line : {"", " Bemerkungen:", "", " |ku_bem[1] ", " |ku_bem[2] ", " |ku_bem[3] ", ""})
-    masks::MASKE_ZEILE(m, line);
-  if (m.status == 0) masks::MASKE_ZEIGEN(m);
-  if (m.status < 0) {
-    m.FEHLER_MELDEN();
-    return false;
-  }
-  return runtime::READ_KEY() != std::string(1, runtime::key::kEsc);
+  return show_box("Rechnungsempfänger:"_cp,
+                  {"", " Bemerkungen:", "", " |ku_bem[1] ", " |ku_bem[2] ", " |ku_bem[3] ", ""}) &&
+         runtime::READ_KEY() != std::string(1, runtime::key::kEsc);
 }
 
 // The customer chosen: address and number taken over; false when the entry ends here.
