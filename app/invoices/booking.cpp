@@ -35,8 +35,6 @@ std::string trimmed(std::string s) {
   return s;
 }
 
-bool is_blank(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
-
 void write_invoice_number_file() {
   const std::string bytes = trimmed(vars::V_GET("r_nr", 1)) + "\r\n";
   if (const int e = platform::write_whole_file(kInvoiceNumberFile, bytes); e != 0)
@@ -47,7 +45,7 @@ void write_invoice_number_file() {
 
 bool recipient_is_customer() {
   const std::string id = vars::V_GET("r_kuid", 1);
-  return !is_blank(id) && id == vars::V_GET("ku_id", 1);
+  return !all_blank(id) && id == vars::V_GET("ku_id", 1);
 }
 
 void BOOK_STOCK(BookAs as) {
@@ -58,7 +56,7 @@ void BOOK_STOCK(BookAs as) {
   for (const std::string& line : working_set().lines) {
     const double q = runtime::TEXT_TO_REAL(field_text(line, kQuantityField));
     const std::string article = field_text(line, kArticleField);
-    if (q == 0 || is_blank(article)) continue;
+    if (q == 0 || all_blank(article)) continue;
     const std::int16_t status = articles::book_stock(article, out ? -q : q);
     // An article that is not in the file is skipped; any other error was shown and ends
     // the step.
@@ -135,7 +133,7 @@ void BOOK_DUNNING(BookAs as, const BookingAmounts& amounts) {
     m.FEHLER_MELDEN();
     return;
   }
-  if (m.status == 27 && is_blank(vars::V_GET("r_madat", 1))) return;
+  if (m.status == 27 && all_blank(vars::V_GET("r_madat", 1))) return;
   vars::V_SET("ma_dat", 1, vars::V_GET("r_madat", 1));
   openitems::add_open_item();
 }
