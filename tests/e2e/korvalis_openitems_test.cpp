@@ -4,6 +4,7 @@
 
 #include <ctime>
 #include <string>
+#include <tuple>
 
 #include "tests/e2e/korvalis_e2e.h"
 #include "tests/e2e/xterm_keys.h"
@@ -72,14 +73,16 @@ class KorvalisOpenItemsTest : public KorvalisTest {
     if (shown) term().type(keys);
     return shown;
   }
-  // From the OP menu: adds an item by hand (ESC in the customer pick) and returns.
-  void add_item(const std::string& nr, const std::string& amount) {
+  // From the OP menu: adds an item by hand (ESC in the customer pick) and returns; a level
+  // is typed into the field after the amount.
+  void add_item(const std::string& nr, const std::string& amount, const std::string& level = "") {
     ASSERT_TRUE(at("OP-Verwaltung:", "5"));
     ASSERT_TRUE(at("OP - Datenpflege", "1"));
     ASSERT_TRUE(at("Kunde wählen:", key::kEsc));
     ASSERT_TRUE(term().wait_for_text("OP-Anfügen:"));
     term().type("Firma " + nr + "\r\r\r\r\r\rSehr geehrte Damen und Herren,\r\r" + nr +
-                "\r01.12.26\r" + amount + key::edit(key::Edit::kPageDown) + "\r");
+                "\r01.12.26\r" + amount + (level.empty() ? "" : "\r" + level) +
+                key::edit(key::Edit::kPageDown) + "\r");
     ASSERT_TRUE(at("OP - Datenpflege", "0"));
   }
   void end() {
@@ -164,6 +167,48 @@ TEST_F(KorvalisOpenItemsTest, DunningPrintsTheLetterAndStampsTheItem) {
   ASSERT_TRUE(at("OP - Bildschirmlisten:", "0"));
   ASSERT_TRUE(at("OP-Verwaltung:", "3"));
   ASSERT_TRUE(at("Posten zur Mahnung fällig.", "\r"));
+  end();
+}
+
+TEST_F(KorvalisOpenItemsTest, PrintedListAndOverviewCountALevelAboveFourTheirOwnWay) {
+  run();
+  add_item("00000051", "100");
+  add_item("00000052", "50", "7");
+  ASSERT_TRUE(at("OP-Verwaltung:", "2"));
+  ASSERT_TRUE(at("OP - Druckerlisten:", "1"));
+  ASSERT_TRUE(at("OP-Liste drucken ab:", "\r"));
+  ASSERT_TRUE(at("Offener Posten:", "\r"));
+  ASSERT_TRUE(at("OP - Druckerlisten:", "0"));
+
+  // The plain driver: NL is CR LF, FF a form feed, the pitch slots send nothing; headings up
+  // to 68 characters print with a margin of 8.
+  const std::string nl = "\r\n", m = blanks(8), no_date = blanks(8);
+  const std::string heading = "BelegNr   vom            Betrag  Mahnstufe und Mahndaten           ";
+  std::string rule = m;
+  for (std::size_t i = 0; i < heading.size(); ++i) rule += '\xC4';
+  rule += nl;
+  std::string expected = rule + m + "KORVALIS Offene-Posten-Liste per " + today() + nl + rule + nl +
+                         m + heading + nl + rule;
+  for (const auto& [nr, amount, level] :
+       {std::tuple<std::string, std::string, std::string>{"00000051", "     100.00", " "},
+        {"00000052", "      50.00", "7"}}) {
+    expected += m + nr + "  01.12.26  " + amount + "  " + level + "  ";
+    for (int k = 1; k <= 4; ++k) expected += no_date + "  ";
+    expected += nl + nl;
+  }
+  expected += m + " 1 Posten in Mahnstufe 0:      100.00" + nl;
+  expected += m + " 1 Posten in Mahnstufe 4:       50.00" + nl;
+  expected += nl + m + "2 Offene Posten, Gesamtsumme:      150.00" + nl + rule + "\f";
+  EXPECT_EQ(dir().read_file("LISTE.TXT"), expected);
+
+  // The overview counts the same item without a level.
+  ASSERT_TRUE(at("OP-Verwaltung:", "1"));
+  ASSERT_TRUE(at("OP - Bildschirmlisten:", "3"));
+  ASSERT_TRUE(term().wait_for_text("Summe:       2      150.00"));
+  EXPECT_TRUE(term().contains(" ohne        2      150.00"));
+  EXPECT_TRUE(term().contains(" 4           0        0.00"));
+  term().type("\r");
+  ASSERT_TRUE(at("OP - Bildschirmlisten:", "0"));
   end();
 }
 
