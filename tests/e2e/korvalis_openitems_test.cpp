@@ -3,11 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <tuple>
 
+#include "app/shell/data_files.h"
+#include "app/shell/main_menu.h"
+#include "platform/headless_console.h"
+#include "recfiles/recfiles.h"
+#include "runtime/context.h"
+#include "runtime/startup.h"
 #include "tests/e2e/korvalis_e2e.h"
 #include "tests/e2e/xterm_keys.h"
+#include "vars/vars.h"
 
 namespace e2e {
 namespace {
@@ -53,6 +62,48 @@ std::string today() {
   char text[16];
   std::strftime(text, sizeof text, "%d.%m.%y", std::localtime(&now));
   return text;
+}
+
+// Runs fill in dir with the program's data files opened by the program's own modules, to
+// prepare them before a run.
+void with_program_files(const std::filesystem::path& dir, const std::function<void()>& fill) {
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  {
+    platform::HeadlessConsole console;
+    runtime::ScopedContext scope(console);
+    app::init_modules();
+    runtime::RUN_MODULES("", "");
+    const bool opened = app::SETUP_DATA_FILES();
+    EXPECT_TRUE(opened);
+    if (opened) {
+      fill();
+      app::CLOSE_DATA_FILES();
+    }
+  }
+  std::filesystem::current_path(previous);
+}
+
+void add_customer(const std::string& such, const std::string& id, const std::string& buha) {
+  recfiles::XSAM& file = app::xsam_file(app::kCustomerFile);
+  file.CLEARVARS();
+  vars::V_SET("ku_such", 1, such);
+  vars::V_SET("ku_id", 1, id);
+  vars::V_SET("ku_buha", 1, buha);
+  vars::V_SET("ku_adr", 1, buha);
+  file.ADDREC();
+  EXPECT_EQ(file.error_code(), 0) << such;
+}
+
+void add_open_item(const std::string& nr, const std::string& amount, const std::string& kuid) {
+  recfiles::XSAM& file = app::xsam_file(app::kOpenItemFile);
+  file.CLEARVARS();
+  vars::V_SET("ma_nr", 1, nr);
+  vars::V_SET("ma_betrag", 1, amount);
+  vars::V_SET("ma_kuid", 1, kuid);
+  vars::V_SET("ma_vom", 1, "01.12.26");
+  file.ADDREC();
+  EXPECT_EQ(file.error_code(), 0) << nr;
 }
 
 class KorvalisOpenItemsTest : public KorvalisTest {
@@ -209,6 +260,51 @@ TEST_F(KorvalisOpenItemsTest, PrintedListAndOverviewCountALevelAboveFourTheirOwn
   EXPECT_TRUE(term().contains(" 4           0        0.00"));
   term().type("\r");
   ASSERT_TRUE(at("OP - Bildschirmlisten:", "0"));
+  end();
+}
+
+TEST_F(KorvalisOpenItemsTest, StatementListsTheCustomersItemsAndLosesAPaidOne) {
+  with_program_files(dir().path(), [] {
+    add_customer("MEIER", "12", "Meier KG");
+    add_customer("SCHULZ", "99", "Schulz OHG");
+    add_open_item("00000061", "119", "12");
+    add_open_item("00000062", "999", "7");
+    add_open_item("00000063", "50", "12");
+  });
+  run();
+  auto statement = [this](const std::string& such) {
+    EXPECT_TRUE(at("OP-Verwaltung:", "1"));
+    EXPECT_TRUE(at("OP - Bildschirmlisten:", "2"));
+    EXPECT_TRUE(at("Suchbegriff:", such + "\r"));
+    EXPECT_TRUE(at("Kunde:", "\r"));
+  };
+  auto back = [this] {
+    EXPECT_TRUE(at("OP - Bildschirmlisten:", "0"));
+  };
+  const std::string no_dates = " " + blanks(8) + " " + blanks(8) + " " + blanks(8) + " " + blanks(8);
+
+  statement("MEIER");
+  ASSERT_TRUE(term().wait_for_text("Summe: 169.00"));
+  EXPECT_TRUE(term().contains("Offene Posten Meier KG"));
+  EXPECT_TRUE(term().contains("00000061  01.12.26       119.00   " + no_dates));
+  EXPECT_TRUE(term().contains("00000063  01.12.26        50.00   " + no_dates));
+  EXPECT_FALSE(term().contains("00000062")) << "another customer's item";
+  ASSERT_TRUE(at("Bitte Taste drücken für Ende.", "\r"));
+  back();
+
+  statement("SCHULZ");
+  ASSERT_TRUE(at("Es sind keine Posten", "\r"));
+  back();
+
+  ASSERT_TRUE(at("OP-Verwaltung:", "4"));
+  ASSERT_TRUE(at("RechnungsNr:", "00000061\r"));
+  ASSERT_TRUE(at("Offener Posten:", "\r"));
+  ASSERT_TRUE(at("Diesen Posten als Bezahlt ansehen (J/N)?", "j"));
+  statement("MEIER");
+  ASSERT_TRUE(term().wait_for_text("Summe: 50.00"));
+  EXPECT_FALSE(term().contains("00000061"));
+  ASSERT_TRUE(at("Bitte Taste drücken für Ende.", "\r"));
+  back();
   end();
 }
 
