@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "app/shell/data_files.h"
 #include "app/shell/main_menu.h"
@@ -57,10 +58,11 @@ void print_to_file(const ScratchDir& dir) {
   dir.write_file("VOXRAN.DRJ", jobs);
 }
 
-std::string today() {
-  const std::time_t now = std::time(nullptr);
+// Today, or a day later, as the program's date variable holds it.
+std::string today(int days_later = 0) {
+  const std::time_t then = std::time(nullptr) + static_cast<std::time_t>(days_later) * 24 * 3600;
   char text[16];
-  std::strftime(text, sizeof text, "%d.%m.%y", std::localtime(&now));
+  std::strftime(text, sizeof text, "%d.%m.%y", std::localtime(&then));
   return text;
 }
 
@@ -95,13 +97,17 @@ void add_customer(const std::string& such, const std::string& id, const std::str
   EXPECT_EQ(file.error_code(), 0) << such;
 }
 
-void add_open_item(const std::string& nr, const std::string& amount, const std::string& kuid) {
+void add_open_item(const std::string& nr, const std::string& amount, const std::string& kuid,
+                   const std::string& level = "", const std::vector<std::string>& dates = {}) {
   recfiles::XSAM& file = app::xsam_file(app::kOpenItemFile);
   file.CLEARVARS();
   vars::V_SET("ma_nr", 1, nr);
   vars::V_SET("ma_betrag", 1, amount);
   vars::V_SET("ma_kuid", 1, kuid);
   vars::V_SET("ma_vom", 1, "01.12.26");
+  vars::V_SET("ma_stat", 1, level);
+  for (std::size_t k = 0; k < dates.size(); ++k)
+    vars::V_SET("ma_dat", static_cast<int>(k + 1), dates[k]);
   file.ADDREC();
   EXPECT_EQ(file.error_code(), 0) << nr;
 }
@@ -306,6 +312,34 @@ TEST_F(KorvalisOpenItemsTest, StatementListsTheCustomersItemsAndLosesAPaidOne) {
   ASSERT_TRUE(at("Bitte Taste drücken für Ende.", "\r"));
   back();
   end();
+}
+
+TEST_F(KorvalisOpenItemsTest, DunningOffersOnlyTheDueItemsAndNoChangesNothing) {
+  with_program_files(dir().path(), [] {
+    for (int level = 1; level <= 4; ++level) {
+      vars::V_SET("mt_titel", 1, "Mahntext " + std::to_string(level));
+      recfiles::BRAM_WRITE(app::data_files().dunning_texts, level);
+      EXPECT_EQ(app::data_files().dunning_texts.error_code, 0);
+    }
+    add_open_item("00000071", "10", "", "", {});                                // no date: due
+    add_open_item("00000072", "20", "", "1", {"01.11.26", today()});             // due today
+    add_open_item("00000073", "30", "", "2", {"01.11.26", "15.11.26", today(1)});  // tomorrow
+    add_open_item("00000074", "40", "", "4", {"01.11.26", "15.11.26", "01.12.26", "10.12.26"});
+  });
+  const std::string before = dir().read_file("2_MAHN.DAT");
+  run();
+  ASSERT_TRUE(at("OP-Verwaltung:", "3"));
+  ASSERT_TRUE(term().wait_for_text("Rechnung 00000071"));
+  EXPECT_TRUE(term().contains("Soll die Mahntext 1"));
+  term().type("n");
+  ASSERT_TRUE(term().wait_for_text("Rechnung 00000072"));
+  EXPECT_TRUE(term().contains("Soll die Mahntext 2")) << "the text of the next level";
+  term().type("N");
+  // Neither the item due tomorrow nor the one at the last level is offered.
+  ASSERT_TRUE(at("Posten zur Mahnung fällig.", "\r"));
+  end();
+  EXPECT_EQ(dir().read_file("2_MAHN.DAT"), before);
+  EXPECT_EQ(dir().read_file("LISTE.TXT"), "");
 }
 
 // A journal line written by hand: marker, number, date, name, document text, amounts.
