@@ -18,11 +18,11 @@ namespace app::openitems {
 
 namespace {
 
-// Edits the new item until it has an amount and a number; false when the user gave up.
+// Edits the new item until it has an amount and a number; false when the user gave up at
+// a check. Leaving the mask by any key, ESC too, goes on to the checks.
 bool edit_new_item() {
   for (;;) {
-    const int left = edit_mask("OP-Anfügen:"_cp, item_edit_lines());
-    if (left < 0 || left == runtime::key::kEsc) return false;
+    if (edit_mask("OP-Anfügen:"_cp, item_edit_lines()) < 0) return false;
     const char* missing = nullptr;
     if (vars::V_GETREAL("ma_betrag", 1) == 0) missing = "einen Betrag";
     else if (runtime::TRIM(vars::V_GET("ma_nr", 1)).empty()) missing = "eine Nummer";

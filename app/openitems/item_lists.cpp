@@ -139,6 +139,13 @@ void show_overview() {
     ++counts[static_cast<std::size_t>(level)];
     items().PLUS();
   }
+  // Only the end of the records (or an empty file) completes the sums; any other failure
+  // is shown instead of totals that would look complete.
+  const std::int16_t end = items().error_code();
+  if (end != recfiles::xsam_error::kPastEnd && end != recfiles::xsam_error::kEmpty) {
+    report_failure();
+    return;
+  }
   double total = 0;
   int total_count = 0;
   std::string text("OP-Übersicht:\\Mahnstufe  Anz      Betrag\\--------------------------\\"_cp);

@@ -104,6 +104,16 @@ TEST_F(ItemListsTest, OverviewCountsLevelsOutsideZeroToFourAsZero) {
   EXPECT_THAT(s, HasSubstr("Summe:       4      185.00"));
 }
 
+TEST_F(ItemListsTest, OverviewShowsAFileErrorInsteadOfTotals) {
+  xsam_file(kOpenItemFile).CLOSE();
+  type({testing::kEnter});  // the report
+  show_overview();
+  EXPECT_EQ(console.keys_left(), 0u);
+  ASSERT_EQ(screens().size(), 1u);
+  EXPECT_THAT(screens()[0], HasSubstr("Datei ist nicht offen"));
+  EXPECT_TRUE(screens_with("Summe:").empty());
+}
+
 TEST_F(ItemListsTest, ScreenListShowsTwoLinesPerItemAndTheSum) {
   type({testing::kEnter});
   show_items_by_number();

@@ -121,13 +121,14 @@ TEST_F(MaintenanceTest, AddingNeedsAnAmountAndANumber) {
   EXPECT_THAT(screens().back(), HasSubstr("Der Posten mu\xE1 einen Betrag"));
   EXPECT_EQ(app::testing::file_bytes("2_MAHN.DAT"), before);
 
-  // An amount but no number: the other box; ENTER goes back to the mask, ESC there abandons.
+  // An amount but no number: the other box; ENTER goes back to the mask, and leaving it
+  // with ESC checks again; ESC at the box abandons.
   type({kEsc});
   for (int i = 0; i < 10; ++i) type({kEnter});
-  type({"12", testing::kPgDn, kEnter, kEnter, kEsc});
+  type({"12", testing::kPgDn, kEnter, kEnter, kEsc, kEsc});
   add_item_by_hand();
   EXPECT_EQ(console.keys_left(), 0u);
-  EXPECT_EQ(screens_with("Der Posten mu\xE1 eine Nummer").size(), 1u);
+  EXPECT_EQ(screens_with("Der Posten mu\xE1 eine Nummer").size(), 2u);
   EXPECT_EQ(app::testing::file_bytes("2_MAHN.DAT"), before);
 
   // The box's ENTER returns to the mask with what was typed; the number completes it.
@@ -140,6 +141,18 @@ TEST_F(MaintenanceTest, AddingNeedsAnAmountAndANumber) {
   EXPECT_EQ(console.keys_left(), 0u);
   ASSERT_TRUE(find("R0000010"));
   EXPECT_EQ(vars::V_GETREAL("ma_betrag", 1), 30);
+}
+
+// ESC leaves the mask like any other key: the checks follow and a complete item is added.
+TEST_F(MaintenanceTest, EscInTheMaskStillChecksAndAdds) {
+  type({kEsc});
+  for (int i = 0; i < 8; ++i) type({kEnter});  // to the number
+  type({"R0000011", kEnter, kEnter, "40", kEsc});
+  add_item_by_hand();
+  EXPECT_EQ(console.keys_left(), 0u);
+  EXPECT_TRUE(screens_with("Der Posten mu\xE1").empty());
+  ASSERT_TRUE(find("R0000011"));
+  EXPECT_EQ(vars::V_GETREAL("ma_betrag", 1), 40);
 }
 
 }  // namespace

@@ -3,10 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <filesystem>
+#include <functional>
 #include <string>
+#include <tuple>
+#include <vector>
 
+#include "app/shell/data_files.h"
+#include "app/shell/main_menu.h"
+#include "platform/headless_console.h"
+#include "recfiles/recfiles.h"
+#include "runtime/context.h"
+#include "runtime/startup.h"
 #include "tests/e2e/korvalis_e2e.h"
 #include "tests/e2e/xterm_keys.h"
+#include "vars/vars.h"
 
 namespace e2e {
 namespace {
@@ -47,11 +58,58 @@ void print_to_file(const ScratchDir& dir) {
   dir.write_file("VOXRAN.DRJ", jobs);
 }
 
-std::string today() {
-  const std::time_t now = std::time(nullptr);
+// Today, or a day later, as the program's date variable holds it.
+std::string today(int days_later = 0) {
+  const std::time_t then = std::time(nullptr) + static_cast<std::time_t>(days_later) * 24 * 3600;
   char text[16];
-  std::strftime(text, sizeof text, "%d.%m.%y", std::localtime(&now));
+  std::strftime(text, sizeof text, "%d.%m.%y", std::localtime(&then));
   return text;
+}
+
+// Runs fill in dir with the program's data files opened by the program's own modules, to
+// prepare them before a run.
+void with_program_files(const std::filesystem::path& dir, const std::function<void()>& fill) {
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  {
+    platform::HeadlessConsole console;
+    runtime::ScopedContext scope(console);
+    app::init_modules();
+    runtime::RUN_MODULES("", "");
+    const bool opened = app::SETUP_DATA_FILES();
+    EXPECT_TRUE(opened);
+    if (opened) {
+      fill();
+      app::CLOSE_DATA_FILES();
+    }
+  }
+  std::filesystem::current_path(previous);
+}
+
+void add_customer(const std::string& such, const std::string& id, const std::string& buha) {
+  recfiles::XSAM& file = app::xsam_file(app::kCustomerFile);
+  file.CLEARVARS();
+  vars::V_SET("ku_such", 1, such);
+  vars::V_SET("ku_id", 1, id);
+  vars::V_SET("ku_buha", 1, buha);
+  vars::V_SET("ku_adr", 1, buha);
+  file.ADDREC();
+  EXPECT_EQ(file.error_code(), 0) << such;
+}
+
+void add_open_item(const std::string& nr, const std::string& amount, const std::string& kuid,
+                   const std::string& level = "", const std::vector<std::string>& dates = {}) {
+  recfiles::XSAM& file = app::xsam_file(app::kOpenItemFile);
+  file.CLEARVARS();
+  vars::V_SET("ma_nr", 1, nr);
+  vars::V_SET("ma_betrag", 1, amount);
+  vars::V_SET("ma_kuid", 1, kuid);
+  vars::V_SET("ma_vom", 1, "01.12.26");
+  vars::V_SET("ma_stat", 1, level);
+  for (std::size_t k = 0; k < dates.size(); ++k)
+    vars::V_SET("ma_dat", static_cast<int>(k + 1), dates[k]);
+  file.ADDREC();
+  EXPECT_EQ(file.error_code(), 0) << nr;
 }
 
 class KorvalisOpenItemsTest : public KorvalisTest {
@@ -72,14 +130,16 @@ class KorvalisOpenItemsTest : public KorvalisTest {
     if (shown) term().type(keys);
     return shown;
   }
-  // From the OP menu: adds an item by hand (ESC in the customer pick) and returns.
-  void add_item(const std::string& nr, const std::string& amount) {
+  // From the OP menu: adds an item by hand (ESC in the customer pick) and returns; a level
+  // is typed into the field after the amount.
+  void add_item(const std::string& nr, const std::string& amount, const std::string& level = "") {
     ASSERT_TRUE(at("OP-Verwaltung:", "5"));
     ASSERT_TRUE(at("OP - Datenpflege", "1"));
     ASSERT_TRUE(at("Kunde wählen:", key::kEsc));
     ASSERT_TRUE(term().wait_for_text("OP-Anfügen:"));
     term().type("Firma " + nr + "\r\r\r\r\r\rSehr geehrte Damen und Herren,\r\r" + nr +
-                "\r01.12.26\r" + amount + key::edit(key::Edit::kPageDown) + "\r");
+                "\r01.12.26\r" + amount + (level.empty() ? "" : "\r" + level) +
+                key::edit(key::Edit::kPageDown) + "\r");
     ASSERT_TRUE(at("OP - Datenpflege", "0"));
   }
   void end() {
@@ -165,6 +225,121 @@ TEST_F(KorvalisOpenItemsTest, DunningPrintsTheLetterAndStampsTheItem) {
   ASSERT_TRUE(at("OP-Verwaltung:", "3"));
   ASSERT_TRUE(at("Posten zur Mahnung fällig.", "\r"));
   end();
+}
+
+TEST_F(KorvalisOpenItemsTest, PrintedListAndOverviewCountALevelAboveFourTheirOwnWay) {
+  run();
+  add_item("00000051", "100");
+  add_item("00000052", "50", "7");
+  ASSERT_TRUE(at("OP-Verwaltung:", "2"));
+  ASSERT_TRUE(at("OP - Druckerlisten:", "1"));
+  ASSERT_TRUE(at("OP-Liste drucken ab:", "\r"));
+  ASSERT_TRUE(at("Offener Posten:", "\r"));
+  ASSERT_TRUE(at("OP - Druckerlisten:", "0"));
+
+  // The plain driver: NL is CR LF, FF a form feed, the pitch slots send nothing; headings up
+  // to 68 characters print with a margin of 8.
+  const std::string nl = "\r\n", m = blanks(8), no_date = blanks(8);
+  const std::string heading = "BelegNr   vom            Betrag  Mahnstufe und Mahndaten           ";
+  std::string rule = m;
+  for (std::size_t i = 0; i < heading.size(); ++i) rule += '\xC4';
+  rule += nl;
+  std::string expected = rule + m + "KORVALIS Offene-Posten-Liste per " + today() + nl + rule + nl +
+                         m + heading + nl + rule;
+  for (const auto& [nr, amount, level] :
+       {std::tuple<std::string, std::string, std::string>{"00000051", "     100.00", " "},
+        {"00000052", "      50.00", "7"}}) {
+    expected += m + nr + "  01.12.26  " + amount + "  " + level + "  ";
+    for (int k = 1; k <= 4; ++k) expected += no_date + "  ";
+    expected += nl + nl;
+  }
+  expected += m + " 1 Posten in Mahnstufe 0:      100.00" + nl;
+  expected += m + " 1 Posten in Mahnstufe 4:       50.00" + nl;
+  expected += nl + m + "2 Offene Posten, Gesamtsumme:      150.00" + nl + rule + "\f";
+  EXPECT_EQ(dir().read_file("LISTE.TXT"), expected);
+
+  // The overview counts the same item without a level.
+  ASSERT_TRUE(at("OP-Verwaltung:", "1"));
+  ASSERT_TRUE(at("OP - Bildschirmlisten:", "3"));
+  ASSERT_TRUE(term().wait_for_text("Summe:       2      150.00"));
+  EXPECT_TRUE(term().contains(" ohne        2      150.00"));
+  EXPECT_TRUE(term().contains(" 4           0        0.00"));
+  term().type("\r");
+  ASSERT_TRUE(at("OP - Bildschirmlisten:", "0"));
+  end();
+}
+
+TEST_F(KorvalisOpenItemsTest, StatementListsTheCustomersItemsAndLosesAPaidOne) {
+  with_program_files(dir().path(), [] {
+    add_customer("MEIER", "12", "Meier KG");
+    add_customer("SCHULZ", "99", "Schulz OHG");
+    add_open_item("00000061", "119", "12");
+    add_open_item("00000062", "999", "7");
+    add_open_item("00000063", "50", "12");
+  });
+  run();
+  auto statement = [this](const std::string& such) {
+    EXPECT_TRUE(at("OP-Verwaltung:", "1"));
+    EXPECT_TRUE(at("OP - Bildschirmlisten:", "2"));
+    EXPECT_TRUE(at("Suchbegriff:", such + "\r"));
+    EXPECT_TRUE(at("Kunde:", "\r"));
+  };
+  auto back = [this] {
+    EXPECT_TRUE(at("OP - Bildschirmlisten:", "0"));
+  };
+  const std::string no_dates = " " + blanks(8) + " " + blanks(8) + " " + blanks(8) + " " + blanks(8);
+
+  statement("MEIER");
+  ASSERT_TRUE(term().wait_for_text("Summe: 169.00"));
+  EXPECT_TRUE(term().contains("Offene Posten Meier KG"));
+  EXPECT_TRUE(term().contains("00000061  01.12.26       119.00   " + no_dates));
+  EXPECT_TRUE(term().contains("00000063  01.12.26        50.00   " + no_dates));
+  EXPECT_FALSE(term().contains("00000062")) << "another customer's item";
+  ASSERT_TRUE(at("Bitte Taste drücken für Ende.", "\r"));
+  back();
+
+  statement("SCHULZ");
+  ASSERT_TRUE(at("Es sind keine Posten", "\r"));
+  back();
+
+  ASSERT_TRUE(at("OP-Verwaltung:", "4"));
+  ASSERT_TRUE(at("RechnungsNr:", "00000061\r"));
+  ASSERT_TRUE(at("Offener Posten:", "\r"));
+  ASSERT_TRUE(at("Diesen Posten als Bezahlt ansehen (J/N)?", "j"));
+  statement("MEIER");
+  ASSERT_TRUE(term().wait_for_text("Summe: 50.00"));
+  EXPECT_FALSE(term().contains("00000061"));
+  ASSERT_TRUE(at("Bitte Taste drücken für Ende.", "\r"));
+  back();
+  end();
+}
+
+TEST_F(KorvalisOpenItemsTest, DunningOffersOnlyTheDueItemsAndNoChangesNothing) {
+  with_program_files(dir().path(), [] {
+    for (int level = 1; level <= 4; ++level) {
+      vars::V_SET("mt_titel", 1, "Mahntext " + std::to_string(level));
+      recfiles::BRAM_WRITE(app::data_files().dunning_texts, level);
+      EXPECT_EQ(app::data_files().dunning_texts.error_code, 0);
+    }
+    add_open_item("00000071", "10", "", "", {});                                // no date: due
+    add_open_item("00000072", "20", "", "1", {"01.11.26", today()});             // due today
+    add_open_item("00000073", "30", "", "2", {"01.11.26", "15.11.26", today(1)});  // tomorrow
+    add_open_item("00000074", "40", "", "4", {"01.11.26", "15.11.26", "01.12.26", "10.12.26"});
+  });
+  const std::string before = dir().read_file("2_MAHN.DAT");
+  run();
+  ASSERT_TRUE(at("OP-Verwaltung:", "3"));
+  ASSERT_TRUE(term().wait_for_text("Rechnung 00000071"));
+  EXPECT_TRUE(term().contains("Soll die Mahntext 1"));
+  term().type("n");
+  ASSERT_TRUE(term().wait_for_text("Rechnung 00000072"));
+  EXPECT_TRUE(term().contains("Soll die Mahntext 2")) << "the text of the next level";
+  term().type("N");
+  // Neither the item due tomorrow nor the one at the last level is offered.
+  ASSERT_TRUE(at("Posten zur Mahnung fällig.", "\r"));
+  end();
+  EXPECT_EQ(dir().read_file("2_MAHN.DAT"), before);
+  EXPECT_EQ(dir().read_file("LISTE.TXT"), "");
 }
 
 // A journal line written by hand: marker, number, date, name, document text, amounts.
