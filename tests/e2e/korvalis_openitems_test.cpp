@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/shell/data_files.h"
-#include "app/shell/main_menu.h"
+#include "app/shell/shell.h"
 #include "platform/headless_console.h"
 #include "recfiles/recfiles.h"
 #include "runtime/context.h"
