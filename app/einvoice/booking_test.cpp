@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,51 @@ TEST_F(EinvoiceBooking, DocumentFromTheWorkingSet) {
   EXPECT_EQ(typed.buyer.reference, "R/17");
   EXPECT_EQ(typed.buyer.email, "");
   EXPECT_EQ(missing_data(typed).xrechnung.size(), 1u);
+}
+
+TEST_F(EinvoiceBooking, ShortSellerFileKeepsTheDefaultsOfItsMissingLines) {
+  std::ofstream("2_EREC.DAT", std::ios::binary)
+      << "KORV+ E-Rechnung  \r\nMuster GmbH\r\nLindenweg 4\r\n";
+  LOAD_SELLER_DATA();
+  EXPECT_EQ(vars::V_GET("er_name", 1).substr(0, 11), "Muster GmbH");
+  EXPECT_EQ(vars::V_GET("er_land", 1), "DE");
+  EXPECT_EQ(vars::V_GET("er_ordner", 1).substr(0, 7), "XRECHNG");
+  EXPECT_EQ(vars::V_GET("er_aktiv", 1), "J");
+}
+
+// What a booking lacks for any e-invoice, by the settings of the VAT keys its lines use.
+TEST_F(EinvoiceBooking, MissingDataOfTheVatKeysInUse) {
+  complete_seller();
+  customer_invoice();
+  struct Case {
+    const char* name;
+    const char* key;        // VAT key of the second priced line
+    const char* category;   // er_kat2
+    const char* reason;     // er_grund2
+    const char* vat_id;     // er_ustid
+    std::vector<std::string> missing;
+  };
+  const Case cases[] = {
+      {"export", "2", "G", "Steuerfreie Ausfuhrlieferung", "DE123456789", {}},
+      {"no reason", "2", "E", "", "DE123456789", {"Befreiungsgrund"}},
+      {"key 2 unused", "1", "", "", "DE123456789", {}},
+      {"key 2 without category", "2", "", "", "DE123456789", {"Kategorie der MwSt"}},
+      {"no country prefix", "1", "G", "x", "XX123456789", {"USt-IdNr."}},
+      {"export without VAT id", "2", "G", "x", "", {"USt-IdNr."}},
+  };
+  for (const Case& c : cases) {
+    table[2] = table_line("B2", "", "h", "Beratung", c.key, "", "50.00");
+    vars::V_SET("er_kat2", 1, c.category);
+    vars::V_SET("er_grund2", 1, c.reason);
+    vars::V_SET("er_ustid", 1, c.vat_id);
+    vars::V_SET("er_stnr", 1, "30/123/45678");
+    const Document d = document_from_booking({DocumentKind::kInvoice, 1, table, 71.40});
+    EXPECT_EQ(missing_data(d).en16931, c.missing) << c.name;
+  }
+  // The VAT identifier goes into the file as the identifier, without the blanks typed.
+  vars::V_SET("er_ustid", 1, "de 123 456 789");
+  EXPECT_EQ(document_from_booking({DocumentKind::kInvoice, 1, table, 71.40}).seller.vat_id,
+            "DE123456789");
 }
 
 TEST_F(EinvoiceBooking, WritesTheFileOrNamesWhatIsMissing) {

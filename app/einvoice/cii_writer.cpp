@@ -149,6 +149,9 @@ void write_line(XmlOut& x, int number, const Line& line, const LineAmounts& a,
 
 void write_seller(XmlOut& x, const Seller& s) {
   x.open("ram:SellerTradeParty");
+  // Without a VAT identifier the tax number is also the seller's identifier: the buyer needs
+  // one of the two to tell who sent the invoice.
+  if (s.vat_id.empty()) x.optional("ram:ID", s.tax_number);
   x.leaf("ram:Name", s.name);
   if (!s.contact_name.empty() || !s.telephone.empty() || !s.email.empty()) {
     x.open("ram:DefinedTradeContact");
