@@ -116,9 +116,14 @@ Party parse_address(const std::array<std::string, 6>& lines, std::string_view se
 }
 
 std::string first_email(std::initializer_list<std::string_view> texts) {
+  // An address may stand in brackets or end a sentence: "<a@b.de>", "(a@b.de)", "a@b.de.".
+  static constexpr std::string_view kMarks = "<>()[]\"'.:";
   for (std::string_view text : texts)
-    for (std::string_view w : words(text))
+    for (std::string_view w : words(text)) {
+      while (!w.empty() && kMarks.find(w.front()) != std::string_view::npos) w.remove_prefix(1);
+      while (!w.empty() && kMarks.find(w.back()) != std::string_view::npos) w.remove_suffix(1);
       if (email_shape_ok(w)) return std::string(w);
+    }
   return {};
 }
 

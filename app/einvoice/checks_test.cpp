@@ -130,6 +130,9 @@ TEST(EinvoiceBuyer, EmailAndReference) {
   EXPECT_EQ(first_email({"Fax 030 1234", "Buchhaltung: rechnung@meier.de, Tel. 5"}),
             "rechnung@meier.de");
   EXPECT_EQ(first_email({"keine", ""}), "");
+  EXPECT_EQ(first_email({"Rechnungen an <rechnung@meier.de>"}), "rechnung@meier.de");
+  EXPECT_EQ(first_email({"Mail (info@meier.de)"}), "info@meier.de");
+  EXPECT_EQ(first_email({"Bitte an info@meier.de."}), "info@meier.de");
   EXPECT_EQ(leitweg_id({"Bitte angeben", "Leitweg-ID: 04011000-12345-03 danke"}),
             "04011000-12345-03");
   EXPECT_EQ(leitweg_id({"Leitweg-ID:   "}), "");
