@@ -203,6 +203,14 @@ TEST_F(EinvoiceBooking, WritesTheFileOrNamesWhatIsMissing) {
   EXPECT_NE(xml.find("<ram:CityName>München</ram:CityName>"), std::string::npos);
   EXPECT_NE(screen_at_wait().find("XRECHNG/R_17.XML"), std::string::npos) << screen_at_wait();
 
+  // Written again (a duplicate): the old file, even a stale one, is replaced by the same
+  // bytes, and nothing else is left in the folder.
+  std::ofstream("XRECHNG/R_17.XML", std::ios::binary) << "alt";
+  console.type({"x"});
+  WRITE_EINVOICE({DocumentKind::kInvoice, 1, table, 71.40});
+  EXPECT_EQ(file_bytes("XRECHNG/R_17.XML"), xml);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("XRECHNG"), {}), 1);
+
   // Switched off: nothing is written, nothing is shown.
   std::filesystem::remove("XRECHNG/R_17.XML");
   vars::V_SET("er_aktiv", 1, "N");
