@@ -102,7 +102,7 @@ bool email_shape_ok(std::string_view text) {
   const std::string_view domain = email.substr(at + 1);
   const std::size_t dot = domain.rfind('.');
   if (dot == std::string_view::npos || dot == 0 || dot + 2 > domain.size()) return false;
-  if (domain.find("..") != std::string_view::npos) return false;
+  if (domain.front() == '.' || domain.find("..") != std::string_view::npos) return false;
   for (char c : email) {
     const auto u = static_cast<unsigned char>(c);
     if (u <= ' ' || u >= 127 || c == ',' || c == ';' || c == '<' || c == '>' || c == '"')
@@ -125,7 +125,8 @@ std::string unit_code(std::string_view unit) {
       {"psch", "LS"}, {"pausch", "LS"}, {"tag", "DAY"}}};
   std::string key;
   for (char c : trimmed(unit))
-    key.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    key.push_back(c == '\x9A' ? '\x81'  // "Ü" as "ü"
+                               : static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
   if (!key.empty() && key.back() == '.') key.pop_back();
   for (const Entry& e : kUnits)
     if (e.text == key) return std::string(e.code);

@@ -45,7 +45,7 @@ TEST(EinvoiceChecks, ShapesAndCodes) {
 
   EXPECT_TRUE(email_shape_ok("rechnung@firma.de"));
   EXPECT_TRUE(email_shape_ok(" a.b-c@x.co.uk "));
-  for (const char* bad : {"firma.de", "@firma.de", "a@b", "a@b.", "a@@b.de", "a b@c.de", "a@b..de"})
+  for (const char* bad : {"firma.de", "@firma.de", "a@b", "a@b.", "a@@b.de", "a b@c.de", "a@b..de", "a@.b.de"})
     EXPECT_FALSE(email_shape_ok(bad)) << bad;
 
   EXPECT_TRUE(country_code_known("DE"));
@@ -70,7 +70,7 @@ TEST(EinvoiceChecks, UnitCodes) {
     const char* code;
   };
   for (const Case& c : {Case{"Stk ", "H87"}, Case{"St", "H87"}, Case{"st\x81" "ck", "H87"},
-                        Case{"Stk.", "H87"}, Case{"h", "HUR"}, Case{"Std", "HUR"},
+                        Case{"ST\x9A" "CK", "H87"}, Case{"Stk.", "H87"}, Case{"h", "HUR"}, Case{"Std", "HUR"},
                         Case{"kg", "KGM"}, Case{"m", "MTR"}, Case{"l", "LTR"}, Case{"m2", "MTK"},
                         Case{"qm", "MTK"}, Case{"psch", "LS"}, Case{"pausch", "LS"},
                         Case{"Tag", "DAY"}, Case{"Dose", "C62"}, Case{"    ", "C62"}}) {
