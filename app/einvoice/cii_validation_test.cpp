@@ -290,6 +290,17 @@ TEST_F(CiiValidation, DiscountsSignsAndRatesPassTheOfficialRules) {
   export_.part_payment = 200;
   add(export_, -96.52);
 
+  // A large quantity at a gross price: 1000 x 0.99 is 831.93 net (831.9327...) and 158.07
+  // VAT, as printed, with no rounding amount.
+  Document many = base_document("H-2010");
+  many.prices = PriceKind::kGross;
+  many.lines = {line(1000, 0.99, 0)};
+  add(many, 990.00);
+  set_due(many, printed_final_gross(many));
+  const Totals many_totals = compute_totals(many);
+  EXPECT_DOUBLE_EQ(many_totals.tax_total, 158.07);
+  EXPECT_DOUBLE_EQ(many_totals.rounding, 0);
+
   // A small business without a VAT identifier: its tax number identifies it.
   Document tax_number = base_document("H-2009");
   tax_number.seller.vat_id.clear();

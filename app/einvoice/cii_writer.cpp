@@ -24,9 +24,9 @@ std::string escaped(std::string_view text) {
 
 std::string amount(double v) { return runtime::fixed_text(runtime::ROUND2(v), 2); }
 
-// Prices keep up to four decimals where a net price was derived from a gross one.
+// Prices keep up to six decimals where a net price was derived from a gross one.
 std::string price_text(double v) {
-  const std::string p = plain_decimal(v, 4);
+  const std::string p = plain_decimal(v, 6);
   const std::size_t dot = p.find('.');
   return dot == std::string::npos || p.size() - dot <= 3 ? amount(v) : p;
 }
