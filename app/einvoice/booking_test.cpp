@@ -1,15 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "app/einvoice/amounts.h"
 #include "app/einvoice/checks.h"
 #include "app/einvoice/einvoice.h"
+#include "app/invoices/invoice_line.h"
+#include "app/invoices/printing.h"
+#include "app/invoices/totals.h"
 #include "app/shell/app_testing.h"
 #include "app/shell/data_files.h"
 #include "platform/cp437.h"
+#include "runtime/numbers.h"
 #include "vars/vars.h"
 
 namespace app::einvoice {
@@ -183,6 +189,61 @@ TEST_F(EinvoiceBooking, MissingDataOfTheVatKeysInUse) {
   vars::V_SET("er_ustid", 1, "de 123 456 789");
   EXPECT_EQ(document_from_booking({DocumentKind::kInvoice, 1, table, 71.40}).seller.vat_id,
             "DE123456789");
+}
+
+// The printed totals block of each invoice type and the European arithmetic of the same
+// lines: the amount due is the printed one, and the two ways of rounding part by a few cents
+// at most, so that the rounding amount never hides a wrong net price, rate or discount.
+TEST_F(EinvoiceBooking, TheEuropeanArithmeticStaysWithinCentsOfThePrintedTotals) {
+  complete_seller();
+  customer_invoice();
+  struct Row {
+    const char* qty;
+    const char* key;
+    const char* discount;
+    const char* price;
+  };
+  struct Case {
+    const char* name;
+    int type;
+    const char* rate2;  // the third VAT rate
+    const char* discount;
+    const char* part_payment;
+    std::vector<Row> rows;
+  };
+  const Case cases[] = {
+      {"net, three keys", 1, "0", "5", "50.00",
+       {{"2", "", "10", "10.00"}, {"3", "1", "", "5.55"}, {"1", "2", "", "100.00"}}},
+      {"gross, two rates, discounts", 2, "0", "3", "",
+       {{"3", "", "10", "11.99"}, {"2.25", "1", "", "7.77"}, {"", "1", "5", "0.99"}}},
+      {"gross, key 2 at 7 %", 2, "7", "2", "",
+       {{"1", "2", "", "10.00"}, {"1.5", "", "", "9.98"}, {"12", "1", "", "0.33"}}},
+      {"net, negative lines", 1, "7", "5", "",
+       {{"2", "", "10", "10.00"}, {"", "", "15", "-4.99"}, {"", "1", "", "-3.33"},
+        {"", "2", "", "20.00"}}},
+      {"gross without VAT, discount", 3, "0", "3", "20.00",
+       {{"3", "", "7", "33.33"}, {"0.75", "1", "", "80.00"}, {"", "2", "", "-5.00"}}},
+      {"gross, large quantity", 2, "0", "", "", {{"1000", "", "", "0.99"}, {"", "1", "", "1.11"}}},
+  };
+  for (const Case& c : cases) {
+    vars::V_SET("st_mwst", 3, c.rate2);
+    vars::V_SET("r_rabatt", 1, c.discount);
+    vars::V_SET("r_abschlag", 1, c.part_payment);
+    table = empty_table();
+    for (std::size_t i = 0; i < c.rows.size(); ++i) {
+      const Row& r = c.rows[i];
+      table[i] = table_line("", r.qty, "Stk", "Posten", r.key, r.discount, r.price);
+      invoices::set_field_text(table[i], invoices::kSumField, invoices::line_sum_text(table[i]));
+    }
+    const invoices::BookingAmounts printed =
+        invoices::totals_block(c.type, invoices::rate_sums(table).by_rate).amounts;
+    const Document d = document_from_booking(
+        {DocumentKind::kInvoice, c.type, table, printed.final_amount});
+    ASSERT_TRUE(missing_data(d).en16931.empty()) << c.name;
+    const Totals t = compute_totals(d);
+    EXPECT_DOUBLE_EQ(t.due, runtime::ROUND2(printed.final_amount - printed.part_payment)) << c.name;
+    EXPECT_LE(std::fabs(t.rounding), 0.021) << c.name;
+  }
 }
 
 TEST_F(EinvoiceBooking, WritesTheFileOrNamesWhatIsMissing) {
