@@ -118,10 +118,11 @@ std::string unit_code(std::string_view unit) {
   struct Entry {
     std::string_view text, code;
   };
-  // Compared without case and without a closing "."; "Stück" holds 81h, its CP437 "ü".
-  static constexpr std::array<Entry, 13> kUnits = {{
+  // Compared without case and without a closing "."; "Stück" holds 81h, its CP437 "ü", and
+  // "m²" FDh.
+  static constexpr std::array<Entry, 14> kUnits = {{
       {"stk", "H87"}, {"st", "H87"}, {"st\x81" "ck", "H87"}, {"h", "HUR"}, {"std", "HUR"},
-      {"kg", "KGM"}, {"m", "MTR"}, {"l", "LTR"}, {"m2", "MTK"}, {"qm", "MTK"},
+      {"kg", "KGM"}, {"m", "MTR"}, {"l", "LTR"}, {"m2", "MTK"}, {"m\xFD", "MTK"}, {"qm", "MTK"},
       {"psch", "LS"}, {"pausch", "LS"}, {"tag", "DAY"}}};
   std::string key;
   for (char c : trimmed(unit))

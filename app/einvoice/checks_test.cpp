@@ -71,7 +71,7 @@ TEST(EinvoiceChecks, UnitCodes) {
   };
   for (const Case& c : {Case{"Stk ", "H87"}, Case{"St", "H87"}, Case{"st\x81" "ck", "H87"},
                         Case{"ST\x9A" "CK", "H87"}, Case{"Stk.", "H87"}, Case{"h", "HUR"}, Case{"Std", "HUR"},
-                        Case{"kg", "KGM"}, Case{"m", "MTR"}, Case{"l", "LTR"}, Case{"m2", "MTK"},
+                        Case{"kg", "KGM"}, Case{"m", "MTR"}, Case{"l", "LTR"}, Case{"m2", "MTK"}, Case{"m\xFD", "MTK"},
                         Case{"qm", "MTK"}, Case{"psch", "LS"}, Case{"pausch", "LS"},
                         Case{"Tag", "DAY"}, Case{"Dose", "C62"}, Case{"    ", "C62"}}) {
     EXPECT_EQ(unit_code(c.unit), c.code) << c.unit;
