@@ -18,7 +18,8 @@ bool vat_id_shape_ok(std::string_view vat_id);
 std::string compact_vat_id(std::string_view vat_id);
 // name@domain.tld without blanks.
 bool email_shape_ok(std::string_view email);
-// ISO 3166-1 alpha-2 and ISO 4217 codes, in capitals.
+// ISO 3166-1 alpha-2 and ISO 4217 codes, in capitals, as far as the European e-invoice code
+// lists hold them.
 bool country_code_known(std::string_view code);
 bool currency_code_known(std::string_view code);
 
