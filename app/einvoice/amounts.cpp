@@ -10,9 +10,9 @@ namespace {
 
 using runtime::ROUND2;
 
-// Net prices derived from gross ones keep four decimals: enough that a quantity of a few
-// thousand still comes to the right cent, and what a receiving system shows as a price.
-double round4(double v) { return std::round(v * 10000.0) / 10000.0; }
+// Net prices derived from gross ones keep six decimals: enough that a quantity of a few
+// thousand still comes to the right cent (four would leave 0.00005 a piece, 5 cents on 1000).
+double round6(double v) { return std::round(v * 1e6) / 1e6; }
 
 int category_index(Totals& t, const VatCategory& c) {
   for (std::size_t i = 0; i < t.categories.size(); ++i) {
@@ -34,7 +34,7 @@ Totals compute_totals(const Document& doc) {
     a.category = category_index(t, cat);
     const double price = std::fabs(line.price);
     a.quantity = line.price < 0 ? -line.quantity : line.quantity;
-    a.net_price = doc.prices == PriceKind::kNet ? ROUND2(price) : round4(price / (1 + cat.rate / 100));
+    a.net_price = doc.prices == PriceKind::kNet ? ROUND2(price) : round6(price / (1 + cat.rate / 100));
     a.base = ROUND2(a.quantity * a.net_price);
     a.allowance = ROUND2(a.base * line.discount_percent / 100);
     a.net_amount = ROUND2(a.base - a.allowance);

@@ -124,7 +124,7 @@ Document document_from_booking(const Booking& booking) {
   s.name = value("er_name");
   s.address = {value("er_strasse"), "", "", value("er_plz"), value("er_ort"), value("er_land")};
   s.email = value("er_email");
-  s.vat_id = value("er_ustid");
+  s.vat_id = compact_vat_id(value("er_ustid"));
   s.tax_number = value("er_stnr");
   s.contact_name = value("er_kontakt");
   s.telephone = value("er_telefon");
@@ -163,9 +163,19 @@ Missing missing_data(const Document& doc) {
   auto need = [](std::vector<std::string>& list, bool missing, std::string name) {
     if (missing) list.push_back(std::move(name));
   };
-  bool export_lines = false;
-  for (const Line& l : doc.lines)
-    if (doc.categories[static_cast<std::size_t>(l.vat_key)].code == "G") export_lines = true;
+  // Only the categories of the lines count: an unused VAT key's setting does not matter.
+  std::array<bool, 3> used{};
+  for (const Line& l : doc.lines) used[static_cast<std::size_t>(l.vat_key)] = true;
+  bool export_lines = false, no_category = false, no_reason = false;
+  for (std::size_t k = 0; k < used.size(); ++k) {
+    if (!used[k]) continue;
+    const VatCategory& c = doc.categories[k];
+    export_lines = export_lines || c.code == "G";
+    no_category = no_category || c.code.empty();
+    // Exempt supplies name their reason; standard and zero-rated ones have none.
+    no_reason = no_reason || (!c.code.empty() && c.code != "S" && c.code != "Z" &&
+                              c.exemption_reason.empty());
+  }
   const Seller& s = doc.seller;
   need(m.en16931, doc.number.empty(), "Rechnungsnummer");
   need(m.en16931, doc.month < 1 || doc.month > 12 || doc.day < 1 || doc.day > 31,
@@ -175,11 +185,11 @@ Missing missing_data(const Document& doc) {
   need(m.en16931, s.name.empty(), "Firma");
   need(m.en16931, !country_code_known(s.address.country), "Land");
   need(m.en16931, s.vat_id.empty() && s.tax_number.empty(), "USt-IdNr. oder Steuernummer");
-  need(m.en16931, export_lines && s.vat_id.empty(), "USt-IdNr.");
+  need(m.en16931, s.vat_id.empty() ? export_lines : !vat_id_shape_ok(s.vat_id), "USt-IdNr.");
   need(m.en16931, !iban_valid(s.iban), "IBAN");
   need(m.en16931, doc.buyer.name.empty(), std::string("Name des Empfängers"_cp));
-  for (const VatCategory& c : doc.categories)
-    need(m.en16931, c.code.empty(), "Kategorie der MwSt");
+  need(m.en16931, no_category, "Kategorie der MwSt");
+  need(m.en16931, no_reason, "Befreiungsgrund");
   need(m.en16931, doc.payment_terms.empty() && doc.printed_due > 0, "Zahlungsbedingung");
 
   need(m.xrechnung, s.address.postcode.empty() || s.address.city.empty(), "PLZ / Ort");

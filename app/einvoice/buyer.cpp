@@ -50,6 +50,23 @@ std::vector<std::string_view> words(std::string_view text) {
   return out;
 }
 
+// Where a postcode that starts with `digits` digits ends: some countries' postcodes go on
+// after a blank or a hyphen ("1012 AB" in the Netherlands, "00-950" in Poland, "110 00" in
+// the Czech Republic, Slovakia, Sweden and Greece).
+std::size_t postcode_length(std::string_view line, std::size_t digits, std::string_view country) {
+  auto at = [&](std::size_t i) { return i < line.size() ? line[i] : '\0'; };
+  if (country == "NL" && at(digits) == ' ' && is_upper(at(digits + 1)) &&
+      is_upper(at(digits + 2)) && at(digits + 3) == ' ')
+    return digits + 3;
+  if (country == "PL" && digits == 2 && at(2) == '-' && is_digit(at(3)) && is_digit(at(4)) &&
+      is_digit(at(5)))
+    return 6;
+  if ((country == "CZ" || country == "SK" || country == "SE" || country == "GR") && digits == 3 &&
+      at(3) == ' ' && is_digit(at(4)) && is_digit(at(5)) && at(6) == ' ')
+    return 6;
+  return digits;
+}
+
 }  // namespace
 
 std::optional<PostcodeLine> parse_postcode_line(std::string_view line,
@@ -66,10 +83,11 @@ std::optional<PostcodeLine> parse_postcode_line(std::string_view line,
   }
   std::size_t digits = 0;
   while (digits < line.size() && is_digit(line[digits])) ++digits;
-  if (digits < 3 || digits > 6 || digits >= line.size() || line[digits] != ' ') return std::nullopt;
-  const std::string_view city = trimmed(line.substr(digits));
+  const std::size_t length = postcode_length(line, digits, country);
+  if (length < 3 || digits > 6 || length >= line.size() || line[length] != ' ') return std::nullopt;
+  const std::string_view city = trimmed(line.substr(length));
   if (city.empty()) return std::nullopt;
-  return PostcodeLine{country, std::string(line.substr(0, digits)), std::string(city)};
+  return PostcodeLine{country, std::string(line.substr(0, length)), std::string(city)};
 }
 
 Party parse_address(const std::array<std::string, 6>& lines, std::string_view seller_country) {
@@ -98,9 +116,14 @@ Party parse_address(const std::array<std::string, 6>& lines, std::string_view se
 }
 
 std::string first_email(std::initializer_list<std::string_view> texts) {
+  // An address may stand in brackets or end a sentence: "<a@b.de>", "(a@b.de)", "a@b.de.".
+  static constexpr std::string_view kMarks = "<>()[]\"'.:";
   for (std::string_view text : texts)
-    for (std::string_view w : words(text))
+    for (std::string_view w : words(text)) {
+      while (!w.empty() && kMarks.find(w.front()) != std::string_view::npos) w.remove_prefix(1);
+      while (!w.empty() && kMarks.find(w.back()) != std::string_view::npos) w.remove_suffix(1);
       if (email_shape_ok(w)) return std::string(w);
+    }
   return {};
 }
 

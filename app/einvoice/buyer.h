@@ -12,8 +12,8 @@
 namespace app::einvoice {
 
 // Line 1 is the name; the last non-blank line that starts with a postcode ("12345 Berlin",
-// "D-12345 Berlin", "CH-8001 Zürich") gives postcode, city and country (no letters: the
-// seller's country); the first non-blank line between them is the street, further ones
+// "D-12345 Berlin", "CH-8001 Zürich", "NL-1012 AB Amsterdam", "PL-00-950 Warszawa") gives
+// postcode, city and country (no letters: the seller's country); the first non-blank line between them is the street, further ones
 // address lines 2 and 3. Without a postcode line the lines after the name are the street
 // and address lines, and postcode and city stay empty.
 Party parse_address(const std::array<std::string, 6>& lines, std::string_view seller_country);

@@ -39,6 +39,8 @@ bool listed(std::string_view list, std::string_view code, std::size_t length) {
   return list.find(std::string(code) + " ") != std::string_view::npos;
 }
 
+// The codes in use that the European e-invoice code lists also hold: a code they lack (South
+// Sudan's "SS", currencies withdrawn from ISO 4217) would make every file fail.
 constexpr std::string_view kCountries =
     "AD AE AF AG AI AL AM AO AQ AR AS AT AU AW AX AZ BA BB BD BE BF BG BH BI BJ BL BM BN BO BQ "
     "BR BS BT BV BW BY BZ CA CC CD CF CG CH CI CK CL CM CN CO CR CU CV CW CX CY CZ DE DJ DK DM "
@@ -46,19 +48,18 @@ constexpr std::string_view kCountries =
     "GT GU GW GY HK HM HN HR HT HU ID IE IL IM IN IO IQ IR IS IT JE JM JO JP KE KG KH KI KM KN "
     "KP KR KW KY KZ LA LB LC LI LK LR LS LT LU LV LY MA MC MD ME MF MG MH MK ML MM MN MO MP MQ "
     "MR MS MT MU MV MW MX MY MZ NA NC NE NF NG NI NL NO NP NR NU NZ OM PA PE PF PG PH PK PL PM "
-    "PN PR PS PT PW PY QA RE RO RS RU RW SA SB SC SD SE SG SH SI SJ SK SL SM SN SO SR SS ST SV "
+    "PN PR PS PT PW PY QA RE RO RS RU RW SA SB SC SD SE SG SH SI SJ SK SL SM SN SO SR ST SV "
     "SX SY SZ TC TD TF TG TH TJ TK TL TM TN TO TR TT TV TW TZ UA UG UM US UY UZ VA VC VE VG VI "
     "VN VU WF WS YE YT ZA ZM ZW XI ";
 
 constexpr std::string_view kCurrencies =
-    "AED AFN ALL AMD ANG AOA ARS AUD AWG AZN BAM BBD BDT BGN BHD BIF BMD BND BOB BRL BSD BTN "
-    "BWP BYN BZD CAD CDF CHF CLP CNY COP CRC CUC CUP CVE CZK DJF DKK DOP DZD EGP ERN ETB EUR "
-    "FJD FKP GBP GEL GHS GIP GMD GNF GTQ GYD HKD HNL HTG HUF IDR ILS INR IQD IRR ISK JMD "
-    "JOD JPY KES KGS KHR KMF KPW KRW KWD KYD KZT LAK LBP LKR LRD LSL LYD MAD MDL MGA MKD MMK "
-    "MNT MOP MRU MUR MVR MWK MXN MYR MZN NAD NGN NIO NOK NPR NZD OMR PAB PEN PGK PHP PKR PLN "
-    "PYG QAR RON RSD RUB RWF SAR SBD SCR SDG SEK SGD SHP SLE SOS SRD SSP STN SVC SYP SZL "
-    "THB TJS TMT TND TOP TRY TTD TWD TZS UAH UGX USD UYU UZS VES VND VUV WST XAF XCD XOF XPF "
-    "YER ZAR ZMW ZWL ";
+    "AED AFN ALL AMD AOA ARS AUD AWG AZN BAM BBD BDT BHD BIF BMD BND BOB BRL BSD BTN BWP BYN BZD "
+    "CAD CDF CHF CLP CNY COP CRC CUP CVE CZK DJF DKK DOP DZD EGP ERN ETB EUR FJD FKP GBP GEL GHS "
+    "GIP GMD GNF GTQ GYD HKD HNL HTG HUF IDR ILS INR IQD IRR ISK JMD JOD JPY KES KGS KHR KMF KPW "
+    "KRW KWD KYD KZT LAK LBP LKR LRD LSL LYD MAD MDL MGA MKD MMK MNT MOP MRU MUR MVR MWK MXN MYR "
+    "MZN NAD NGN NIO NOK NPR NZD OMR PAB PEN PGK PHP PKR PLN PYG QAR RON RSD RUB RWF SAR SBD SCR "
+    "SDG SEK SGD SHP SLE SOS SRD SSP SVC SYP SZL THB TJS TMT TND TOP TRY TTD TWD TZS UAH UGX USD "
+    "UYU UZS VED VES VND VUV WST XAF XCD XCG XOF XPF YER ZAR ZMW ZWG ";
 
 }  // namespace
 
@@ -70,6 +71,9 @@ bool iban_valid(std::string_view text) {
   if (!is_letter(iban[0]) || !is_letter(iban[1]) || !is_digit(iban[2]) || !is_digit(iban[3]))
     return false;
   if (!std::all_of(iban.begin(), iban.end(), is_alnum)) return false;
+  // Check digits are 02 to 98; 00, 01 and 99 would pass the remainder test for some numbers.
+  const int check = (iban[2] - '0') * 10 + (iban[3] - '0');
+  if (check < 2 || check > 98) return false;
   // The first four characters move to the end; letters count as 10..35.
   int rest = 0;
   const std::string moved = iban.substr(4) + iban.substr(0, 4);
@@ -81,11 +85,14 @@ bool iban_valid(std::string_view text) {
 }
 
 bool vat_id_shape_ok(std::string_view text) {
-  const std::string id = without_blanks(text);
+  const std::string id = compact_vat_id(text);
   if (id.size() < 4 || id.size() > 15) return false;
-  if (!is_letter(id[0]) || !is_letter(id[1])) return false;
+  const std::string_view prefix = std::string_view(id).substr(0, 2);
+  if (!country_code_known(prefix) && prefix != "EL") return false;
   return std::all_of(id.begin() + 2, id.end(), is_alnum);
 }
+
+std::string compact_vat_id(std::string_view vat_id) { return upper(without_blanks(vat_id)); }
 
 bool email_shape_ok(std::string_view text) {
   const std::string_view email = trimmed(text);
@@ -95,7 +102,7 @@ bool email_shape_ok(std::string_view text) {
   const std::string_view domain = email.substr(at + 1);
   const std::size_t dot = domain.rfind('.');
   if (dot == std::string_view::npos || dot == 0 || dot + 2 > domain.size()) return false;
-  if (domain.find("..") != std::string_view::npos) return false;
+  if (domain.front() == '.' || domain.find("..") != std::string_view::npos) return false;
   for (char c : email) {
     const auto u = static_cast<unsigned char>(c);
     if (u <= ' ' || u >= 127 || c == ',' || c == ';' || c == '<' || c == '>' || c == '"')
@@ -111,14 +118,16 @@ std::string unit_code(std::string_view unit) {
   struct Entry {
     std::string_view text, code;
   };
-  // Compared without case and without a closing "."; "Stück" holds 81h, its CP437 "ü".
-  static constexpr std::array<Entry, 13> kUnits = {{
+  // Compared without case and without a closing "."; "Stück" holds 81h, its CP437 "ü", and
+  // "m²" FDh.
+  static constexpr std::array<Entry, 14> kUnits = {{
       {"stk", "H87"}, {"st", "H87"}, {"st\x81" "ck", "H87"}, {"h", "HUR"}, {"std", "HUR"},
-      {"kg", "KGM"}, {"m", "MTR"}, {"l", "LTR"}, {"m2", "MTK"}, {"qm", "MTK"},
+      {"kg", "KGM"}, {"m", "MTR"}, {"l", "LTR"}, {"m2", "MTK"}, {"m\xFD", "MTK"}, {"qm", "MTK"},
       {"psch", "LS"}, {"pausch", "LS"}, {"tag", "DAY"}}};
   std::string key;
   for (char c : trimmed(unit))
-    key.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    key.push_back(c == '\x9A' ? '\x81'  // "Ü" as "ü"
+                               : static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
   if (!key.empty() && key.back() == '.') key.pop_back();
   for (const Entry& e : kUnits)
     if (e.text == key) return std::string(e.code);

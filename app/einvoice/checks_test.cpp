@@ -17,6 +17,9 @@ TEST(EinvoiceChecks, IbanCheckDigits) {
                         Case{"de89 3704 0044 0532 0130 00", true},
                         Case{"DE89370400440532013001", false},  // one digit off
                         Case{"DE98370400440532013000", false},  // check digits swapped
+                        // 98 is right here; 01 leaves the same remainder but is no check.
+                        Case{"DE98 0000 0000 1000 0000 14", true},
+                        Case{"DE01 0000 0000 1000 0000 14", false},
                         Case{"GB82 WEST 1234 5698 7654 32", true},
                         Case{"AT61 1904 3002 3457 3201", true},
                         Case{"DE89-3704-0044-0532-0130-00", false},
@@ -35,10 +38,14 @@ TEST(EinvoiceChecks, ShapesAndCodes) {
   EXPECT_FALSE(vat_id_shape_ok("DE1"));
   EXPECT_FALSE(vat_id_shape_ok("DE12345678901234"));
   EXPECT_FALSE(vat_id_shape_ok("DE12-3456"));
+  EXPECT_FALSE(vat_id_shape_ok("XX123456789"));  // no country prefix
+  EXPECT_TRUE(vat_id_shape_ok("EL123456789"));   // Greece
+  EXPECT_TRUE(vat_id_shape_ok("de123456789"));
+  EXPECT_EQ(compact_vat_id("de 123 456 789"), "DE123456789");
 
   EXPECT_TRUE(email_shape_ok("rechnung@firma.de"));
   EXPECT_TRUE(email_shape_ok(" a.b-c@x.co.uk "));
-  for (const char* bad : {"firma.de", "@firma.de", "a@b", "a@b.", "a@@b.de", "a b@c.de", "a@b..de"})
+  for (const char* bad : {"firma.de", "@firma.de", "a@b", "a@b.", "a@@b.de", "a b@c.de", "a@b..de", "a@.b.de"})
     EXPECT_FALSE(email_shape_ok(bad)) << bad;
 
   EXPECT_TRUE(country_code_known("DE"));
@@ -46,10 +53,15 @@ TEST(EinvoiceChecks, ShapesAndCodes) {
   EXPECT_FALSE(country_code_known("XX"));
   EXPECT_FALSE(country_code_known("de"));
   EXPECT_FALSE(country_code_known("DEU"));
+  EXPECT_FALSE(country_code_known("SS"));  // the European code list lacks it
   EXPECT_TRUE(currency_code_known("EUR"));
   EXPECT_TRUE(currency_code_known("CHF"));
   EXPECT_FALSE(currency_code_known("DM"));
   EXPECT_FALSE(currency_code_known("EURO"));
+  EXPECT_TRUE(currency_code_known("ZWG"));   // current codes ...
+  EXPECT_TRUE(currency_code_known("XCG"));
+  EXPECT_FALSE(currency_code_known("ZWL"));  // ... and withdrawn ones
+  EXPECT_FALSE(currency_code_known("BGN"));
 }
 
 TEST(EinvoiceChecks, UnitCodes) {
@@ -58,8 +70,8 @@ TEST(EinvoiceChecks, UnitCodes) {
     const char* code;
   };
   for (const Case& c : {Case{"Stk ", "H87"}, Case{"St", "H87"}, Case{"st\x81" "ck", "H87"},
-                        Case{"Stk.", "H87"}, Case{"h", "HUR"}, Case{"Std", "HUR"},
-                        Case{"kg", "KGM"}, Case{"m", "MTR"}, Case{"l", "LTR"}, Case{"m2", "MTK"},
+                        Case{"ST\x9A" "CK", "H87"}, Case{"Stk.", "H87"}, Case{"h", "HUR"}, Case{"Std", "HUR"},
+                        Case{"kg", "KGM"}, Case{"m", "MTR"}, Case{"l", "LTR"}, Case{"m2", "MTK"}, Case{"m\xFD", "MTK"},
                         Case{"qm", "MTK"}, Case{"psch", "LS"}, Case{"pausch", "LS"},
                         Case{"Tag", "DAY"}, Case{"Dose", "C62"}, Case{"    ", "C62"}}) {
     EXPECT_EQ(unit_code(c.unit), c.code) << c.unit;
@@ -91,6 +103,13 @@ TEST(EinvoiceBuyer, AddressForms) {
        {"10 Downing Street", "", "", "1012", "Amsterdam", "NL"}},
       // No postcode line: the seller's country, the rest as street and lines.
       {{"Firma", "Hauptstr. 1", "Berlin", "", "", ""}, {"Hauptstr. 1", "Berlin", "", "", "", "DE"}},
+      // Postcodes that go on after a blank or a hyphen.
+      {{"Bakker BV", "Damrak 1", "NL-1012 AB Amsterdam", "", "", ""},
+       {"Damrak 1", "", "", "1012 AB", "Amsterdam", "NL"}},
+      {{"Nowak", "ul. Prosta 2", "PL-00-950 Warszawa", "", "", ""},
+       {"ul. Prosta 2", "", "", "00-950", "Warszawa", "PL"}},
+      {{"Novak", "Na Prikope 1", "CZ-110 00 Praha 1", "", "", ""},
+       {"Na Prikope 1", "", "", "110 00", "Praha 1", "CZ"}},
       // Unknown letters are no country: not a postcode line.
       {{"Firma", "Weg 1", "QQ-1234 Nirgendwo", "", "", ""},
        {"Weg 1", "QQ-1234 Nirgendwo", "", "", "", "DE"}},
@@ -111,6 +130,9 @@ TEST(EinvoiceBuyer, EmailAndReference) {
   EXPECT_EQ(first_email({"Fax 030 1234", "Buchhaltung: rechnung@meier.de, Tel. 5"}),
             "rechnung@meier.de");
   EXPECT_EQ(first_email({"keine", ""}), "");
+  EXPECT_EQ(first_email({"Rechnungen an <rechnung@meier.de>"}), "rechnung@meier.de");
+  EXPECT_EQ(first_email({"Mail (info@meier.de)"}), "info@meier.de");
+  EXPECT_EQ(first_email({"Bitte an info@meier.de."}), "info@meier.de");
   EXPECT_EQ(leitweg_id({"Bitte angeben", "Leitweg-ID: 04011000-12345-03 danke"}),
             "04011000-12345-03");
   EXPECT_EQ(leitweg_id({"Leitweg-ID:   "}), "");

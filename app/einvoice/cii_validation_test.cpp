@@ -222,5 +222,104 @@ TEST_F(CiiValidation, TypicalInvoicesPassTheOfficialRules) {
   EXPECT_NE(bad_out.find("BR-CO-16"), std::string::npos) << bad_out;
 }
 
+// Harder mixes of discounts, signs, rates and invoice types; each is due what its printed
+// totals block asks for, and the rules accept it.
+TEST_F(CiiValidation, DiscountsSignsAndRatesPassTheOfficialRules) {
+  const VatCategory exempt{"E", 0, "Kein Ausweis von Umsatzsteuer, da Kleinunternehmer"};
+  struct Case {
+    Document doc;
+    double due;  // worked by hand from the printing rules
+  };
+  std::vector<Case> cases;
+  auto add = [&](Document d, double due) { cases.push_back({std::move(d), due}); };
+
+  // Gross, a line discount and an invoice discount on two rates: 32.37 + 17.48 + 0.94 less
+  // 1.52 printed; net lines 27.21, 16.34 and 0.88 by the European rules.
+  Document gross = base_document("H-2001");
+  gross.prices = PriceKind::kGross;
+  gross.lines = {line(3, 11.99, 0, 10), line(2.25, 7.77, 1), line(1, 0.99, 1, 5)};
+  gross.discount_percent = 3;
+  add(gross, 49.27);
+
+  // Net with negative lines, one with a line discount, and an invoice discount.
+  Document negative = base_document("H-2002");
+  negative.lines = {line(2, 10.00, 0, 10), line(1, -4.99, 0, 15), line(1, -3.33, 1),
+                    line(1, 20.00, 1)};
+  negative.discount_percent = 5;
+  add(negative, 32.50);
+
+  // A category that is negative on the whole, with the invoice discount on it.
+  Document credit_line = base_document("H-2003");
+  credit_line.lines = {line(1, 100.00, 0), line(1, -20.00, 1)};
+  credit_line.discount_percent = 10;
+  add(credit_line, 87.84);
+
+  // Key 2 at 7 % beside key 1 at 7 %: one category; fractional quantities.
+  Document seven = base_document("H-2004");
+  seven.categories[2] = VatCategory{"S", 7, ""};
+  seven.lines = {line(1, 10.00, 2), line(3, 3.33, 1), line(1.5, 9.98, 0)};
+  seven.discount_percent = 2;
+  add(seven, 38.43);
+
+  // A credit note of a gross invoice with discounts.
+  Document credit = base_document("H-2005");
+  credit.kind = DocumentKind::kCreditNote;
+  credit.prices = PriceKind::kGross;
+  credit.lines = {line(1, 59.50, 0), line(4, 1.07, 1, 10)};
+  credit.discount_percent = 5;
+  add(credit, 60.18);
+
+  // Type 3 with line and invoice discounts and a negative line.
+  Document small = base_document("H-2006");
+  small.prices = PriceKind::kGrossWithoutVat;
+  small.categories = {exempt, exempt, exempt};
+  small.lines = {line(3, 33.33, 0, 7), line(0.75, 80.00, 1), line(1, -5.00, 2)};
+  small.discount_percent = 3;
+  add(small, 143.55);
+
+  // Gross with fractional quantities on all three keys.
+  Document fractions = base_document("H-2007");
+  fractions.prices = PriceKind::kGross;
+  fractions.lines = {line(0.333, 12.34, 0), line(12.5, 0.06, 1), line(2.25, 99.99, 2)};
+  add(fractions, 229.84);
+
+  // Key 2 at 0 % (export) with a discount and a part payment larger than the total.
+  Document export_ = base_document("H-2008");
+  export_.lines = {line(2, 49.95, 2, 4), line(1, 10.00, 0)};
+  export_.discount_percent = 4;
+  export_.part_payment = 200;
+  add(export_, -96.52);
+
+  // A large quantity at a gross price: 1000 x 0.99 is 831.93 net (831.9327...) and 158.07
+  // VAT, as printed, with no rounding amount.
+  Document many = base_document("H-2010");
+  many.prices = PriceKind::kGross;
+  many.lines = {line(1000, 0.99, 0)};
+  add(many, 990.00);
+  set_due(many, printed_final_gross(many));
+  const Totals many_totals = compute_totals(many);
+  EXPECT_DOUBLE_EQ(many_totals.tax_total, 158.07);
+  EXPECT_DOUBLE_EQ(many_totals.rounding, 0);
+
+  // A small business without a VAT identifier: its tax number identifies it.
+  Document tax_number = base_document("H-2009");
+  tax_number.seller.vat_id.clear();
+  tax_number.prices = PriceKind::kGrossWithoutVat;
+  tax_number.categories = {exempt, exempt, exempt};
+  tax_number.lines = {line(1, 10.00, 0)};
+  add(tax_number, 10.00);
+
+  std::vector<std::string> files;
+  for (Case& c : cases) {
+    const bool net = c.doc.prices == PriceKind::kNet;
+    set_due(c.doc, net ? printed_final_net(c.doc) : printed_final_gross(c.doc));
+    const Written w = write(c.doc);
+    EXPECT_DOUBLE_EQ(w.totals.due, c.due) << c.doc.number;
+    files.push_back(w.path);
+  }
+  std::string out;
+  EXPECT_EQ(validate(files, false, out), 0) << out;
+}
+
 }  // namespace
 }  // namespace app::einvoice

@@ -24,9 +24,9 @@ std::string escaped(std::string_view text) {
 
 std::string amount(double v) { return runtime::fixed_text(runtime::ROUND2(v), 2); }
 
-// Prices keep up to four decimals where a net price was derived from a gross one.
+// Prices keep up to six decimals where a net price was derived from a gross one.
 std::string price_text(double v) {
-  const std::string p = plain_decimal(v, 4);
+  const std::string p = plain_decimal(v, 6);
   const std::size_t dot = p.find('.');
   return dot == std::string::npos || p.size() - dot <= 3 ? amount(v) : p;
 }
@@ -149,6 +149,9 @@ void write_line(XmlOut& x, int number, const Line& line, const LineAmounts& a,
 
 void write_seller(XmlOut& x, const Seller& s) {
   x.open("ram:SellerTradeParty");
+  // Without a VAT identifier the tax number is also the seller's identifier: the buyer needs
+  // one of the two to tell who sent the invoice.
+  if (s.vat_id.empty()) x.optional("ram:ID", s.tax_number);
   x.leaf("ram:Name", s.name);
   if (!s.contact_name.empty() || !s.telephone.empty() || !s.email.empty()) {
     x.open("ram:DefinedTradeContact");

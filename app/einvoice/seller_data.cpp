@@ -1,6 +1,7 @@
 #include "app/einvoice/seller_data.h"
 
 #include <cerrno>
+#include <iterator>
 #include <string>
 
 #include "platform/cp437.h"
@@ -48,12 +49,13 @@ void LOAD_SELLER_DATA() {
   if (!platform::read_file_prefix(kSellerDataFile, kReadLimit, bytes))
     runtime::RUN_ERROR(errno != 0 ? runtime::dos_error_number(errno, false) : 100);
   const std::vector<std::string> lines = runtime::text_file_lines(bytes);
-  if (lines.empty() || lines[0] != kSellerDataHeader) return;
-  std::size_t n = 1;
-  for (std::string_view name : kSellerFields) {
-    vars::V_SET(name, 1, n < lines.size() ? lines[n] : std::string());
-    ++n;
-  }
+  if (lines.empty()) return;
+  std::string_view header = lines[0];
+  while (!header.empty() && header.back() == ' ') header.remove_suffix(1);
+  if (header != kSellerDataHeader) return;
+  // Lines a shorter file lacks keep their defaults: a cut file must not switch e-invoices off.
+  for (std::size_t n = 1; n < lines.size() && n <= std::size(kSellerFields); ++n)
+    vars::V_SET(kSellerFields[n - 1], 1, lines[n]);
 }
 
 void SAVE_SELLER_DATA() {

@@ -17,7 +17,8 @@ inline constexpr std::string_view kSellerFields[] = {
     "er_bed",     "er_ordner",  "er_aktiv"};
 
 // Declares the er_ variables when they are not yet declared, sets the defaults and reads the
-// file when it exists and starts with the header line. A read error is fatal.
+// file when it exists and starts with the header line (lines it lacks keep their defaults).
+// A read error is fatal.
 void LOAD_SELLER_DATA();
 // Rewrites the file with its 22 lines; a write error is fatal.
 void SAVE_SELLER_DATA();
