@@ -10,7 +10,9 @@
 // until FEHLER_MELDEN is called.
 #pragma once
 
+#include <initializer_list>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -73,6 +75,17 @@ std::string mask_error_message(int status, std::string_view detail);
 // The shared mask object (25 lines, 100 fields) that the module's start procedure creates.
 // Using it before the start is a programming error (std::logic_error).
 MASKE& STANDARDMASKE();
+
+// The dialog step that forms of fixed lines share: on a cleared screen, the shared mask is
+// built at the default place from the title and the lines, then edited from start_field
+// (0: the first editable field) or, with kShowOnly, only shown. A mask error is reported with
+// FEHLER_MELDEN. Returns the mask's status: the key that left it, 0 after showing, or the
+// negative error.
+inline constexpr int kShowOnly = -1;
+int run_standard_mask(std::string_view title, std::span<const std::string_view> lines,
+                      int start_field);
+int run_standard_mask(std::string_view title, std::initializer_list<std::string_view> lines,
+                      int start_field);
 
 // Registers the start procedure with the runtime (banner "MASKED2").
 void MASKED2_INIT();

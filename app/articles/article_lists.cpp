@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/articles/article_operations.h"
+#include "masks/masks.h"
 #include "app/articles/articles.h"
 #include "app/shell/data_files.h"
 #include "platform/cp437.h"
@@ -66,7 +67,7 @@ class ArticleSource {
     vars::V_CLEAR("edit_num");
     constexpr std::array<std::string_view, 3> kGroupMask = {
         "", " Artikelgruppe: >|edit_num]< Leer=alle ", ""};
-    const int mask_status = run_mask(title, kGroupMask, 1);
+    const int mask_status = masks::run_standard_mask(title, kGroupMask, 1);
     if (mask_status < 0) return static_cast<std::int16_t>(mask_status);
     if (mask_status == runtime::key::kEsc) return 27;
     group_ = vars::V_GETINT("edit_num", 0);

@@ -22,13 +22,6 @@ void print_list(ListKind kind);
 // Whether a text holds nothing but blanks.
 bool blank(std::string_view text);
 
-// Builds a mask of these lines under the title on a cleared screen in the shared mask
-// object, then edits it from start_field, or only shows it with kShowOnly. Returns the
-// mask's status: the key that left it, 0 after showing, or a negative error, which has been
-// reported.
-inline constexpr int kShowOnly = -1;
-int run_mask(std::string_view title, std::span<const std::string_view> lines, int start_field);
-
 // The VAT rate of an article's key as the information screen shows it ("15 %").
 std::string vat_rate_text(std::string_view key);
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "app/articles/article_operations.h"
+#include "masks/masks.h"
 #include "app/articles/articles.h"
 #include "app/shell/data_files.h"
 #include "platform/cp437.h"
@@ -51,7 +52,7 @@ constexpr std::string_view kExistsMessage =
 recfiles::XSAM& file() { return xsam_file(kArticleFile); }
 
 // Edits the article mask under its title; false after a mask error, which was shown.
-bool edit_article_mask(std::string_view title) { return run_mask(title, kArticleMask, 1) >= 0; }
+bool edit_article_mask(std::string_view title) { return masks::run_standard_mask(title, kArticleMask, 1) >= 0; }
 
 // Shows a refusal; true when the user wants to correct the input, false (ESC) to drop it.
 bool correct_after(std::string_view message) {
@@ -114,7 +115,7 @@ void change_article() {
 
 void delete_article() {
   if (PICK_ARTICLE("Artikel löschen:"_cp) != 0) return;
-  if (run_mask("Artikel löschen:"_cp, kDeleteMask, kShowOnly) < 0) return;
+  if (masks::run_standard_mask("Artikel löschen:"_cp, kDeleteMask, masks::kShowOnly) < 0) return;
   if (runtime::CHOOSE_KEY("nNjJ") <= 2) return;
   file().DELREC();
   recfiles::XSAM_REPORT(file());

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "app/articles/article_operations.h"
+#include "masks/masks.h"
 #include "app/articles/articles.h"
 #include "app/shell/data_files.h"
 #include "platform/cp437.h"
@@ -58,13 +59,13 @@ void stock_booking() {
   if (PICK_ARTICLE(" Zugang erfassen: ") != 0) return;
   vars::V_CLEAR("edit_real");
   // ESC only ends the editing: the confirmation decides.
-  if (run_mask("Warenzugang eingeben:", kMovementMask, kMovementField) < 0) return;
+  if (masks::run_standard_mask("Warenzugang eingeben:", kMovementMask, kMovementField) < 0) return;
 
   const double new_stock =
       runtime::ROUND2(vars::V_GETREAL("ar_bestand", 0) + vars::V_GETREAL("edit_real", 0));
   vars::V_SET("edit_real", 2, runtime::AMOUNT_TEXT(new_stock, 9, true));
 
-  if (run_mask("Warenbewegung:", kConfirmMask, kShowOnly) < 0) return;
+  if (masks::run_standard_mask("Warenbewegung:", kConfirmMask, masks::kShowOnly) < 0) return;
   if (runtime::CHOOSE_KEY("nNjJ") <= 2) return;
   vars::V_SET("ar_bestand", 0, vars::V_GET("edit_real", 2));
   recfiles::XSAM& file = xsam_file(kArticleFile);

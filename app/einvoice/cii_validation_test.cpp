@@ -1,6 +1,7 @@
 // Files written for typical invoices, checked by the official rules (schema, EN 16931 and
 // XRechnung) through the validator beside the project.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -99,12 +100,11 @@ struct Written {
 class CiiValidation : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("einvoice_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-            "_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+    // One directory per process: the cases run side by side under CTest.
+    dir_ = std::filesystem::temp_directory_path() / ("einvoice_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir_);
   }
-  void TearDown() override { if (!getenv("KEEP")) std::filesystem::remove_all(dir_); }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
 
   Written write(const Document& d, std::string_view spec = kXRechnungId) {
     Written w{(dir_ / (d.number + ".xml")).string(), compute_totals(d)};

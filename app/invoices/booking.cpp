@@ -122,18 +122,10 @@ void BOOK_DUNNING(BookAs as, const BookingAmounts& amounts) {
   } else {
     vars::V_SET("ma_anrede", 1, "Sehr geehrte Damen und Herren,");
   }
-  runtime::CLEAR_SCREEN();
-  masks::MASKE& m = masks::STANDARDMASKE();
-  masks::MASKE_BEGINN(m, 0, 0, "Mahnwesen:");
-  for (std::string_view l : {std::string_view(""), " Datum für 1. Mahnung:>|r_madat]< "_cp,
-                             std::string_view("")})
-    masks::MASKE_ZEILE(m, l);
-  if (m.status == 0) masks::MASKE_EDIT(m, 1);
-  if (m.status < 0) {
-    m.FEHLER_MELDEN();
-    return;
-  }
-  if (m.status == 27 && all_blank(vars::V_GET("r_madat", 1))) return;
+  const int status = masks::run_standard_mask(
+      "Mahnwesen:", {"", " Datum für 1. Mahnung:>|r_madat]< "_cp, ""}, 1);
+  if (status < 0) return;
+  if (status == runtime::key::kEsc && all_blank(vars::V_GET("r_madat", 1))) return;
   vars::V_SET("ma_dat", 1, vars::V_GET("r_madat", 1));
   openitems::add_open_item();
 }

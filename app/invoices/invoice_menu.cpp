@@ -13,14 +13,7 @@
 namespace app::invoices {
 
 bool show_box(std::string_view title, std::initializer_list<std::string_view> lines) {
-  masks::MASKE& m = masks::STANDARDMASKE();
-  runtime::CLEAR_SCREEN();
-  masks::MASKE_BEGINN(m, 0, 0, title);
-  for (std::string_view line : lines) masks::MASKE_ZEILE(m, line);
-  if (m.status == 0) masks::MASKE_ZEIGEN(m);
-  if (m.status >= 0) return true;
-  m.FEHLER_MELDEN();
-  return false;
+  return masks::run_standard_mask(title, lines, masks::kShowOnly) >= 0;
 }
 
 void new_invoice() {

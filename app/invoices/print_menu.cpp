@@ -74,13 +74,9 @@ void print_offer(bool duplicate) {
 
 void print_special() {
   vars::V_CLEAR("edit_40");
-  runtime::CLEAR_SCREEN();
-  masks::MASKE& m = masks::STANDARDMASKE();
-  masks::MASKE_BEGINN(m, 0, 0, std::string("Titelzeile für Rechnung:"_cp));
-  for (std::string_view l : {"", " >|edit_40[1]< ", ""}) masks::MASKE_ZEILE(m, l);
-  if (m.status == 0) masks::MASKE_EDIT(m, 1);
-  if (m.status < 0) m.FEHLER_MELDEN();
-  if (m.status < 0 || m.status == runtime::key::kEsc) return;
+  const int status =
+      masks::run_standard_mask("Titelzeile für Rechnung:"_cp, {"", " >|edit_40[1]< ", ""}, 1);
+  if (status < 0 || status == runtime::key::kEsc) return;
   std::string title = vars::V_GET("edit_40", 1);
   title.erase(0, title.find_first_not_of(' '));
   title.erase(title.find_last_not_of(' ') + 1);

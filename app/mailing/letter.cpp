@@ -2,6 +2,7 @@
 #include <string>
 
 #include "app/mailing/dialogs.h"
+#include "masks/masks.h"
 #include "app/mailing/mailing.h"
 #include "app/shell/data_files.h"
 #include "app/shell/letterhead.h"
@@ -45,11 +46,11 @@ void print_to_typed_address() {
   // The customer fields serve as the input fields: nothing of the customer read last may
   // remain in them.
   xsam_file(kCustomerFile).CLEARVARS();
-  const int status = run_mask("Einen Text drucken:",
+  const int status = masks::run_standard_mask("Einen Text drucken:",
                               {"", " Empfänger: "_cp, " >|ku_adr[1]< ", " >|ku_adr[2]< ",
                                " >|ku_adr[3]< ", " >|ku_adr[4]< ", " >|ku_adr[5]< ",
                                " >|ku_adr[6]< ", "", " Anrede: ", " >|ku_anrede]< ", ""},
-                              MaskUse::kEdit);
+                              1);
   if (status == runtime::key::kEsc || status < 0) return;
   if (print::DR_JOB_OEFFNEN(kLetterJob) != 0) return;
   print_letter();

@@ -1,6 +1,7 @@
 // The mailing menu, the entry of a text's name and dates, and the clearing of the working
 // text.
 #include "app/mailing/dialogs.h"
+#include "masks/masks.h"
 #include "app/mailing/mailing.h"
 #include "platform/cp437.h"
 #include "runtime/dialogs.h"
@@ -17,11 +18,11 @@ void enter_text() {
   vars::V_SET("edit_40", 1, text.comment);
   vars::V_SET("edit_40", 2, text.subject);
 
-  const int status = run_mask(
+  const int status = masks::run_standard_mask(
       "Text eingeben:",
       {"", " Name: >|edit_08]<  Erstellt am >|edit_datum]< ", "", " Kommentar: >|edit_40[1]< ", "",
        " Betreff  : >|edit_40[2]< ", ""},
-      MaskUse::kEdit);
+      1);
 
   // What was typed is kept, also when the mask was left with ESC.
   text.name = vars::V_GET("edit_08", 1);

@@ -5,6 +5,7 @@
 
 #include "app/customers/customers.h"
 #include "app/mailing/dialogs.h"
+#include "masks/masks.h"
 #include "app/mailing/mailing.h"
 #include "app/shell/data_files.h"
 #include "platform/cp437.h"
@@ -21,8 +22,8 @@ namespace {
 // The type filter: 0 for all types; -1 when the mask was left with ESC or failed.
 int ask_customer_type() {
   vars::V_CLEAR("edit_num");
-  const int status = run_mask("Mailing drucken:", {"", " Kundentyp: >|edit_num]< Leer=alle ", ""},
-                              MaskUse::kEdit);
+  const int status = masks::run_standard_mask("Mailing drucken:", {"", " Kundentyp: >|edit_num]< Leer=alle ", ""},
+                              1);
   if (status == runtime::key::kEsc || status < 0) return -1;
   return vars::V_GETINT("edit_num", 1);
 }
@@ -31,10 +32,10 @@ enum class Answer { kPrint, kSkip, kStop };
 
 // Shows the current customer's address and asks whether to print to it.
 Answer confirm_address() {
-  if (run_mask("Mailing drucken:",
+  if (masks::run_standard_mask("Mailing drucken:",
                {"", " Adresse:", " |ku_adr[1] ", " |ku_adr[2] ", " |ku_adr[3] ", " |ku_adr[4] ",
                 " |ku_adr[5] ", " |ku_adr[6] ", "", " |ku_anrede] ", "", " Drucken (J/N)? ", ""},
-               MaskUse::kShow) < 0)
+               masks::kShowOnly) < 0)
     return Answer::kStop;
   const int choice = runtime::CHOOSE_KEY("nNjJ");
   if (choice < 0) return Answer::kStop;

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "app/mailing/dialogs.h"
+#include "masks/masks.h"
 #include "app/mailing/mailing.h"
 #include "app/mailing/text_fields.h"
 #include "app/shell/data_files.h"
@@ -85,10 +86,10 @@ void delete_stored_text() {
   PICK_TEXT("Text löschen:"_cp, status);
   // Without a choice the fields hold whatever was read last: nothing may be deleted.
   if (status != 0) return;
-  if (run_mask("Text löschen:"_cp,
+  if (masks::run_standard_mask("Text löschen:"_cp,
                {"", " Text |te_name] vom |te_vom] ", " |te_betreff] ", " |te_kommentar] ", "",
                 " Diesen Text wirklich löschen (J/N)? "_cp, ""},
-               MaskUse::kShow) < 0)
+               masks::kShowOnly) < 0)
     return;
   if (runtime::CHOOSE_KEY("nNjJ") <= 2) return;
   text_file().DELREC();

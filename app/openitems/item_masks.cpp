@@ -2,35 +2,15 @@
 
 #include "masks/masks.h"
 #include "platform/cp437.h"
-#include "runtime/screen.h"
 
 namespace app::openitems {
 
-namespace {
-
-masks::MASKE& build(std::string_view title, const MaskLines& lines) {
-  runtime::CLEAR_SCREEN();
-  masks::MASKE& m = masks::STANDARDMASKE();
-  masks::MASKE_BEGINN(m, 0, 0, title);
-  for (std::string_view line : lines) masks::MASKE_ZEILE(m, line);
-  return m;
-}
-
-}  // namespace
-
 bool show_mask(std::string_view title, const MaskLines& lines) {
-  masks::MASKE& m = build(title, lines);
-  if (m.status == 0) masks::MASKE_ZEIGEN(m);
-  if (m.status >= 0) return true;
-  m.FEHLER_MELDEN();
-  return false;
+  return masks::run_standard_mask(title, lines, masks::kShowOnly) >= 0;
 }
 
 int edit_mask(std::string_view title, const MaskLines& lines) {
-  masks::MASKE& m = build(title, lines);
-  if (m.status == 0) masks::MASKE_EDIT(m, 0);
-  if (m.status < 0) m.FEHLER_MELDEN();
-  return m.status;
+  return masks::run_standard_mask(title, lines, 0);
 }
 
 const MaskLines& item_edit_lines() {

@@ -47,14 +47,7 @@ const std::array<MaskText, 7>& masks_by_key() {
   return kMasks;
 }
 
-void edit_mask(const MaskText& text) {
-  runtime::CLEAR_SCREEN();
-  masks::MASKE& m = masks::STANDARDMASKE();
-  masks::MASKE_BEGINN(m, 0, 0, text.title);
-  for (std::string_view line : text.lines) masks::MASKE_ZEILE(m, line);
-  if (m.status == 0) masks::MASKE_EDIT(m, 1);
-  if (m.status < 0) m.FEHLER_MELDEN();
-}
+void edit_mask(const MaskText& text) { masks::run_standard_mask(text.title, text.lines, 1); }
 
 }  // namespace
 
