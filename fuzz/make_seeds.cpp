@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "app/openitems/openitems.h"
+#include "app/customers/customer_number.h"
+#include "app/customers/customers.h"
 #include "app/shell/master_data.h"
 #include "app/shell/title_picture.h"
 #include "fuzz/recfiles_fuzz.h"
@@ -485,6 +487,24 @@ void journal_seeds() {
 
 }  // namespace
 
+// ---- customer number ----------------------------------------------------------------------
+
+void customer_number_seeds() {
+  const std::string t = "customer_number_fuzz";
+  const std::string file(app::customers::kNumberFile);
+  const std::string first = written(file, [] { app::customers::NEXT_CUSTOMER_NUMBER(); });
+  put_seed(t, "first.dat", first);
+  put_seed(t, "lf_only.dat", first.substr(0, first.size() - 2) + "\n");
+  put_seed(t, "no_line_end.dat", first.substr(0, first.size() - 2));
+  put_seed(t, "ctrl_z.dat", first.substr(0, first.size() - 2) + "\x1a");
+  put_seed(t, "last.dat", written(file, [&] {
+             fuzz::write_file(file, "9998\r\n");
+             app::customers::NEXT_CUSTOMER_NUMBER();
+           }));
+  put_seed(t, "garbage.dat", "12ab\r\n   7\r\n");
+  put_seed(t, "empty.dat", "");
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: make_seeds <corpus directory>\n");
@@ -501,6 +521,7 @@ int main(int argc, char** argv) {
   title_seeds();
   master_data_seeds();
   journal_seeds();
+  customer_number_seeds();
   std::printf("seeds written to %s\n", g_root.c_str());
   return 0;
 }

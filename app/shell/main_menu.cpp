@@ -1,6 +1,7 @@
 #include "app/shell/main_menu.h"
 
 #include "app/articles/articles.h"
+#include "app/customers/customers.h"
 #include "app/invoices/invoices.h"
 #include "app/mailing/mailing.h"
 #include "app/openitems/openitems.h"
@@ -46,6 +47,7 @@ void main_menu() {
         master_data_menu();
         break;
       case 3: articles::article_menu(); break;
+      case 4: customers::customer_menu(); break;
       case 5: openitems::open_items_menu(); break;
       case 6: mailing::mailing_menu(); break;
       case 7:
@@ -53,9 +55,6 @@ void main_menu() {
         if (confirm_end()) return;
         break;
       default:
-        // The invoice menu, the article and customer files, the open items and the
-        // mailing program join the menu as they are built; until then the key returns
-        // to the menu.
         break;
     }
   }

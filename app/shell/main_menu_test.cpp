@@ -47,14 +47,14 @@ class KorvalisMainTest : public ::testing::Test {
 const std::string kMenu = "Programmwahl KORVALIS [2.00]:";
 const std::string kMasterMenu = "KORVALIS Stammdaten:";
 
-TEST_F(KorvalisMainTest, SubProgramsStillToComeReturnToTheMenuAtOnce) {
-  EXPECT_EQ(run({"4", "9", "0", "j"}), 0);
+TEST_F(KorvalisMainTest, AnInvalidKeyBeepsAndTheMenuStays) {
+  EXPECT_EQ(run({"9", "0", "j"}), 0);
   EXPECT_EQ(console.keys_left(), 0u);
   EXPECT_EQ(console.beeps(), 1) << "the invalid key 9";
   const std::vector<std::string> t = titles();
-  ASSERT_EQ(t.size(), 4u) << "a wait per key, the end question last";
-  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(t[i], kMenu) << i;
-  EXPECT_EQ(image_row(console.images_at_waits()[3], 9, 32, 17), "KORVALIS beenden:");
+  ASSERT_EQ(t.size(), 3u) << "a wait per key, the end question last";
+  for (std::size_t i = 0; i < 2; ++i) EXPECT_EQ(t[i], kMenu) << i;
+  EXPECT_EQ(image_row(console.images_at_waits()[2], 9, 32, 17), "KORVALIS beenden:");
   // The files were closed at the end.
   for (const char* name : {"2_RNG.DAT", "2_TEXT.DAT", "2_MAHN.DAT", "2_ARTI.DAT", "2_KUND.DAT"})
     EXPECT_EQ(testing::file_bytes(name)[3600], 'J') << name;

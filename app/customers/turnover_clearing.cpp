@@ -1,0 +1,31 @@
+#include "app/customers/customer_functions.h"
+#include "app/shell/data_files.h"
+#include "platform/cp437.h"
+#include "recfiles/recfiles.h"
+#include "runtime/dialogs.h"
+#include "runtime/screen.h"
+#include "vars/vars.h"
+
+namespace app::customers {
+
+void clear_all_turnovers() {
+  runtime::CLEAR_SCREEN();
+  runtime::MESSAGE_BOX(0, 0,
+                       "Kundenumsätze löschen:\\Sollen die Umsätze in der\\Kundenkartei bei "
+                       "ALLEN\\Kunden gelöscht werden (J/N)?\\"_cp);
+  if (runtime::CHOOSE_KEY("nNjJ") < 3) return;
+  runtime::CLEAR_SCREEN();
+  runtime::MESSAGE_BOX(0, 0, "Kundenumsätze löschen:\\Bitte warten!\\"_cp);
+  recfiles::XSAM& file = xsam_file(kCustomerFile);
+  // The first file error ends the run: the customers after it keep their turnover.
+  for (file.FIRST(1); file.error_code() == 0; file.PLUS()) {
+    vars::V_CLEAR("ku_umsatz");
+    file.REWRITE();
+    if (file.error_code() != 0) {
+      recfiles::XSAM_REPORT(file);
+      return;
+    }
+  }
+}
+
+}  // namespace app::customers
