@@ -87,12 +87,26 @@ class OpenItemsTest : public ::testing::Test {
     print::DR_JOB_SETZEN(job, "TEST", 10, 0, 0, 0, 0, 0);
   }
 
-  void type(std::initializer_list<std::string> keys) { console.type(keys); }
+  // Queues keys; a text of more than one character (not an extended key) is typed out.
+  void type(std::initializer_list<std::string> keys) {
+    for (const std::string& k : keys) {
+      if (k.size() > 1 && k[0] != '\0') console.type_text(k);
+      else console.type_key(k);
+    }
+  }
 
   // The screen at every key wait, as text.
   std::vector<std::string> screens() const {
     std::vector<std::string> out;
     for (const auto& image : console.images_at_waits()) out.push_back(app::testing::image_text(image));
+    return out;
+  }
+
+  // The screens at key waits that show a text.
+  std::vector<std::string> screens_with(const std::string& text) const {
+    std::vector<std::string> out;
+    for (const std::string& s : screens())
+      if (s.find(text) != std::string::npos) out.push_back(s);
     return out;
   }
 

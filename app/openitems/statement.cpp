@@ -25,8 +25,14 @@ class StatementList : public print::lists::BILDLISTE {
         customer_(vars::V_GET("ku_id", 1)) {}
 
   void read_first_record() override {
-    items().SUCHE(kCustomerIndex, customer_);
-    status = items().error_code();
+    // Items typed in by hand carry no customer number: a customer without a number has
+    // none of them.
+    if (runtime::TRIM(customer_).empty()) {
+      status = e::kKeyNotFound;
+    } else {
+      items().SUCHE(kCustomerIndex, customer_);
+      status = items().error_code();
+    }
     if (status == 0) return;
     if (status != e::kKeyNotFound && status != e::kEmpty) {
       report_failure();

@@ -62,6 +62,14 @@ TEST_F(StatementTest, ACustomerWithoutItems) {
   EXPECT_EQ(CUSTOMER_STATEMENT(StatementCall::kMenu), 0);
   ASSERT_EQ(console.images_at_waits().size(), 1u);
   EXPECT_THAT(screens()[0], HasSubstr("Es sind keine Posten"));
+
+  // Items typed in by hand have no customer number; a customer without one does not get them.
+  add({.nr = "R0000009", .betrag = "5"});
+  vars::V_SET("ku_id", 1, "");
+  type({testing::kEnter});
+  EXPECT_EQ(CUSTOMER_STATEMENT(StatementCall::kMenu), 0);
+  ASSERT_EQ(console.images_at_waits().size(), 2u);
+  EXPECT_THAT(screens()[1], HasSubstr("Es sind keine Posten"));
 }
 
 }  // namespace
