@@ -209,6 +209,52 @@ int write_whole_file(std::string_view name, std::string_view bytes) {
   return 0;
 }
 
+int replace_whole_file(std::string_view name, std::string_view bytes) {
+  if (is_null_device(name)) return 0;
+  const std::string path = resolve_name(name);
+  std::string temp = path + ".XXXXXX";
+  const int fd = mkstemp(temp.data());
+  if (fd < 0) return errno;
+  auto fail = [&](int e) {
+    close(fd);
+    unlink(temp.c_str());
+    return e;
+  };
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return fail(errno);
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  // mkstemp gives 0600; the file gets the mode a plain create would give it.
+  const mode_t mask = umask(0);
+  umask(mask);
+  if (fchmod(fd, 0666 & ~mask) != 0 || fsync(fd) != 0) return fail(errno);
+  if (close(fd) != 0) {
+    const int e = errno;
+    unlink(temp.c_str());
+    return e;
+  }
+  if (rename(temp.c_str(), path.c_str()) != 0) {
+    const int e = errno;
+    unlink(temp.c_str());
+    return e;
+  }
+  return 0;
+}
+
+int make_directory(std::string_view name) {
+  const std::string path = resolve_name(name);
+  if (mkdir(path.c_str(), 0777) == 0) return 0;
+  const int e = errno;
+  struct stat st {};
+  if (e == EEXIST && lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return 0;
+  return e == EEXIST ? ENOTDIR : e;
+}
+
 namespace {
 
 // The position of the first end mark, or size when there is none.

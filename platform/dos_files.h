@@ -53,6 +53,10 @@ bool read_file_prefix(std::string_view name, std::size_t max_bytes, std::string&
 
 // Creates or overwrites a file with bytes (NUL writes nothing); 0 or the errno value.
 int write_whole_file(std::string_view name, std::string_view bytes);
+// The same, but safely: the bytes go to a new file beside it, which then replaces the file
+// under its name, so that the file holds either its old or its new bytes, never a cut write
+// (a full disk). The new file is removed again when writing fails. 0 or the errno value.
+int replace_whole_file(std::string_view name, std::string_view bytes);
 // Appends one line (bytes ending in LF) to a text file in a single write, creating the file
 // when missing. A symbolic link is refused (ELOOP) rather than followed, anything but a plain
 // file with EINVAL. A file whose last byte is not LF ends in a write that was cut off: that
@@ -62,5 +66,9 @@ int write_whole_file(std::string_view name, std::string_view bytes);
 // errno value.
 int append_line(std::string_view name, std::string_view line,
                 std::optional<char> end_mark = std::nullopt);
+
+// Makes sure a directory of that name exists in the current directory (found in any case
+// or created); 0 or the errno value. Any other kind of entry of that name is refused.
+int make_directory(std::string_view name);
 
 }  // namespace platform

@@ -1,5 +1,8 @@
 #include "platform/dos_files.h"
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -197,6 +200,29 @@ TEST_F(DosFilesTest, WriteWholeFile) {
   EXPECT_EQ(names(find_entries("*.*")), (std::vector<std::string>{"NEW.DAT", "Old.Dat"}));
 
   EXPECT_EQ(write_whole_file("missing/X.DAT", "x"), ENOENT);
+}
+
+TEST_F(DosFilesTest, ReplaceWholeFileKeepsTheOldBytesWhenTheWriteFails) {
+  make("Old.Dat", "old content");
+  EXPECT_EQ(replace_whole_file("OLD.DAT", "new"), 0);
+  EXPECT_EQ(slurp("Old.Dat"), "new");
+  EXPECT_EQ(replace_whole_file("NEW.DAT", "x"), 0);
+  EXPECT_EQ(slurp("NEW.DAT"), "x");
+
+  // A disk that fills up after 64 bytes: the file keeps its old bytes and no new file stays
+  // behind.
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  void (*old_handler)(int) = signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 64;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const int e = replace_whole_file("OLD.DAT", std::string(200, 'n'));
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, old_handler);
+  EXPECT_EQ(e, EFBIG);
+  EXPECT_EQ(slurp("Old.Dat"), "new");
+  EXPECT_EQ(names(find_entries("*")), (std::vector<std::string>{"NEW.DAT", "Old.Dat"}));
 }
 
 TEST(LocalTime, BrokenDownInTheLocalZone) {

@@ -7,6 +7,10 @@ namespace app::invoices {
 // an address typed by hand.
 void enter_recipient();
 
+// The type question when no invoice type is chosen yet; true once one is chosen (now or
+// before), false when the user left the question.
+bool choose_type();
+
 // The invoice type when none is chosen yet, then the header mask; true when the mask was
 // left otherwise than with ESC, so that the lines are edited next.
 bool edit_header();

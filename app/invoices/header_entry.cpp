@@ -74,7 +74,8 @@ constexpr std::string_view kHeaderLines[] = {
     "",
 };
 
-// True once a type is chosen (now or before).
+}  // namespace
+
 bool choose_type() {
   WorkingSet& set = working_set();
   if (set.type != kNoType) return true;
@@ -88,8 +89,6 @@ bool choose_type() {
   set.type = static_cast<std::int16_t>(choice);
   return true;
 }
-
-}  // namespace
 
 bool edit_header() {
   if (!choose_type()) return false;

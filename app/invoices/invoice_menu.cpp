@@ -4,6 +4,7 @@
 #include "app/invoices/archive.h"
 #include "app/invoices/entry.h"
 #include "app/invoices/line_editor.h"
+#include "app/invoices/printing.h"
 #include "platform/cp437.h"
 #include "runtime/dialogs.h"
 #include "runtime/screen.h"
@@ -31,7 +32,7 @@ void invoice_menu() {
         if (edit_header()) edit_lines(articles::FIND_ARTICLE);
         break;
       case 3:
-        // The print programs join here; until then the key returns to the menu.
+        print_menu();
         break;
       case 4:
         new_invoice();

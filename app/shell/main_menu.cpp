@@ -2,6 +2,7 @@
 
 #include "app/articles/articles.h"
 #include "app/customers/customers.h"
+#include "app/einvoice/einvoice.h"
 #include "app/invoices/invoices.h"
 #include "app/mailing/mailing.h"
 #include "app/openitems/openitems.h"
@@ -81,6 +82,7 @@ void korvalis_main() {
   // ends without the menu.
   if (!SETUP_DATA_FILES()) return;
   LOAD_MASTER_DATA();
+  einvoice::LOAD_SELLER_DATA();
   invoices::CLEAR_INVOICE();
   mailing::reset_working_text();
   main_menu();

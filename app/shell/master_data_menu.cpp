@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/einvoice/einvoice.h"
 #include "app/shell/master_data.h"
 #include "masks/masks.h"
 #include "platform/cp437.h"
@@ -64,10 +65,14 @@ void master_data_menu() {
                          "KORVALIS Stammdaten:\\<1> Briefkopf oben\\<2> Briefkopf rechts\\"
                          "<3> Sonstige Formulardaten\\<4> Zahlungsbedingungen\\"
                          "<5> Textbausteine\\<6> MwSt-Sätze\\<7> Datum einstellen\\"
-                         "<0> Zurück\\"_cp);
-    const int choice = runtime::CHOOSE_KEY("12345670");
+                         "<8> E-Rechnung\\<0> Zurück\\"_cp);
+    const int choice = runtime::CHOOSE_KEY("123456780");
     if (choice >= 1 && choice <= 7) {
       edit_mask(masks_by_key()[static_cast<std::size_t>(choice - 1)]);
+      continue;
+    }
+    if (choice == 8) {
+      einvoice::seller_data_menu();
       continue;
     }
     // Key 0 or ESC: the file is written every time, changed or not.

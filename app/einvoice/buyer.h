@@ -1,0 +1,34 @@
+// The buyer of an e-invoice read from the six address lines of an invoice and the remarks of
+// the customer record.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/einvoice/document.h"
+
+namespace app::einvoice {
+
+// Line 1 is the name; the last non-blank line that starts with a postcode ("12345 Berlin",
+// "D-12345 Berlin", "CH-8001 Zürich") gives postcode, city and country (no letters: the
+// seller's country); the first non-blank line between them is the street, further ones
+// address lines 2 and 3. Without a postcode line the lines after the name are the street
+// and address lines, and postcode and city stay empty.
+Party parse_address(const std::array<std::string, 6>& lines, std::string_view seller_country);
+
+// The postcode line's parts, or nothing when the line does not start with a postcode.
+struct PostcodeLine {
+  std::string country, postcode, city;
+};
+std::optional<PostcodeLine> parse_postcode_line(std::string_view line,
+                                                std::string_view seller_country);
+
+// The first e-mail address among the texts (words separated by blanks, ",", ";").
+std::string first_email(std::initializer_list<std::string_view> texts);
+
+// The text after "Leitweg-ID:" in one of the texts, trimmed; empty when none holds it.
+std::string leitweg_id(std::initializer_list<std::string_view> texts);
+
+}  // namespace app::einvoice

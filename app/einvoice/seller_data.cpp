@@ -1,0 +1,70 @@
+#include "app/einvoice/seller_data.h"
+
+#include <cerrno>
+#include <string>
+
+#include "platform/cp437.h"
+#include "platform/dos_files.h"
+#include "runtime/files.h"
+#include "runtime/startup.h"
+#include "runtime/text_lines.h"
+#include "vars/vars.h"
+
+namespace app::einvoice {
+
+namespace {
+
+constexpr std::size_t kReadLimit = 1 << 20;
+
+void declare_once() {
+  if (vars::V_FIND("er_name") != 0) return;
+  vars::V_DEFLIST("er_name|S40],er_strasse|S40],er_plz|S10],er_ort|S40],er_land|S2]");
+  vars::V_DEFLIST("er_ustid|S15],er_stnr|S20],er_kontakt|S40],er_telefon|S25],er_email|S50]");
+  vars::V_DEFLIST("er_iban|S42],er_bic|S11],er_inhaber|S40],er_waehrung|S3],er_kat2|S1]");
+  vars::V_DEFLIST("er_grund2|S66],er_kat3|S1],er_grund3|S66],er_bed|S60],er_ordner|S40]");
+  vars::V_DEFLIST("er_aktiv|S1]");
+}
+
+void set_defaults() {
+  for (std::string_view name : kSellerFields) vars::V_CLEAR(name);
+  vars::V_SET("er_land", 1, "DE");
+  vars::V_SET("er_waehrung", 1, "EUR");
+  vars::V_SET("er_kat2", 1, "G");
+  vars::V_SET("er_grund2", 1, "Steuerfreie Ausfuhrlieferung");
+  vars::V_SET("er_kat3", 1, "E");
+  vars::V_SET("er_grund3", 1, "Kein Ausweis von Umsatzsteuer, da Kleinunternehmer gemäß § 19 UStG"_cp);
+  vars::V_SET("er_ordner", 1, "XRECHNG");
+  vars::V_SET("er_aktiv", 1, "J");
+}
+
+}  // namespace
+
+void LOAD_SELLER_DATA() {
+  declare_once();
+  set_defaults();
+  if (!runtime::FILE_EXISTS(kSellerDataFile)) return;
+  errno = 0;
+  std::string bytes;
+  if (!platform::read_file_prefix(kSellerDataFile, kReadLimit, bytes))
+    runtime::RUN_ERROR(errno != 0 ? runtime::dos_error_number(errno, false) : 100);
+  const std::vector<std::string> lines = runtime::text_file_lines(bytes);
+  if (lines.empty() || lines[0] != kSellerDataHeader) return;
+  std::size_t n = 1;
+  for (std::string_view name : kSellerFields) {
+    vars::V_SET(name, 1, n < lines.size() ? lines[n] : std::string());
+    ++n;
+  }
+}
+
+void SAVE_SELLER_DATA() {
+  std::string file = std::string(kSellerDataHeader) + "\r\n";
+  for (std::string_view name : kSellerFields) {
+    std::string value = vars::V_GET(name, 1);
+    while (!value.empty() && value.back() == ' ') value.pop_back();
+    file += value + "\r\n";
+  }
+  if (const int e = platform::replace_whole_file(kSellerDataFile, file); e != 0)
+    runtime::RUN_ERROR(runtime::dos_error_number(e, true));
+}
+
+}  // namespace app::einvoice

@@ -1,0 +1,101 @@
+// The mask for the seller's e-invoice data; a value of the wrong form is named in a box when
+// its field is left, and the field is edited again.
+#include <array>
+#include <string>
+
+#include "app/einvoice/checks.h"
+#include "app/einvoice/einvoice.h"
+#include "app/einvoice/seller_data.h"
+#include "masks/masks.h"
+#include "platform/cp437.h"
+#include "runtime/dialogs.h"
+#include "runtime/keys.h"
+#include "runtime/screen.h"
+#include "vars/vars.h"
+
+namespace app::einvoice {
+
+namespace {
+
+std::string trimmed_value(std::string_view name) {
+  std::string v = vars::V_GET(name, 1);
+  while (!v.empty() && v.back() == ' ') v.pop_back();
+  while (!v.empty() && v.front() == ' ') v.erase(v.begin());
+  return v;
+}
+
+bool category_allowed(std::string_view code) {
+  return code == "G" || code == "E" || code == "Z";
+}
+
+}  // namespace
+
+std::string seller_value_problem(std::string_view field, std::string_view value) {
+  if (value.empty()) return {};
+  if (field == "er_iban" && !iban_valid(value)) return "Die IBAN ist falsch";
+  if (field == "er_ustid" && !vat_id_shape_ok(value)) return "Die USt-IdNr. ist falsch";
+  if (field == "er_email" && !email_shape_ok(value)) return "Die E-Mail-Adresse ist falsch";
+  if (field == "er_land" && !country_code_known(value)) return "Das Land ist unbekannt";
+  if (field == "er_waehrung" && !currency_code_known(value)) return std::string("Die Währung ist unbekannt"_cp);
+  if ((field == "er_kat2" || field == "er_kat3") && !category_allowed(value))
+    return std::string("Die Kategorie muß G, E oder Z sein"_cp);
+  if (field == "er_aktiv" && value != "J" && value != "N") return "Bitte J oder N eingeben";
+  return {};
+}
+
+namespace {
+
+class SellerMask : public masks::MASKE {
+ public:
+  SellerMask() : MASKE(25, 40) {}
+
+  bool NACH_FELD() override {
+    redraw_request = masks::kRedrawNone;
+    const masks::MaskField& f = fields[static_cast<std::size_t>(current_field)];
+    const std::string name = vars::descriptor(f.variable).name();
+    const std::string value = trimmed_value(name);
+    const std::string problem = seller_value_problem(name, value);
+    if (problem.empty()) return MASKE::NACH_FELD();
+    runtime::MESSAGE_BOX(0, 0, "E-Rechnung:\\" + problem + ":\\" + value.substr(0, 60) +
+                                   std::string("\\Bitte Taste drücken!\\"_cp));
+    runtime::WAIT_KEY();
+    redraw_request = masks::kRedrawAll;
+    next_field = current_field;
+    return false;
+  }
+};
+
+}  // namespace
+
+void seller_data_menu() {
+  runtime::CLEAR_SCREEN();
+  SellerMask m;
+  masks::MASKE_BEGINN(m, 0, 0, "E-Rechnung:");
+  static constexpr std::array kLines = {
+      "",
+      " Firma .......: >|er_name]< ",
+      " Straße ......: >|er_strasse]< ",
+      " PLZ / Ort ...: >|er_plz]< >|er_ort]< ",
+      " Land ........: >|er_land]<   Währung: >|er_waehrung]< ",
+      " USt-IdNr. ...: >|er_ustid]<  Steuernummer: >|er_stnr]< ",
+      " Kontakt .....: >|er_kontakt]< ",
+      " Telefon .....: >|er_telefon]< ",
+      " E-Mail ......: >|er_email]< ",
+      " IBAN ........: >|er_iban]< ",
+      " BIC .........: >|er_bic]< ",
+      " Kontoinhaber : >|er_inhaber]< ",
+      " Kategorie für MwSt (2) mit 0 %: >|er_kat2]<  Befreiungsgrund:",
+      " >|er_grund2]< ",
+      " Kategorie für Rechnungsart 3 .: >|er_kat3]<  Befreiungsgrund:",
+      " >|er_grund3]< ",
+      " Zahlungsbedingung, wenn keine gewählt ist:",
+      " >|er_bed]< ",
+      " Ordner ......: >|er_ordner]<  E-Rechnungen schreiben (J/N): >|er_aktiv]< ",
+      ""};
+  for (const char* line : kLines) masks::MASKE_ZEILE(m, cp437::from_utf8(line));
+  if (m.status == 0) masks::MASKE_EDIT(m, 1);
+  if (m.status < 0) m.FEHLER_MELDEN();
+  SAVE_SELLER_DATA();
+}
+
+}  // namespace app::einvoice

@@ -1,0 +1,159 @@
+// A document printed from the line table: page heads with the letterhead, 20 lines a page,
+// carry-overs and the totals block on the last page.
+#include <string>
+
+#include "app/invoices/invoice_line.h"
+#include "app/invoices/printing.h"
+#include "app/invoices/working_set.h"
+#include "app/shell/letterhead.h"
+#include "platform/cp437.h"
+#include "print/print.h"
+#include "runtime/dialogs.h"
+#include "runtime/keys.h"
+#include "runtime/numbers.h"
+#include "runtime/text.h"
+#include "vars/vars.h"
+
+namespace app::invoices {
+
+namespace {
+
+using runtime::SPACES;
+
+constexpr int kLinesPerPage = 20;
+constexpr int kPrintJob = 9;
+
+void text(std::string_view t) { print::DRUCKAUSGABE() << t; }
+void line(std::string_view t) {
+  text(t);
+  print::DR_SEQUENZ(print::slot::kNewLine);
+}
+std::string rule() { return SPACES(10) + std::string(83, '-'); }
+
+// The run stops after the current page when the output was aborted or failed.
+bool output_failed() { return print::DR_FEHLER() != 0; }
+
+class DocumentRun {
+ public:
+  DocumentRun(PrintMode mode, std::string_view title) : mode_(mode), title_(title) {}
+
+  bool run() {
+    const WorkingSet& ws = working_set();
+    const int last = std::max(1, LAST_USED_LINE());
+    const int pages = (last - 1) / kLinesPerPage + 1;
+    if (print::DR_JOB_OEFFNEN(kPrintJob) != 0) return false;
+    print::DR_SEQUENZ(print::slot::kInit);
+    bool complete = true;
+    for (int p = 1; p <= pages; ++p) {
+      if (!head(p) || output_failed()) {
+        complete = false;
+        break;
+      }
+      body(ws, p, pages);
+      if (output_failed()) {
+        complete = p == pages;
+        break;
+      }
+    }
+    print::DR_SCHLIESSEN();
+    return complete;
+  }
+
+ private:
+  // False when the user ended the run at the prompt for the next page.
+  bool head(int p) {
+    if (p > 1) {
+      runtime::MESSAGE_BOX(0, 0, "Druck " + title_ + std::string("\\Bitte Taste drücken\\für nächste Seite.\\"_cp));
+      if (runtime::READ_KEY() == std::string(1, runtime::key::kEsc)) return false;
+    }
+    runtime::MESSAGE_BOX(0, 0, "Druck " + title_ + "\\Bitte warten!\\");
+    if (p == 1) {
+      PRINT_LETTERHEAD("r_adr");
+    } else {
+      vars::V_SET("s_adr", 3, "Seite " + std::to_string(p));
+      PRINT_LETTERHEAD("s_adr");
+    }
+    const std::string name = (title_ + " NR. " + vars::V_GET("r_nr", 1) + SPACES(41)).substr(0, 45);
+    line(SPACES(10) + name + vars::V_GET("st_ort", 1) + vars::V_GET("r_datum", 1));
+    bool any_text = false;
+    for (int k = 1; k <= 5; ++k)
+      if (vars::V_GET("r_text", k).find_first_not_of(' ') != std::string::npos) any_text = true;
+    if (any_text) {
+      line("");
+      for (int k = 1; k <= 5; ++k) line(SPACES(10) + vars::V_GET("r_text", k));
+    }
+    line("");
+    line("          ArtNr.   Menge Einh              Text                   Ra    E-Preis St      Summe");
+    line(rule());
+    line("");
+    if (p > 1) {
+      if (mode_ == PrintMode::kWithTotals) {
+        const std::string page = std::to_string(p - 1);
+        text(SPACES(52) + std::string("Übertrag von Seite "_cp) + std::string(2 - std::min<std::size_t>(2, page.size()), ' ') +
+             page + SPACES(7) + runtime::AMOUNT_TEXT(carried(), 11, false) + "DM");
+      }
+      line("");
+    }
+    return true;
+  }
+
+  void body(const WorkingSet& ws, int p, int pages) {
+    for (int n = (p - 1) * kLinesPerPage + 1; n <= p * kLinesPerPage; ++n) {
+      const std::string& l = ws.lines[static_cast<std::size_t>(n - 1)];
+      std::string out = SPACES(10) + field_text(l, kArticleField) + SPACES(3) +
+                        field_text(l, kQuantityField) + " " + field_text(l, kUnitField) + " " +
+                        field_text(l, kTextField);
+      if (mode_ != PrintMode::kWithoutPrices) {
+        const std::string sum = field_text(l, kSumField);
+        out += SPACES(2) + field_text(l, kDiscountField) + " " + field_text(l, kPriceField) + " " +
+               field_text(l, kVatKeyField) + " " + sum;
+        if (sum.find_first_not_of(' ') != std::string::npos) out += "DM";
+        sums_[static_cast<std::size_t>(vat_rate_slot(l))] += runtime::TEXT_TO_REAL(sum);
+      }
+      line(out);
+    }
+    line(rule());
+    if (mode_ != PrintMode::kWithTotals) {
+      print::DR_SEQUENZ(print::slot::kFormFeed);
+      return;
+    }
+    if (p < pages) {
+      text(SPACES(50) + std::string("               Übertrag:      "_cp) + runtime::AMOUNT_TEXT(carried(), 11, true) + "DM");
+      print::DR_SEQUENZ(print::slot::kFormFeed);
+      return;
+    }
+    for (const std::string& t : totals_block(working_set().type, sums_).lines) line(t);
+    closing_texts();
+    print::DR_SEQUENZ(print::slot::kCpi10);
+    print::DR_SEQUENZ(print::slot::kFormFeed);
+  }
+
+  // Payment terms and two closing texts; a number outside 1..10 prints an empty line.
+  static void closing_texts() {
+    auto chosen = [](std::string_view number, std::string_view texts) -> std::string {
+      const int n = vars::V_GETINT(number, 1);
+      return n >= 1 && n <= 10 ? SPACES(10) + vars::V_GET(texts, n) : std::string();
+    };
+    line(chosen("r_zbe", "st_bed"));
+    line(chosen("r_tex1", "st_tex"));
+    const std::string last = chosen("r_tex2", "st_tex");
+    if (last.empty())
+      print::DR_SEQUENZ(print::slot::kNewLine);
+    else
+      text(last);
+  }
+
+  double carried() const { return sums_[0] + sums_[1] + sums_[2]; }
+
+  PrintMode mode_;
+  std::string title_;
+  std::array<double, 3> sums_{};
+};
+
+}  // namespace
+
+bool PRINT_DOCUMENT(PrintMode mode, std::string_view title) {
+  return DocumentRun(mode, title).run();
+}
+
+}  // namespace app::invoices

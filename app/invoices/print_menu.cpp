@@ -1,0 +1,160 @@
+// The print menu: which document, whether as a duplicate, and the bookings that follow.
+#include <string>
+
+#include "app/einvoice/einvoice.h"
+#include "app/invoices/entry.h"
+#include "app/invoices/invoice_line.h"
+#include "app/invoices/printing.h"
+#include "app/invoices/working_set.h"
+#include "masks/masks.h"
+#include "platform/cp437.h"
+#include "runtime/dialogs.h"
+#include "runtime/keys.h"
+#include "runtime/screen.h"
+#include "vars/vars.h"
+
+namespace app::invoices {
+
+namespace {
+
+constexpr int kDuplicateRole = 13, kPlainRole = 7;
+constexpr int kItemColumn = 21, kDuplicateRow = 12;
+
+struct Titles {
+  const char* normal;
+  const char* duplicate;
+};
+
+void draw_menu() {
+  runtime::CLEAR_SCREEN();
+  runtime::DRAW_BOX(18, 2, 36, 15, "Druckprogramme:");
+  static constexpr const char* kItems[] = {
+      "<1> Druck als Angebot", "<2> Druck als Lieferschein", "<3> Druck als Rechnung",
+      "<4> Druck als Gutschrift", "<5> Duplikat", "<6> Sondertext", "<0> zum Rechnungseingabemenu"};
+  int row = 4;
+  for (const char* item : kItems) {
+    runtime::WRITE_AT(row, kItemColumn, item);
+    row += 2;
+  }
+}
+
+// The e-invoice of a booked invoice or credit note, and again for its duplicate.
+void write_einvoice(BookAs as, const BookingAmounts& amounts) {
+  einvoice::WRITE_EINVOICE({as == BookAs::kInvoice ? einvoice::DocumentKind::kInvoice
+                                                   : einvoice::DocumentKind::kCreditNote,
+                            working_set().type, working_set().lines, amounts.final_amount});
+}
+
+// Stock, journal and open item, each after its question, with the amounts of this invoice.
+void book(BookAs as, bool stock_only = false) {
+  const BookingAmounts amounts = booking_amounts();
+  BOOK_STOCK(as);
+  if (stock_only) return;
+  if (BOOK_JOURNAL(as, amounts)) write_einvoice(as, amounts);
+  BOOK_DUNNING(as, amounts);
+}
+
+// The invoice type must be known before a totals block can be printed; a type other than
+// 1..3 (an archived invoice may bring one) is asked again.
+bool type_known() {
+  WorkingSet& ws = working_set();
+  if (ws.type >= kNetInvoice && ws.type <= kGrossWithoutVat) return true;
+  ws.type = kNoType;
+  return choose_type();
+}
+
+void print_offer(bool duplicate) {
+  runtime::CLEAR_SCREEN();
+  runtime::MESSAGE_BOX(0, 0, "Druck Angebot:\\<1> Angebot mit Summen\\<2> Angebot ohne Summen\\");
+  const int choice = runtime::CHOOSE_KEY("12");
+  if (choice < 1) return;
+  PRINT_DOCUMENT(choice == 1 ? PrintMode::kWithTotals : PrintMode::kPricesOnly,
+                 duplicate ? "ANGEBOTSDUPLIKAT" : "ANGEBOT");
+}
+
+void print_special() {
+  vars::V_CLEAR("edit_40");
+  runtime::CLEAR_SCREEN();
+  masks::MASKE& m = masks::STANDARDMASKE();
+  masks::MASKE_BEGINN(m, 0, 0, std::string("Titelzeile für Rechnung:"_cp));
+  for (std::string_view l : {"", " >|edit_40[1]< ", ""}) masks::MASKE_ZEILE(m, l);
+  if (m.status == 0) masks::MASKE_EDIT(m, 1);
+  if (m.status < 0) m.FEHLER_MELDEN();
+  if (m.status < 0 || m.status == runtime::key::kEsc) return;
+  std::string title = vars::V_GET("edit_40", 1);
+  title.erase(0, title.find_first_not_of(' '));
+  title.erase(title.find_last_not_of(' ') + 1);
+
+  runtime::CLEAR_SCREEN();
+  runtime::MESSAGE_BOX(0, 0,
+                       "Druckart der Rechnung:\\Sollen Preise und Zahlungsbedingungen\\"
+                       "ausgedruckt werden (J/N/ESC)?\\");
+  const int choice = runtime::CHOOSE_KEY("nNjJ");
+  if (choice < 1) return;
+  PRINT_DOCUMENT(choice > 2 ? PrintMode::kWithTotals : PrintMode::kWithoutPrices, title);
+
+  runtime::CLEAR_SCREEN();
+  runtime::MESSAGE_BOX(0, 0,
+                       "Vorgang verbuchen:\\<1> Wie Rechnung\\<2> Wie Gutschrift\\"
+                       "<0> Nicht verbuchen\\");
+  const int booking = runtime::CHOOSE_KEY("120");
+  if (booking == 1) book(BookAs::kInvoice);
+  if (booking == 2) book(BookAs::kCreditNote);
+}
+
+void run_item(int item, bool duplicate) {
+  if (!type_known()) return;
+  switch (item) {
+    case 1:
+      print_offer(duplicate);
+      break;
+    case 2:
+      PRINT_DOCUMENT(PrintMode::kWithoutPrices, duplicate ? "LIEFERSCHEINDUPLIKAT" : "LIEFERSCHEIN");
+      if (!duplicate) book(BookAs::kInvoice, true);
+      break;
+    case 3:
+    case 4: {
+      const BookAs as = item == 3 ? BookAs::kInvoice : BookAs::kCreditNote;
+      const bool invoice = as == BookAs::kInvoice;
+      PRINT_DOCUMENT(PrintMode::kWithTotals,
+                     invoice ? (duplicate ? "RECHNUNGSDUPLIKAT" : "RECHNUNG")
+                             : (duplicate ? "GUTSCHRIFTDUPLIKAT" : "GUTSCHRIFT"));
+      if (duplicate)
+        write_einvoice(as, booking_amounts());
+      else
+        book(as);
+      break;
+    }
+    case 6:
+      print_special();
+      break;
+  }
+}
+
+}  // namespace
+
+void print_menu() {
+  if (vars::V_GET("r_kuid", 1) != vars::V_GET("ku_id", 1)) {
+    runtime::CLEAR_SCREEN();
+    runtime::MESSAGE_BOX(0, 0,
+                         "Druckprogramme:\\Wenn die Rechnung beim Drucken\\auch verbucht werden soll,\\"
+                         "dann bitte nochmal den Kunden\\mit Punkt <1> Anwählen, damit\\"
+                         "die Zuordnung zum Kunden\\korrekt erfolgen kann.\\"_cp);
+    if (runtime::READ_KEY() == std::string(1, runtime::key::kEsc)) return;
+  }
+  for (;;) {
+    bool duplicate = false;
+    draw_menu();
+    int item;
+    // The duplicate key toggles the flag in place and waits for the next key.
+    while ((item = runtime::CHOOSE_KEY("1234560")) == 5) {
+      duplicate = !duplicate;
+      runtime::USE_ROLE(duplicate ? kDuplicateRole : kPlainRole);
+      runtime::WRITE_AT(kDuplicateRow, kItemColumn, "<5> Duplikat               ");
+    }
+    if (item < 1 || item == 7) return;
+    run_item(item, duplicate);
+  }
+}
+
+}  // namespace app::invoices

@@ -1,0 +1,57 @@
+// Printing and booking of the invoice working set: the print menu, the documents (offer,
+// delivery note, invoice, credit note, a typed title) with page carry-overs and the totals
+// block, and the three booking steps: stock, journal with the customer's turnover, open item.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace app::invoices {
+
+// What a document prints: 1 prices, sums and totals; 2 no prices and no totals; 3 prices
+// and sums without carry-overs and totals.
+enum class PrintMode { kWithTotals = 1, kWithoutPrices = 2, kPricesOnly = 3 };
+
+// The amounts a booking records, as the totals block computes them: the final amount F as
+// printed, the part payment P, and per VAT rate the net base and the VAT (unrounded).
+struct BookingAmounts {
+  double final_amount = 0;
+  double part_payment = 0;
+  std::array<double, 3> bases{};
+  std::array<double, 3> vat{};
+};
+
+// The totals block of an invoice type for the rate sums of all lines (A0..A2), each
+// printed line without its line end, and the booking amounts the block arrives at.
+// Reads `r_rabatt`, `r_abschlag` and the VAT rates of the master data.
+struct TotalsBlock {
+  std::vector<std::string> lines;
+  BookingAmounts amounts;
+};
+TotalsBlock totals_block(int invoice_type, const std::array<double, 3>& rate_sums);
+
+// The booking amounts of the working set as it stands: the totals block of its lines.
+BookingAmounts booking_amounts();
+
+// Prints every page of the line table under the title on print job 9. False when the job
+// could not be opened or the run ended early (ESC at a page prompt, an output abort).
+bool PRINT_DOCUMENT(PrintMode mode, std::string_view title);
+
+enum class BookAs { kInvoice, kCreditNote };
+
+// The booking steps, each after its own question. A file error is shown and ends its step.
+void BOOK_STOCK(BookAs as);
+// True when the journal line was written.
+bool BOOK_JOURNAL(BookAs as, const BookingAmounts& amounts);
+void BOOK_DUNNING(BookAs as, const BookingAmounts& amounts);
+
+// The invoice belongs to the loaded customer record: it carries a customer number and that
+// number is the record's. An address typed by hand has none.
+bool recipient_is_customer();
+
+// The print menu behind item 3 of the invoice menu.
+void print_menu();
+
+}  // namespace app::invoices

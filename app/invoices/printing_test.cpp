@@ -1,0 +1,460 @@
+#include "app/invoices/printing.h"
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/articles/articles.h"
+#include "app/einvoice/einvoice.h"
+#include "app/invoices/invoice_line.h"
+#include "app/invoices/invoice_testing.h"
+#include "app/invoices/working_set.h"
+#include "platform/cp437.h"
+#include "print/print.h"
+#include "recfiles/net_io.h"
+#include "recfiles/recfiles.h"
+#include "runtime/numbers.h"
+
+namespace app::invoices {
+namespace {
+
+using app::testing::file_bytes;
+
+std::string blanks(std::size_t n) { return std::string(n, ' '); }
+std::string pad(std::string s, std::size_t w) {
+  s.resize(w, ' ');
+  return s;
+}
+std::string right(std::string s, std::size_t w) { return blanks(w - s.size()) + s; }
+
+const std::string kNl = "\r\n", kFf = "\f";
+
+// An invoice line with its fields as stored; the sum as the line editor computes it.
+std::string invoice_line(std::string article, std::string qty, std::string unit,
+                         std::string text, std::string key, std::string discount,
+                         std::string price, std::string sum) {
+  std::string l = empty_line();
+  set_field_text(l, kArticleField, article);
+  set_field_text(l, kQuantityField, right(qty, 5));
+  set_field_text(l, kUnitField, unit);
+  set_field_text(l, kTextField, text);
+  set_field_text(l, kVatKeyField, key);
+  set_field_text(l, kDiscountField, right(discount, 2));
+  set_field_text(l, kPriceField, right(price, 9));
+  set_field_text(l, kSumField, right(sum, 9));
+  return l;
+}
+
+class PrintingTest : public testing::InvoiceTest {
+ protected:
+  void SetUp() override {
+    InvoiceTest::SetUp();
+    // Job 9 prints on channel 1, here a file with the plain driver: NL is CR LF, FF is FF
+    // and the other slots send nothing.
+    print::Channel& c = print::state().channels[1];
+    c = print::Channel{};
+    c.name = "Beleg";
+    c.driver = "ASCII";
+    c.device = "BELEG.TXT";
+    vars::V_SET("st_zeilen", 1, "0");
+    vars::V_SET("st_ort", 1, "Berlin, den ");
+    vars::V_SET("r_nr", 1, "4711");
+    vars::V_SET("r_datum", 1, "24.12.26");
+    vars::V_SET("r_adr", 1, "Meier KG");
+    working_set().type = kNetInvoice;
+  }
+
+  // The letterhead with empty master data and form offset 0 (the ASCII driver sends nothing
+  // for the pitch and width slots): name and head lines, then ten lines with the six-line
+  // address window first and the (empty) sender block from line 2.
+  static std::string letterhead(const std::vector<std::string>& address) {
+    std::string t = blanks(7) + blanks(35) + kNl;
+    for (int k = 0; k < 3; ++k) t += blanks(7) + blanks(70) + kNl;
+    for (int i = 1; i <= 10; ++i) {
+      t += i <= 6 ? blanks(10) + pad(i <= static_cast<int>(address.size()) ? address[i - 1] : "", 40) +
+                        blanks(4)
+                  : blanks(50);
+      if (i >= 2) t += blanks(40);
+      t += kNl;
+    }
+    return t;
+  }
+
+  // Title line, column header and rule of a page head.
+  static std::string head(const std::string& title, int page) {
+    std::string t = letterhead(page == 1 ? std::vector<std::string>{"Meier KG"}
+                                         : std::vector<std::string>{"", "", "Seite " + std::to_string(page)});
+    t += blanks(10) + pad(title + " NR. 4711", 45) + pad("Berlin, den ", 30) + "24.12.26" + kNl;
+    t += kNl;
+    t += "          ArtNr.   Menge Einh              Text                   Ra    E-Preis St      Summe" + kNl;
+    t += blanks(10) + std::string(83, '-') + kNl + kNl;
+    return t;
+  }
+
+  // A printed line in mode 1 or 3: the columns of the line, "DM" after a sum.
+  static std::string printed(const std::string& l, bool prices = true) {
+    std::string t = blanks(10) + field_text(l, kArticleField) + blanks(3) +
+                    field_text(l, kQuantityField) + " " + field_text(l, kUnitField) + " " +
+                    field_text(l, kTextField);
+    if (prices) {
+      const std::string sum = field_text(l, kSumField);
+      t += blanks(2) + field_text(l, kDiscountField) + " " + field_text(l, kPriceField) + " " +
+           field_text(l, kVatKeyField) + " " + sum + (sum == blanks(9) ? "" : "DM");
+    }
+    return t + kNl;
+  }
+
+  static std::string rule() { return blanks(10) + std::string(83, '-') + kNl; }
+
+  std::string print_run(PrintMode mode, const std::string& title) {
+    EXPECT_TRUE(PRINT_DOCUMENT(mode, title));
+    return file_bytes("BELEG.TXT");
+  }
+};
+
+TEST_F(PrintingTest, TwentyOneLinesPrintTwoPagesWithTheCarryOver) {
+  const std::string a = invoice_line("A1", "2", "Stk", "Ordner", " ", "", "5.00", "10.00");
+  for (int n = 1; n <= 21; ++n) working_set().line(n) = a;
+  vars::V_SET("r_zbe", 1, "0");
+  vars::V_SET("r_tex1", 1, "15");  // above 10 (an archived invoice): printed as none
+  vars::V_SET("r_tex2", 1, "");
+
+  // Page 1: twenty lines, the carry-over of 200.00 and FF. Page 2: the carry-over from page
+  // 1, line 21 and nineteen empty lines, then the totals of 210.00 at 19 %.
+  std::string want = head("RECHNUNG", 1);
+  for (int n = 1; n <= 20; ++n) want += printed(a);
+  want += rule() + blanks(50) + blanks(15) + "\x9A" "bertrag:" + blanks(6) + right("200.00", 11) + "DM" + kFf;
+  want += head("RECHNUNG", 2) + blanks(52) + "\x9A" "bertrag von Seite " + " 1" + blanks(7) +
+          right("200.00", 11) + "DM" + kNl;
+  want += printed(a);
+  for (int n = 22; n <= 40; ++n) want += printed(empty_line());
+  want += rule();
+  want += blanks(48) + "Zwischensumme ohne MwSt:" + blanks(8) + right("210.00", 11) + "DM" + kNl;
+  want += blanks(48) + "+ 19 %MwSt aus DM " + right("210.00", 11) + "   " + right("39.90", 11) + "DM" + kNl;
+  want += blanks(48) + std::string(45, '-') + kNl;
+  want += blanks(68) + "Endbetrag:  " + right("249.90", 11) + "DM" + kNl;
+  want += blanks(81) + "============" + kNl;
+  want += kNl + kNl + kNl + kFf;  // closing texts with number 0 are empty lines
+  console.type({" "});  // the prompt before page 2
+  EXPECT_EQ(print_run(PrintMode::kWithTotals, "RECHNUNG"), want);
+  EXPECT_NE(screen_at_wait().find("Druck RECHNUNG"), std::string::npos);
+  EXPECT_NE(screen_at_wait().find("für nächste Seite."_cp), std::string::npos);
+
+  // Delivery note (mode 2): no prices, no carry-over text, but the empty line after the head.
+  std::string note = head("LIEFERSCHEIN", 1);
+  for (int n = 1; n <= 20; ++n) note += printed(a, false);
+  note += rule() + kFf + head("LIEFERSCHEIN", 2) + kNl + printed(a, false);
+  for (int n = 22; n <= 40; ++n) note += printed(empty_line(), false);
+  note += rule() + kFf;
+  console.type({" "});
+  EXPECT_EQ(print_run(PrintMode::kWithoutPrices, "LIEFERSCHEIN"), note);
+}
+
+TEST_F(PrintingTest, OfferWithoutSumsPrintsPricesButNoTotals) {
+  const std::string a = invoice_line("A1", "2", "Stk", "Ordner", " ", "10", "5.00", "9.00");
+  working_set().line(1) = a;
+  vars::V_SET("r_text", 2, "Wir bieten an:");
+  vars::V_SET("r_zbe", 1, "1");
+  vars::V_SET("st_bed", 1, "Zahlbar sofort");
+  std::string want = head("ANGEBOT", 1);
+  // The five text lines stand between the title line and the column header.
+  const std::string title_line = blanks(10) + pad("ANGEBOT NR. 4711", 45) + pad("Berlin, den ", 30) + "24.12.26" + kNl;
+  std::string texts = kNl;
+  for (int k = 1; k <= 5; ++k) texts += blanks(10) + pad(k == 2 ? "Wir bieten an:" : "", 64) + kNl;
+  want.insert(want.find(title_line) + title_line.size(), texts);
+  want += printed(a);
+  for (int n = 2; n <= 20; ++n) want += printed(empty_line());
+  want += rule() + kFf;
+  const std::string out = print_run(PrintMode::kPricesOnly, "ANGEBOT");
+  EXPECT_EQ(out, want);
+  // The columns of a printed line, counted from 1.
+  const std::string first = out.substr(want.find(printed(a)), printed(a).size());
+  struct Column {
+    std::size_t from;
+    const char* text;
+  };
+  for (const Column& c : {Column{11, "A1    "}, Column{20, "    2"}, Column{26, "Stk "},
+                          Column{31, "Ordner "}, Column{68, "10"}, Column{71, "     5.00"},
+                          Column{83, "     9.00DM"}})
+    EXPECT_EQ(first.substr(c.from - 1, std::string_view(c.text).size()), c.text) << c.from;
+}
+
+struct BlockCase {
+  const char* name;
+  int type;
+  const char* discount;
+  const char* part_payment;
+  std::array<double, 3> sums;
+  std::vector<std::string> lines;
+  double final_amount;
+};
+
+class TotalsBlockTest : public testing::InvoiceTest,
+                        public ::testing::WithParamInterface<BlockCase> {};
+
+TEST_P(TotalsBlockTest, PrintedLinesAndBookingAmounts) {
+  const BlockCase& c = GetParam();
+  vars::V_SET("r_rabatt", 1, c.discount);
+  vars::V_SET("r_abschlag", 1, c.part_payment);
+  const TotalsBlock b = totals_block(c.type, c.sums);
+  EXPECT_EQ(b.lines, c.lines);
+  EXPECT_DOUBLE_EQ(b.amounts.final_amount, c.final_amount);
+}
+
+const std::string k48 = blanks(48), k50 = blanks(50), k68 = blanks(68);
+std::string amt(const char* a) { return right(a, 11) + "DM"; }
+const std::string kEnd = blanks(81) + "============";
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, TotalsBlockTest,
+    ::testing::Values(
+        // Net, 10 % discount on 100.00 at the first rate: VAT on 90.00, 90.00 + 17.10.
+        BlockCase{"NetWithDiscount", kNetInvoice, "10", "", {100, 0, 0},
+                  {k48 + "Zwischensumme ohne MwSt:" + blanks(8) + amt("100.00"),
+                   k48 + "- Rabatt   " + "10  " + "%" + blanks(16) + amt("10.00"),
+                   k48 + "+" + " 19 " + "%MwSt aus DM " + right("90.00", 11) + "   " + amt("17.10"),
+                   k48 + std::string(45, '-'), k68 + "Endbetrag:  " + amt("107.10"), kEnd},
+                  107.10},
+        // Net with a part payment at two rates: "./. Abschlagszahlung" and "Zu Zahlen".
+        BlockCase{"NetWithPartPayment", kNetInvoice, "", "50", {100, 10, 0},
+                  {k48 + "Zwischensumme ohne MwSt:" + blanks(8) + amt("110.00"),
+                   k48 + "+" + " 19 " + "%MwSt aus DM " + right("100.00", 11) + "   " + amt("19.00"),
+                   k48 + "+" + "  7 " + "%MwSt aus DM " + right("10.00", 11) + " 1 " + amt("0.70"),
+                   k48 + std::string(45, '-'), k68 + "Endbetrag:  " + amt("129.70"),
+                   blanks(57) + "./. Abschlagszahlung:  " + amt("50.00"),
+                   blanks(67) + " Zu Zahlen:  " + amt("79.70"), kEnd},
+                  129.70},
+        // Gross 119.00 at 19 %: no subtotal without a discount, the VAT sentence after it.
+        BlockCase{"Gross", kGrossInvoice, "", "", {119, 0, 0},
+                  {k68 + "Endbetrag:  " + amt("119.00"), kEnd, "",
+                   "          Im Betrag sind 19% MwSt aus DM 119.00 = DM 19.00 enthalten.", ""},
+                  119.00},
+        // Gross without VAT with a discount: the label one shorter, no VAT sentence.
+        BlockCase{"GrossWithoutVatWithDiscount", kGrossWithoutVat, "5", "", {0, 0, 200},
+                  {k50 + "Zwischensumme" + blanks(16) + amt("200.00"),
+                   k50 + "- Rabatt  " + "5   " + "%" + blanks(15) + amt("10.00"),
+                   k50 + std::string(43, '-'), k68 + "Endbetrag:  " + amt("190.00"), kEnd},
+                  190.00},
+        BlockCase{"GrossWithoutVat", kGrossWithoutVat, "", "", {0, 0, 200},
+                  {k68 + "Endbetrag:  " + amt("200.00"), kEnd}, 200.00}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Booking through the print menu: a customer 0001 with a turnover of 100.00 is loaded and
+// article A1 has 10 in stock.
+class BookingTest : public PrintingTest {
+ protected:
+  void SetUp() override {
+    PrintingTest::SetUp();
+    einvoice::LOAD_SELLER_DATA();
+    vars::V_SET("er_aktiv", 1, "N");
+    vars::V_SET("ar_nr", 1, "A1");
+    vars::V_SET("ar_bestand", 1, "10");
+    xsam_file(kArticleFile).ADDREC();
+    ASSERT_EQ(xsam_file(kArticleFile).error_code(), 0);
+    vars::V_SET("ku_such", 1, "MEIER");
+    vars::V_SET("ku_id", 1, "0001");
+    vars::V_SET("ku_buha", 1, "Meier Buchhaltung");
+    vars::V_SET("ku_anrede", 1, "Sehr geehrter Herr Meier,");
+    vars::V_SET("ku_umsatz", 1, "100.00");
+    xsam_file(kCustomerFile).ADDREC();
+    ASSERT_EQ(xsam_file(kCustomerFile).error_code(), 0);
+    vars::V_SET("r_kuid", 1, "0001");
+    vars::V_SET("r_madat", 1, "31.12.26");
+    // 2 x A1 at 5.00, an unknown article, A1 without a quantity at 3.00: 13.00 at 19 %.
+    working_set().line(1) = invoice_line("A1", "2", "Stk", "Ordner", " ", "", "5.00", "10.00");
+    working_set().line(2) = invoice_line("ZZ", "1", "Stk", "Fremd", " ", "", "", "");
+    working_set().line(3) = invoice_line("A1", "", "Stk", "Ordner", " ", "", "3.00", "3.00");
+  }
+
+  static double stock() {
+    EXPECT_TRUE(articles::FIND_ARTICLE("A1"));
+    return vars::V_GETREAL("ar_bestand", 1);
+  }
+  static double turnover() {
+    xsam_file(kCustomerFile).SUCHE(1, "MEIER     ");
+    EXPECT_EQ(xsam_file(kCustomerFile).error_code(), 0);
+    return vars::V_GETREAL("ku_umsatz", 1);
+  }
+  static std::string journal_line(const char* marker, const std::string& name,
+                                  const std::string& document,
+                                  std::initializer_list<const char*> amounts) {
+    std::string l = std::string(marker) + "4711    " + "24.12.26" + pad(name, 40) + pad(document, 40);
+    for (const char* a : amounts) l += right(a, 11);
+    return l + kNl;
+  }
+};
+
+TEST_F(BookingTest, AnInvoiceBooksStockJournalTurnoverAndOpenItem) {
+  console.type({"3", "j", "j", "j", "\r", "0"});
+  print_menu();
+  EXPECT_DOUBLE_EQ(stock(), 8);  // the line without a quantity books nothing
+  EXPECT_EQ(file_bytes("WG_RJ.DAT"),
+            journal_line("~R", "Meier Buchhaltung", "RECHNUNG 4711    ",
+                         {"15.47", "13.00", "0.00", "0.00", "2.47", "0.00", "0.00"}));
+  EXPECT_DOUBLE_EQ(turnover(), 115.47);
+  EXPECT_EQ(file_bytes("2_RENR.DAT"), "4711\r\n");
+  recfiles::XSAM& items = xsam_file(kOpenItemFile);
+  items.FIRST(1);
+  ASSERT_EQ(items.error_code(), 0);
+  EXPECT_EQ(vars::V_GET("ma_nr", 1), "4711    ");
+  EXPECT_DOUBLE_EQ(vars::V_GETREAL("ma_betrag", 1), 15.47);
+  EXPECT_EQ(vars::V_GET("ma_dat", 1), "31.12.26");
+  EXPECT_EQ(vars::V_GET("ma_anrede", 1).substr(0, 25), "Sehr geehrter Herr Meier,");
+  EXPECT_EQ(vars::V_GET("ma_buhaid", 1).substr(0, 17), "Meier Buchhaltung");
+}
+
+TEST_F(BookingTest, ACreditNoteBooksNegativeAmountsAndNoOpenItem) {
+  console.type({"4", "j", "j", "x", "0"});
+  print_menu();
+  EXPECT_DOUBLE_EQ(stock(), 12);
+  EXPECT_EQ(file_bytes("WG_RJ.DAT"),
+            journal_line("~G", "Meier Buchhaltung", "GUTSCHRIFT 4711    ",
+                         {"-15.47", "-13.00", "0.00", "0.00", "-2.47", "0.00", "0.00"}));
+  EXPECT_DOUBLE_EQ(turnover(), 84.53);
+  bool notice = false;
+  for (const auto& image : console.images_at_waits())
+    notice |= app::testing::image_text(image).find("von Hand gel\x94scht werden") != std::string::npos;
+  EXPECT_TRUE(notice);
+  xsam_file(kOpenItemFile).FIRST(1);
+  EXPECT_NE(xsam_file(kOpenItemFile).error_code(), 0);
+}
+
+TEST_F(BookingTest, AHandTypedAddressIsDirectInvoicing) {
+  // Also when the loaded record has no customer number.
+  for (const char* loaded : {"0001", ""}) {
+    std::filesystem::remove("WG_RJ.DAT");
+    vars::V_SET("r_kuid", 1, "");
+    vars::V_SET("ku_id", 1, loaded);
+    if (*loaded != 0)
+      console.type({" "});  // the warning that the invoice is not the loaded customer's
+    console.type({"3", "n", "j", "j", "\r", "0"});
+    print_menu();
+    EXPECT_EQ(file_bytes("WG_RJ.DAT"),
+              journal_line("~R", "Direktfakturierung", "RECHNUNG 4711    ",
+                           {"15.47", "13.00", "0.00", "0.00", "2.47", "0.00", "0.00"}))
+        << loaded;
+    EXPECT_EQ(vars::V_GET("ma_anrede", 1).substr(0, 30), "Sehr geehrte Damen und Herren,");
+    EXPECT_DOUBLE_EQ(turnover(), 100);
+  }
+}
+
+TEST_F(BookingTest, ADuplicatePrintsItsTitleAndBooksNothing) {
+  console.type({"5", "3", "0"});
+  print_menu();
+  EXPECT_NE(file_bytes("BELEG.TXT").find("RECHNUNGSDUPLIKAT NR. 4711"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists("WG_RJ.DAT"));
+  EXPECT_DOUBLE_EQ(stock(), 10);
+}
+
+TEST_F(BookingTest, ABookingRecordsItsOwnInvoiceAfterAnAbortedRun) {
+  // A first invoice of 100.00 printed completely, not booked.
+  const std::string first = invoice_line("B1", "1", "Stk", "Erste", " ", "", "100.00", "100.00");
+  working_set().lines.fill(empty_line());
+  working_set().line(1) = first;
+  console.type({"3", "n", "n", "n", "0"});
+  print_menu();
+  // The second invoice has 21 lines of 1.00; its run ends at the prompt before page 2.
+  const std::string small = invoice_line("", "1", "Stk", "Kleinteil", " ", "", "1.00", "1.00");
+  for (int n = 1; n <= 21; ++n) working_set().line(n) = small;
+  console.type({"3", "\x1b", "n", "j", "n", "0"});
+  print_menu();
+  EXPECT_EQ(file_bytes("WG_RJ.DAT"),
+            journal_line("~R", "Meier Buchhaltung", "RECHNUNG 4711    ",
+                         {"24.99", "21.00", "0.00", "0.00", "3.99", "0.00", "0.00"}));
+}
+
+TEST_F(BookingTest, WithoutAnInvoiceTypeTheTypeIsAskedFirst) {
+  working_set().type = kNoType;
+  console.type({"3", "\x1b", "0"});  // ESC at the type question: back to the print menu
+  print_menu();
+  EXPECT_FALSE(std::filesystem::exists("BELEG.TXT"));
+  console.type({"3", "2", "n", "n", "n", "0"});
+  print_menu();
+  EXPECT_EQ(working_set().type, kGrossInvoice);
+  EXPECT_NE(file_bytes("BELEG.TXT").find("Endbetrag:  " + right("13.00", 11) + "DM"),
+            std::string::npos);
+}
+
+TEST_F(BookingTest, ATypeOutsideOneToThreeIsAskedAgain) {
+  working_set().type = 7;  // as an archived invoice can bring it
+  console.type({"3", "1", "n", "n", "n", "0"});
+  print_menu();
+  EXPECT_EQ(working_set().type, kNetInvoice);
+  bool asked = false;
+  for (const auto& image : console.images_at_waits())
+    asked |= app::testing::image_text(image).find("Rechnungstyp festlegen:") != std::string::npos;
+  EXPECT_TRUE(asked);
+  EXPECT_NE(file_bytes("BELEG.TXT").find("Zwischensumme ohne MwSt:"), std::string::npos);
+}
+
+// The journal line is written: the number file names it even when the turnover cannot be
+// stored.
+TEST_F(BookingTest, AFailedTurnoverWriteStillRecordsTheInvoiceNumber) {
+  std::filesystem::remove("2_RENR.DAT");
+  console.type({"3", "n", "j", " ", "n", "0"});  // a key for the error box
+  recfiles::net_io_fail_writes_after(0);
+  print_menu();
+  recfiles::net_io_clear_faults();
+  bool reported = false;
+  for (const auto& image : console.images_at_waits())
+    reported |= app::testing::image_text(image).find("2_KUND.DAT") != std::string::npos;
+  EXPECT_TRUE(reported);
+  EXPECT_NE(file_bytes("WG_RJ.DAT").find("RECHNUNG 4711"), std::string::npos);
+  EXPECT_EQ(file_bytes("2_RENR.DAT"), "4711\r\n");
+}
+
+TEST_F(BookingTest, AFailedStockWriteIsShownAndEndsTheStep) {
+  vars::V_SET("ar_nr", 1, "A2");
+  vars::V_SET("ar_bestand", 1, "10");
+  xsam_file(kArticleFile).ADDREC();
+  working_set().line(2) = invoice_line("A2", "1", "Stk", "Mappe", " ", "", "1.00", "1.00");
+  console.type({"2", "j", " ", "0"});  // delivery note: stock only; a key for the error box
+  recfiles::net_io_fail_writes_after(0);
+  print_menu();
+  recfiles::net_io_clear_faults();
+  bool reported = false;
+  for (const auto& image : console.images_at_waits())
+    reported |= app::testing::image_text(image).find("2_ARTI.DAT") != std::string::npos;
+  EXPECT_TRUE(reported);
+  ASSERT_TRUE(articles::FIND_ARTICLE("A2"));
+  EXPECT_DOUBLE_EQ(vars::V_GETREAL("ar_bestand", 1), 10);  // not booked after the error
+}
+
+// The e-invoice written at booking is due exactly what the printed invoice asks for, and the
+// official rules accept it.
+TEST_F(BookingTest, TheEinvoiceOfABookingIsDueThePrintedAmount) {
+  const std::pair<const char*, const char*> seller[] = {
+      {"er_name", "Muster GmbH"},       {"er_strasse", "Lindenweg 4"}, {"er_plz", "10115"},
+      {"er_ort", "Berlin"},             {"er_ustid", "DE123456789"},   {"er_kontakt", "Erika Muster"},
+      {"er_telefon", "030 1234567"},    {"er_email", "rechnung@muster.de"},
+      {"er_iban", "DE89 3704 0044 0532 0130 00"}, {"er_aktiv", "J"},
+      {"er_bed", "Zahlbar sofort ohne Abzug."}};
+  for (const auto& [name, value] : seller) vars::V_SET(name, 1, value);
+  vars::V_SET("r_adr", 2, "Hauptstr. 1");
+  vars::V_SET("r_adr", 3, "80331 M\x81nchen");
+  vars::V_SET("ku_tel", 2, "info@meier.de");
+  xsam_file(kCustomerFile).SUCHE(1, "MEIER     ");
+  xsam_file(kCustomerFile).REWRITE();
+  vars::V_SET("r_rabatt", 1, "5");
+  vars::V_SET("r_abschlag", 1, "5.00");
+  working_set().line(4) = invoice_line("A1", "3", "Stk", "Mappe", "1", "", "3.33", "9.99");
+  console.type({"3", "n", "j", " ", "n", "0"});
+  print_menu();
+  const std::string printed_doc = file_bytes("BELEG.TXT");
+  const std::string label = " Zu Zahlen:  ";
+  const std::size_t at = printed_doc.find(label);
+  ASSERT_NE(at, std::string::npos);
+  std::string due = printed_doc.substr(at + label.size(), 11);
+  due.erase(0, due.find_first_not_of(' '));
+  const std::string xml = file_bytes("XRECHNG/4711.XML");
+  EXPECT_NE(xml.find("<ram:DuePayableAmount>" + due + "</ram:DuePayableAmount>"), std::string::npos)
+      << due;
+  const std::string command = std::string("'") + KORVALIS_EINVOICE_VALIDATE + "' XRECHNG/4711.XML";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+}
+
+}  // namespace
+}  // namespace app::invoices
