@@ -1,12 +1,18 @@
 // The keystroke monkey: the real korvalis and setup in a pseudo-terminal, fed random keys
 // (mostly menu digits, ENTER, ESC, cursor and function keys, and typed text with umlauts),
-// restarted whenever they end, on one data directory per program.
+// restarted whenever they end, on one data directory per program. Now and then a route
+// takes korvalis from its main menu straight into one of its masks or runs (customer and
+// article entry, the invoice header and line editor, the print menu, the archive, the
+// dunning run, the mailing editor, the printed lists); random keys go on from there. Its
+// channel 1 and 2 print into files of the data directory, so the print runs really print.
 //
 // It fails on a crash (an end by a signal or with an exit code other than 0), a sanitizer
 // report (on the terminal or in the sanitizer log files), a hang (no answer within seconds
 // of a key: a key that changes nothing on the screen is answered by the redraw that a
 // window-size change asks for), and data files that do not open cleanly afterwards (after
-// every end of a program, in this process through the record-file and printing modules).
+// every end of a program, in this process through the record-file and printing modules and
+// the readers of the journal and the number files), and a start that does not reach the
+// main menu (an error box about the files left behind).
 //
 // MONKEY_KEYS: keys per program (default 600). MONKEY_SEED: replays a run; each run
 // otherwise draws a fresh seed and prints it. The same seed sends the same keys.
@@ -31,6 +37,9 @@
 #include <thread>
 #include <vector>
 
+#include "app/customers/customer_number.h"
+#include "app/invoices/working_set.h"
+#include "app/openitems/openitems.h"
 #include "masks/masks.h"
 #include "platform/headless_console.h"
 #include "print/print.h"
@@ -85,9 +94,19 @@ struct Key {
 // Random keys from a seed alone, never from what the program shows: a seed replays exactly.
 class KeySource {
  public:
-  explicit KeySource(std::uint64_t seed) : random_(seed) {}
+  // routes: whether the routes into korvalis's menus are mixed in.
+  explicit KeySource(std::uint64_t seed, bool routes = false) : random_(seed), routes_(routes) {}
 
   Key next(bool application_cursor) {
+    if (!queued_.empty()) {
+      Key k = queued_.front();
+      queued_.pop_front();
+      return k;
+    }
+    if (routes_ && uniform(0, 99) < 5) {
+      queue_route();
+      return next(application_cursor);
+    }
     const int pick = uniform(0, 99);
     if (pick < 24) {
       // 0 leaves most menus and ends the programs from their main menus: it comes seldom,
@@ -128,6 +147,54 @@ class KeySource {
  private:
   int uniform(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random_); }
 
+  // Back to the main menu from wherever the keys had led (ESC leaves masks and menus; at
+  // the main menu it asks whether to end, which "n" and the next ESC answer), then the
+  // menu keys of one mask or run, and for the masks a few typed fields.
+  void queue_route() {
+    struct Route {
+      const char* name;
+      std::vector<std::string> keys;
+    };
+    const std::string enter(key::kEnter), tab(key::kTab), esc(key::kEsc);
+    const std::string page_down = key::edit(key::Edit::kPageDown);
+    static const std::vector<Route> kRoutes = {
+        {"customer entry", {"4", "1", "Müller GmbH", enter, "Hauptstraße 1", enter, "12345", enter}},
+        {"customer change", {"4", "2", enter}},
+        {"customer list", {"4", "5", "1"}},
+        {"customer screen list", {"4", "4", "1"}},
+        {"article entry", {"3", "1", "A-100", enter, "Schraube", enter, "12,50", enter}},
+        {"stock booking", {"3", "6", enter}},
+        {"article list", {"3", "5", "1"}},
+        {"recipient", {"1", "1", enter}},
+        {"invoice header and lines", {"1", "2", "1", enter, enter, page_down, enter, "A-100", tab, "3", tab}},
+        // A direct invoice of one line, printed and booked into journal and open items.
+        {"booked invoice",
+         {"1", "4", "j", "2", "1", page_down, enter, "X1", tab, "2", tab, tab, "Teil", tab, "1", tab, tab,
+          "5", tab, esc, "3", " ", "3", "n", "j", "j", enter}},
+        {"print menu", {"1", "3", enter}},
+        {"printed invoice", {"1", "3", enter, "3", "1"}},
+        {"next invoice", {"1", "4", "j"}},
+        {"archive", {"1", "5"}},
+        {"archive save", {"1", "5", "1"}},
+        {"master data", {"2"}},
+        {"dunning run", {"5", "3", enter}},
+        {"payment", {"5", "4"}},
+        {"journal", {"5", "2", "2"}},
+        {"dunning texts", {"5", "6"}},
+        {"mailing editor", {"6", "1", "Sehr geehrte Damen und Herren,", enter, "Größe"}},
+        {"serial letters", {"6", "7"}},
+    };
+    const Route& r = kRoutes[static_cast<std::size_t>(uniform(0, static_cast<int>(kRoutes.size()) - 1))];
+    for (int i = 0; i < 5; ++i) queued_.push_back({std::string(key::kEsc), "ESC", true});
+    queued_.push_back({"n", "n"});
+    queued_.push_back({std::string(key::kEsc), "ESC", true});
+    queued_.push_back({"n", "n"});
+    for (const std::string& k : r.keys)
+      queued_.push_back({k, k == enter ? "ENTER" : k == tab ? "TAB" : k == esc ? "ESC" : k == page_down ? "PgDn" : k,
+                         k == esc});
+    queued_.front().name = std::string("[route ") + r.name + "] ESC";
+  }
+
   Key cursor_key(bool application) {
     const int which = uniform(0, 9);
     unsigned mod = key::kNoModifier;
@@ -158,6 +225,8 @@ class KeySource {
   }
 
   std::mt19937_64 random_;
+  bool routes_;
+  std::deque<Key> queued_;
 };
 
 // ---- data files -----------------------------------------------------------------------------
@@ -200,6 +269,25 @@ std::string read_bytes(const fs::path& p) {
 std::string upper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return s;
+}
+
+// After an orderly end the journal holds whole lines only, each of them as the journal
+// writer writes it: a marker of an invoice or a credit note, and fields that read back to
+// the same text.
+std::string journal_problem(const std::string& bytes) {
+  namespace oi = app::openitems;
+  constexpr std::size_t kLine = oi::kJournalLineLength + 2;
+  if (bytes.size() % kLine != 0) return "not whole lines of 175 characters and CR LF";
+  const std::vector<oi::JournalLine> lines = oi::parse_journal(bytes);
+  if (lines.size() != bytes.size() / kLine) return "the journal reader reads " + std::to_string(lines.size()) + " lines";
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string text = bytes.substr(i * kLine, oi::kJournalLineLength);
+    if (bytes.substr(i * kLine + oi::kJournalLineLength, 2) != "\r\n") return "line " + std::to_string(i + 1) + " has no CR LF";
+    if (lines[i].marker != oi::kInvoiceMarker && lines[i].marker != oi::kCreditNoteMarker)
+      return "line " + std::to_string(i + 1) + " has no document marker";
+    if (oi::journal_line_text(lines[i]) != text) return "line " + std::to_string(i + 1) + " does not read back";
+  }
+  return "";
 }
 
 // Every file the programs wrote must open as its reader expects: the record files with the
@@ -258,6 +346,17 @@ std::vector<std::string> data_file_problems(const fs::path& dir, std::set<std::s
           problem("the table does not load");
       } else if (ext == ".DTD") {
         if (print::DR_TREIBER_LADEN(name) != 0) problem("the driver does not load");
+      } else if (upper(name) == app::openitems::kJournalFile) {
+        if (const std::string why = journal_problem(bytes); !why.empty()) problem(why);
+      } else if (upper(name) == app::customers::kNumberFile) {
+        const std::string line = app::customers::first_line(bytes);
+        if (bytes != line + "\r\n" || line.size() != 4 || (app::customers::number_after(line) == "   1" && line != "9999"))
+          problem("not a customer number in width 4 on a line of its own: \"" + line + "\"");
+      } else if (upper(name) == app::invoices::kInvoiceNumberFile) {
+        const std::string number = app::invoices::invoice_number_from(bytes);
+        // A document booked without a number leaves an empty line.
+        if (bytes != number + "\r\n" || number.size() > 8)
+          problem("not an invoice number of at most 8 characters on a line of its own: \"" + number + "\"");
       } else if (upper(name) == "2_STAM.DAT") {
         if (bytes.rfind("KORV+ Stammdaten\r\n", 0) != 0) problem("no master-data header");
         if (std::count(bytes.begin(), bytes.end(), '\n') != 41) problem("not 41 lines");
@@ -277,15 +376,51 @@ struct Finding {
   std::string what;
 };
 
+// The channel file of korvalis: channel 1 prints with the "ASCII" driver into LISTE.TXT,
+// channel 2 into DRUCK.TXT; every other channel is empty.
+std::string file_channels() {
+  const auto text = [](std::string_view t, std::size_t width) {
+    std::string out(1, static_cast<char>(t.size()));
+    out += t;
+    out.resize(width + 1, '\0');
+    return out;
+  };
+  std::string file = std::string("wuka VOXRAN Druckerdevices\x1a") + "1.00";
+  for (int channel = 0; channel <= 32; ++channel) {
+    if (channel == 1 || channel == 2)
+      file += text("Datei", 20) + text("ASCII", 25) + text(channel == 1 ? "LISTE.TXT" : "DRUCK.TXT", 25) +
+              std::string(4, '\0');
+    else
+      file += std::string(77, '\0');
+  }
+  return file;
+}
+
+// What the monkey knows of the program it drives.
+struct Program {
+  std::string binary;
+  std::string label;
+  // Every start must reach this text (the main menu); empty: no such check.
+  std::string menu_title;
+  // The routes into the menus of korvalis and its file channels.
+  bool korvalis = false;
+  // Screen texts of the masks and runs whose reach the run reports.
+  std::vector<std::string> landmarks = {};
+  // The longest a start may take to reach the main menu (the first creates the data files).
+  Duration start_time = kBusy;
+};
+
 class Monkey {
  public:
-  Monkey(std::string program, std::string label, std::uint64_t seed, Duration hang = kHang)
-      : program_(std::move(program)), label_(std::move(label)), keys_(seed), hang_(hang) {
+  Monkey(const Program& program, std::uint64_t seed, Duration hang = kHang)
+      : program_(program.binary), label_(program.label), menu_title_(program.menu_title),
+        start_time_(program.start_time), landmarks_(program.landmarks), keys_(seed, program.korvalis), hang_(hang) {
     // Nested, so that a name a user could type with ".." still lands in the scratch directory.
     data_ = scratch_.path() / "run" / "daten";
     logs_ = scratch_.path() / "logs";
     fs::create_directories(data_);
     fs::create_directories(logs_);
+    if (program.korvalis) std::ofstream(data_ / "VOXRAN.DRK", std::ios::binary) << file_channels();
     // MONKEY_LOG=file: every key sent, one per line, and each start.
     if (const char* path = std::getenv("MONKEY_LOG"); path != nullptr && *path != '\0')
       log_ = std::make_unique<std::ofstream>(std::string(path) + "." + label_);
@@ -304,6 +439,9 @@ class Monkey {
       if (log_) *log_ << k.name << "\n";
       term_->type(k.bytes);
       if (auto f = answer(k)) return f;
+      if (term_)
+        for (const std::string& l : landmarks_)
+          if (term_->contains(l)) reached_.insert(l);
     }
     if (!ended()) {
       term_->send_signal(SIGTERM);
@@ -313,10 +451,8 @@ class Monkey {
   }
 
   // Starts the program once more on the data the run left: it must show its main menu.
-  std::optional<Finding> start_once_more(std::string_view menu_title) {
+  std::optional<Finding> start_once_more() {
     if (auto f = start()) return f;
-    if (!term_->wait_for_text(menu_title, kBusy))
-      return fail("started again on the data of the run, it does not reach its main menu");
     term_->send_signal(SIGTERM);
     return after_end();
   }
@@ -331,6 +467,11 @@ class Monkey {
     return all;
   }
   const fs::path& data_dir() const { return data_; }
+  std::string reached() const {
+    std::string all;
+    for (const auto& l : landmarks_) all += (all.empty() ? "" : ", ") + std::string(reached_.count(l) ? "" : "NOT ") + l;
+    return all;
+  }
 
  private:
   std::optional<Finding> start() {
@@ -349,6 +490,8 @@ class Monkey {
     // The first start creates the data files.
     if (!term_->wait_until([&] { return !term_->output().empty(); }, "the first screen", kBusy) && !ended())
       return fail("no screen within " + std::to_string(kBusy.count() / 1000) + " s of the start");
+    if (!menu_title_.empty() && !term_->wait_for_text(menu_title_, start_time_))
+      return fail("the start does not reach the main menu");
     return settle();
   }
 
@@ -451,6 +594,10 @@ class Monkey {
 
   std::string program_;
   std::string label_;
+  std::string menu_title_;
+  Duration start_time_;
+  std::vector<std::string> landmarks_;
+  std::set<std::string> reached_;
   KeySource keys_;
   Duration hang_;
   ScratchDir scratch_;
@@ -466,20 +613,22 @@ class Monkey {
   std::unique_ptr<std::ofstream> log_;
 };
 
-void run_monkey(const std::string& program, const std::string& label, std::string_view menu_title) {
+void run_monkey(const Program& program) {
+  const std::string& label = program.label;
   const std::uint64_t seed = monkey_seed();
   const long keys = env_number("MONKEY_KEYS", kDefaultKeys);
   std::cout << "monkey " << label << ": seed " << seed << " (MONKEY_SEED=" << seed
             << " replays it), " << keys << " keys" << std::endl;
   ::testing::Test::RecordProperty("seed", std::to_string(seed));
-  Monkey monkey(program, label, seed);
+  Monkey monkey(program, seed);
   const auto started = Clock::now();
   std::optional<Finding> finding = monkey.run(keys);
-  if (!finding) finding = monkey.start_once_more(menu_title);
+  if (!finding) finding = monkey.start_once_more();
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - started).count();
   std::cout << "monkey " << label << ": " << monkey.sent() << " keys in " << seconds << " s, "
             << monkey.starts() << " starts, " << monkey.probes() << " window-size probes; data files checked: "
             << monkey.checked_files() << std::endl;
+  if (!program.landmarks.empty()) std::cout << "monkey " << label << ": screens reached: " << monkey.reached() << std::endl;
   if (finding) FAIL() << "seed " << seed << ": " << finding->what;
 }
 
@@ -508,11 +657,29 @@ TEST(Monkey, FindsHangsCrashesSanitizerReportsAndBadDataFiles) {
     const fs::path script = dir.path() / "program.sh";
     dir.write_file("program.sh", std::string("#!/bin/sh\nstty raw -echo\nprintf 'ready'\n") + c.script + "\n");
     fs::permissions(script, fs::perms::owner_all);
-    Monkey monkey(script.string(), c.name, 7, Duration(1000));
+    Monkey monkey({script.string(), c.name, "", false, {}, kBusy}, 7, Duration(1000));
     const std::optional<Finding> finding = monkey.run(50);
     ASSERT_TRUE(finding.has_value()) << c.name;
     EXPECT_NE(finding->what.find(c.expected), std::string::npos) << c.name << ":\n" << finding->what;
   }
+}
+
+// A start that shows a box about its files instead of the main menu is a finding, also
+// when the program still answers every key.
+TEST(Monkey, FindsAStartThatDoesNotReachTheMainMenu) {
+  ScratchDir dir;
+  const fs::path script = dir.path() / "program.sh";
+  dir.write_file("program.sh",
+                 "#!/bin/bash\nstty raw -echo\ntrap 'exit 0' TERM\n"
+                 "if [ -e started ]; then printf 'Datei defekt'; else touch started; printf 'Hauptmenu'; fi\n"
+                 "while IFS= read -r -n1 c; do printf x; done\n");
+  fs::permissions(script, fs::perms::owner_all);
+  Monkey monkey({script.string(), "box at the second start", "Hauptmenu", false, {}, Duration(1000)}, 7,
+                Duration(1000));
+  EXPECT_FALSE(monkey.run(5).has_value()) << "the first start shows the menu";
+  const std::optional<Finding> finding = monkey.start_once_more();
+  ASSERT_TRUE(finding.has_value());
+  EXPECT_NE(finding->what.find("does not reach the main menu"), std::string::npos) << finding->what;
 }
 
 // A program that answers every key runs through its keys.
@@ -523,7 +690,7 @@ TEST(Monkey, PassesAProgramThatAnswersEveryKey) {
                  "#!/bin/bash\nstty raw -echo\ntrap 'exit 0' TERM\nprintf 'ready'\n"
                  "while IFS= read -r -n1 c; do printf x; done\n");
   fs::permissions(script, fs::perms::owner_all);
-  Monkey monkey(script.string(), "echoing", 7, Duration(1000));
+  Monkey monkey({script.string(), "echoing", "", false, {}, kBusy}, 7, Duration(1000));
   const std::optional<Finding> finding = monkey.run(40);
   EXPECT_FALSE(finding.has_value()) << finding->what;
   EXPECT_EQ(monkey.sent(), 40);
@@ -541,9 +708,15 @@ TEST(Monkey, ASeedGivesTheSameKeys) {
   EXPECT_TRUE(differs);
 }
 
-TEST(Monkey, Korvalis) { run_monkey(KORVALIS_BINARY, "korvalis", "Programmwahl KORVALIS [2.00]:"); }
+TEST(Monkey, Korvalis) {
+  run_monkey({KORVALIS_BINARY, "korvalis", "Programmwahl KORVALIS [2.00]:", true,
+              {"Kunden eingeben:", "Artikel eingeben:", "Rechnungskopf eingeben:", "Summe     :",
+               "Druckprogramme:", "Rechnungsablage:", "KORVALIS Stammdaten:", "Mahnung drucken:",
+               "Text eingeben:", "Kunden Druckerlisten:", "Rechnungsausgangsbuch:"},
+              kBusy});
+}
 
-TEST(Monkey, Setup) { run_monkey(SETUP_BINARY, "setup", "wuka Installationsprogramm [2.20]:"); }
+TEST(Monkey, Setup) { run_monkey({SETUP_BINARY, "setup", "wuka Installationsprogramm [2.20]:", false, {}, kBusy}); }
 
 }  // namespace
 }  // namespace e2e
