@@ -50,8 +50,10 @@ std::string NEXT_CUSTOMER_NUMBER() {
   else if (runtime::FILE_EXISTS(kLegacyNumberFile))
     last = read_start(kLegacyNumberFile, 4);
   const std::string next = number_after(last);
-  // The whole-file write replaces the file safely and reports a DOS error number.
-  if (const int e = platform::write_whole_file(kNumberFile, next + "\r\n"); e != 0)
+  // The new number goes into a file beside the old one that then takes its name: a program
+  // killed meanwhile leaves the old number, never an empty file that would start the
+  // numbers again at 1.
+  if (const int e = platform::replace_whole_file(kNumberFile, next + "\r\n"); e != 0)
     runtime::RUN_ERROR(e);
   return next;
 }

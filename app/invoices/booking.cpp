@@ -39,7 +39,8 @@ bool is_blank(std::string_view s) { return s.find_first_not_of(' ') == std::stri
 
 void write_invoice_number_file() {
   const std::string bytes = trimmed(vars::V_GET("r_nr", 1)) + "\r\n";
-  if (const int e = platform::write_whole_file(kInvoiceNumberFile, bytes); e != 0)
+  // Replaced through a file beside it: a program killed meanwhile leaves the old number.
+  if (const int e = platform::replace_whole_file(kInvoiceNumberFile, bytes); e != 0)
     runtime::RUN_ERROR(runtime::dos_error_number(e, true));
 }
 
