@@ -182,4 +182,17 @@ std::vector<std::string> data_file_problems(const fs::path& dir, std::set<std::s
   return problems;
 }
 
+std::string record_field(const fs::path& dir, const std::string& file, const std::string& key,
+                         const std::string& field) {
+  InDirectory in(dir);
+  CheckContext c;
+  recfiles::XSAM x;
+  x.INIT_OPEN(file, false, true);
+  if (x.error_code() != 0) return "";
+  x.SUCHE(1, key);
+  const std::string value = x.error_code() == 0 ? vars::V_GET(field, 1) : std::string();
+  x.CLOSE();
+  return value;
+}
+
 }  // namespace e2e

@@ -30,4 +30,9 @@ std::vector<std::string> data_file_problems(const std::filesystem::path& dir, st
 
 std::string read_bytes(const std::filesystem::path& p);
 
+// A field (element 1) of the record found under key by index 1 of a record file of the
+// directory, as stored; empty when the file does not open or holds no such record.
+std::string record_field(const std::filesystem::path& dir, const std::string& file, const std::string& key,
+                         const std::string& field);
+
 }  // namespace e2e
