@@ -90,7 +90,9 @@ void seller_data_menu() {
       " >|er_grund3]< ",
       " Zahlungsbedingung, wenn keine gewählt ist:",
       " >|er_bed]< ",
-      " Ordner ......: >|er_ordner]<  E-Rechnungen schreiben (J/N): >|er_aktiv]< ",
+      // Folder and switch on lines of their own: on one line they would not fit the screen.
+      " Ordner ......: >|er_ordner]< ",
+      " E-Rechnungen schreiben (J/N): >|er_aktiv]< ",
       ""};
   for (const char* line : kLines) masks::MASKE_ZEILE(m, cp437::from_utf8(line));
   if (m.status == 0) masks::MASKE_EDIT(m, 1);
