@@ -1,5 +1,6 @@
 #include "runtime/context.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 
@@ -18,6 +19,11 @@ Context& ctx() {
 }
 
 bool has_context() { return g_current != nullptr; }
+
+std::size_t Context::next_slot() {
+  static std::atomic<std::size_t> next{0};
+  return next++;
+}
 
 ScopedContext::ScopedContext(platform::Console& console)
     : context_(std::make_unique<Context>(console)), previous_(g_current) {

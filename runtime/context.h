@@ -1,14 +1,14 @@
 // The process-wide context: the console and the state of every module.
 //
 // Each module keeps its whole state in one object. The runtime's own state is a member;
-// the modules above it keep theirs in a slot found by type (ctx().module<VarsState>()),
+// the modules above it keep theirs in a slot of their type (ctx().module<VarsState>()),
 // created on first use. A test installs a fresh context with ScopedContext.
 #pragma once
 
+#include <cstddef>
 #include <functional>
-#include <map>
 #include <memory>
-#include <typeindex>
+#include <vector>
 
 #include "platform/console.h"
 #include "runtime/runtime_state.h"
@@ -25,17 +25,26 @@ class Context {
   RuntimeState rt;
 
   // The state object of a module above the runtime; T must be default-constructible.
+  // Looked up by a number that each type draws once, not by comparing type names: the
+  // printer asks for its state at every byte it prints.
   template <class T>
   T& module() {
-    auto it = modules_.find(std::type_index(typeid(T)));
-    if (it == modules_.end()) {
-      it = modules_.emplace(std::type_index(typeid(T)), std::make_shared<T>()).first;
-    }
-    return *static_cast<T*>(it->second.get());
+    const std::size_t slot = slot_of<T>();
+    if (slot >= modules_.size()) modules_.resize(slot + 1);
+    if (!modules_[slot]) modules_[slot] = std::make_shared<T>();
+    return *static_cast<T*>(modules_[slot].get());
   }
 
  private:
-  std::map<std::type_index, std::shared_ptr<void>> modules_;
+  // The next free slot number, shared by all types of the program.
+  static std::size_t next_slot();
+  template <class T>
+  static std::size_t slot_of() {
+    static const std::size_t slot = next_slot();
+    return slot;
+  }
+
+  std::vector<std::shared_ptr<void>> modules_;
 };
 
 // The current context. Using it before one is installed is a programming error.

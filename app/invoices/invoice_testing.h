@@ -44,6 +44,12 @@ class InvoiceTest : public app::testing::AppTest {
   }
   void TearDown() override { CLOSE_DATA_FILES(); }
 
+  // The screen at the latest key wait of this fixture's own console.
+  std::string screen_at_wait() const {
+    const auto& waits = console.images_at_waits();
+    return waits.empty() ? std::string() : app::testing::image_text(waits.back());
+  }
+
   // The text of a row at the latest key wait, or at wait number i.
   std::string waited_row(int row, int column = 0, int count = 80) const {
     return app::testing::image_row(console.images_at_waits().back(), row, column, count);
