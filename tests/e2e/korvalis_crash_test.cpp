@@ -95,8 +95,11 @@ class CrashRun {
     ::testing::AssertionResult result = ::testing::AssertionSuccess();
     try {
       for (;;) {
-        enter_customer();
-        book_invoice();
+        // Long runs stay below the capacities of the customer and open-item files (1000
+        // and 500), also counting one record per kill whose write may have completed
+        // unconfirmed.
+        if (customers_.size() + static_cast<std::size_t>(kills_) < 950) enter_customer();
+        book_invoice(items_.size() + static_cast<std::size_t>(kills_) < 450);
       }
     } catch (const Gone&) {
       if (!killed) result = ::testing::AssertionFailure() << "the workload stopped before the kill: " << why_;
@@ -138,8 +141,9 @@ class CrashRun {
       if (!in(customer_file, c)) problems.push_back("customer " + c + " was entered, but is not in 2_KUND.DAT");
     for (const std::string& n : invoices_) {
       if (!in(journal, "~R" + n + "  ")) problems.push_back("invoice " + n + " was booked, but is not in the journal");
-      if (!in(item_file, n)) problems.push_back("invoice " + n + " was booked, but is no open item");
     }
+    for (const std::string& n : items_)
+      if (!in(item_file, n)) problems.push_back("invoice " + n + " was booked, but is no open item");
     if (problems.empty()) return ::testing::AssertionSuccess();
     auto failure = ::testing::AssertionFailure() << "after kill " << kills_ << ":";
     for (const std::string& p : problems) failure << "\n  " << p;
@@ -201,9 +205,9 @@ class CrashRun {
     esc();
   }
 
-  // A net invoice of one line, printed as "Rechnung" and booked into the journal and the
-  // open items, without the stock.
-  void book_invoice() {
+  // A net invoice of one line, printed as "Rechnung" and booked into the journal and, when
+  // asked for, the open items; the stock is not booked.
+  void book_invoice(bool open_item) {
     const std::string number = "R" + five_digits(next_invoice_);
     step("", "Programmwahl KORVALIS [2.00]:");
     step("1", "Rechnungseingabe - Hauptmenu:");
@@ -225,8 +229,13 @@ class CrashRun {
     // Without seller data no e-invoice is written, and a box says so.
     either("j", "Mahnwesen:", "E-Rechnung:");
     if (term_->contains("E-Rechnung:")) step(" ", "Mahnwesen:");
-    step("j", "Datum für 1. Mahnung:");
-    step("\r", "<3> Druck als Rechnung");
+    if (open_item) {
+      step("j", "Datum für 1. Mahnung:");
+      step("\r", "<3> Druck als Rechnung");
+      items_.push_back(number);
+    } else {
+      step("n", "<3> Druck als Rechnung");
+    }
     invoices_.push_back(number);
     ++next_invoice_;
     step("0", "Rechnungseingabe - Hauptmenu:");
@@ -238,7 +247,7 @@ class CrashRun {
   ScratchDir scratch_;
   fs::path data_;
   std::unique_ptr<PtyTerminal> term_;
-  std::vector<std::string> customers_, invoices_;
+  std::vector<std::string> customers_, invoices_, items_;
   int next_customer_ = 1;
   int next_invoice_ = 1;
   int kills_ = 0;
