@@ -168,6 +168,12 @@ class KeySource {
         {"archive", {"1", "5"}},
         {"archive save", {"1", "5", "1"}},
         {"master data", {"2"}},
+        // An open item typed in by hand (ESC in the customer pick), so that the dunning
+        // run has items to ask about.
+        {"open item by hand",
+         {"5", "5", "1", esc, "Firma Monkey" + enter + enter + enter + enter + enter + enter +
+                                  "Sehr geehrte Damen und Herren," + enter + enter + "00000042" + enter +
+                                  "01.12.26" + enter + "119" + page_down + enter}},
         {"dunning run", {"5", "3", enter}},
         {"payment", {"5", "4"}},
         {"journal", {"5", "2", "2"}},
