@@ -1,7 +1,7 @@
 // The process-wide context: the console and the state of every module.
 //
 // Each module keeps its whole state in one object. The runtime's own state is a member;
-// the modules above it keep theirs in a slot found by type (ctx().module<VarsState>()),
+// the modules above it keep theirs in a slot of their type (ctx().module<VarsState>()),
 // created on first use. A test installs a fresh context with ScopedContext.
 #pragma once
 

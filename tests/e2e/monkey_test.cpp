@@ -1,12 +1,18 @@
 // The keystroke monkey: the real korvalis and setup in a pseudo-terminal, fed random keys
 // (mostly menu digits, ENTER, ESC, cursor and function keys, and typed text with umlauts),
-// restarted whenever they end, on one data directory per program.
+// restarted whenever they end, on one data directory per program. Now and then a route
+// takes korvalis from its main menu straight into one of its masks or runs (customer and
+// article entry, the invoice header and line editor, the print menu, the archive, the
+// dunning run, the mailing editor, the printed lists); random keys go on from there. Its
+// channel 1 and 2 print into files of the data directory, so the print runs really print.
 //
 // It fails on a crash (an end by a signal or with an exit code other than 0), a sanitizer
 // report (on the terminal or in the sanitizer log files), a hang (no answer within seconds
 // of a key: a key that changes nothing on the screen is answered by the redraw that a
 // window-size change asks for), and data files that do not open cleanly afterwards (after
-// every end of a program, in this process through the record-file and printing modules).
+// every end of a program, in this process through the record-file and printing modules and
+// the readers of the journal and the number files), and a start that does not reach the
+// main menu (an error box about the files left behind).
 //
 // MONKEY_KEYS: keys per program (default 600). MONKEY_SEED: replays a run; each run
 // otherwise draws a fresh seed and prints it. The same seed sends the same keys.
@@ -31,17 +37,10 @@
 #include <thread>
 #include <vector>
 
-#include "masks/masks.h"
-#include "platform/headless_console.h"
-#include "print/print.h"
-#include "recfiles/recfiles.h"
-#include "runtime/colours.h"
-#include "runtime/context.h"
-#include "runtime/startup.h"
+#include "tests/e2e/data_files.h"
 #include "tests/e2e/pty_terminal.h"
 #include "tests/e2e/scratch_dir.h"
 #include "tests/e2e/xterm_keys.h"
-#include "vars/vars.h"
 
 namespace e2e {
 namespace {
@@ -85,9 +84,19 @@ struct Key {
 // Random keys from a seed alone, never from what the program shows: a seed replays exactly.
 class KeySource {
  public:
-  explicit KeySource(std::uint64_t seed) : random_(seed) {}
+  // routes: whether the routes into korvalis's menus are mixed in.
+  explicit KeySource(std::uint64_t seed, bool routes = false) : random_(seed), routes_(routes) {}
 
   Key next(bool application_cursor) {
+    if (!queued_.empty()) {
+      Key k = queued_.front();
+      queued_.pop_front();
+      return k;
+    }
+    if (routes_ && uniform(0, 99) < 5) {
+      queue_route();
+      return next(application_cursor);
+    }
     const int pick = uniform(0, 99);
     if (pick < 24) {
       // 0 leaves most menus and ends the programs from their main menus: it comes seldom,
@@ -128,6 +137,61 @@ class KeySource {
  private:
   int uniform(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random_); }
 
+  // Back to the main menu from wherever the keys had led (ESC leaves masks and menus; at
+  // the main menu it asks whether to end, which "n" and the next ESC answer), then the
+  // menu keys of one mask or run, and for the masks a few typed fields.
+  void queue_route() {
+    struct Route {
+      const char* name;
+      std::vector<std::string> keys;
+    };
+    const std::string enter(key::kEnter), tab(key::kTab), esc(key::kEsc);
+    const std::string page_down = key::edit(key::Edit::kPageDown);
+    static const std::vector<Route> kRoutes = {
+        {"customer entry", {"4", "1", "Müller GmbH", enter, "Hauptstraße 1", enter, "12345", enter}},
+        {"customer change", {"4", "2", enter}},
+        {"customer list", {"4", "5", "1"}},
+        {"customer screen list", {"4", "4", "1"}},
+        {"article entry", {"3", "1", "A-100", enter, "Schraube", enter, "12,50", enter}},
+        {"stock booking", {"3", "6", enter}},
+        {"article list", {"3", "5", "1"}},
+        {"recipient", {"1", "1", enter}},
+        {"invoice header and lines", {"1", "2", "1", enter, enter, page_down, enter, "A-100", tab, "3", tab}},
+        // A direct invoice of one line, printed and booked into journal and open items (a
+        // key for the box that no e-invoice was written without seller data).
+        {"booked invoice",
+         {"1", "4", "j", "2", "1", page_down, enter, "X1", tab, "2", tab, tab, "Teil", tab, "1", tab, tab,
+          "5", tab, esc, "3", " ", "3", "n", "j", " ", "j", enter}},
+        {"print menu", {"1", "3", enter}},
+        {"printed invoice", {"1", "3", enter, "3", "1"}},
+        {"next invoice", {"1", "4", "j"}},
+        {"archive", {"1", "5"}},
+        {"archive save", {"1", "5", "1"}},
+        {"master data", {"2"}},
+        // An open item typed in by hand (ESC in the customer pick), so that the dunning
+        // run has items to ask about.
+        {"open item by hand",
+         {"5", "5", "1", esc, "Firma Monkey" + enter + enter + enter + enter + enter + enter +
+                                  "Sehr geehrte Damen und Herren," + enter + enter + "00000042" + enter +
+                                  "01.12.26" + enter + "119" + page_down + enter}},
+        {"dunning run", {"5", "3", enter}},
+        {"payment", {"5", "4"}},
+        {"journal", {"5", "2", "2"}},
+        {"dunning texts", {"5", "6"}},
+        {"mailing editor", {"6", "1", "Sehr geehrte Damen und Herren,", enter, "Größe"}},
+        {"serial letters", {"6", "7"}},
+    };
+    const Route& r = kRoutes[static_cast<std::size_t>(uniform(0, static_cast<int>(kRoutes.size()) - 1))];
+    for (int i = 0; i < 5; ++i) queued_.push_back({std::string(key::kEsc), "ESC", true});
+    queued_.push_back({"n", "n"});
+    queued_.push_back({std::string(key::kEsc), "ESC", true});
+    queued_.push_back({"n", "n"});
+    for (const std::string& k : r.keys)
+      queued_.push_back({k, k == enter ? "ENTER" : k == tab ? "TAB" : k == esc ? "ESC" : k == page_down ? "PgDn" : k,
+                         k == esc});
+    queued_.front().name = std::string("[route ") + r.name + "] ESC";
+  }
+
   Key cursor_key(bool application) {
     const int which = uniform(0, 9);
     unsigned mod = key::kNoModifier;
@@ -158,118 +222,9 @@ class KeySource {
   }
 
   std::mt19937_64 random_;
+  bool routes_;
+  std::deque<Key> queued_;
 };
-
-// ---- data files -----------------------------------------------------------------------------
-
-// The working directory of this process while the checks read the data directory.
-class InDirectory {
- public:
-  explicit InDirectory(const fs::path& dir) : previous_(fs::current_path()) { fs::current_path(dir); }
-  ~InDirectory() {
-    std::error_code ec;
-    fs::current_path(previous_, ec);
-  }
-
- private:
-  fs::path previous_;
-};
-
-// A fresh program context with the modules a program starts before it opens its files.
-struct CheckContext {
-  CheckContext() : scope(console) {
-    runtime::VOXRAN_INIT();
-    runtime::WINDOWS_INIT();
-    print::DRUCKER_INIT();
-    vars::VARS_INIT();
-    masks::MASKED2_INIT();
-    recfiles::NET_IO_INIT();
-    recfiles::NET_BRAM_INIT();
-    recfiles::NET_XSAM_INIT();
-    runtime::RUN_MODULES("", "");
-  }
-  platform::HeadlessConsole console;
-  runtime::ScopedContext scope;
-};
-
-std::string read_bytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
-// Every file the programs wrote must open as its reader expects: the record files with the
-// status "J" and without complaint, the installation files loaded, not defaulted.
-std::vector<std::string> data_file_problems(const fs::path& dir, std::set<std::string>& checked) {
-  std::vector<std::string> problems;
-  InDirectory in(dir);
-  for (const auto& entry : fs::directory_iterator(dir)) {
-    if (!entry.is_regular_file()) continue;
-    const std::string name = entry.path().filename().string();
-    checked.insert(name);
-    const std::string ext = upper(entry.path().extension().string());
-    const std::string stem = entry.path().stem().string();
-    const std::string bytes = read_bytes(entry.path());
-    auto problem = [&](const std::string& what) { problems.push_back(name + ": " + what); };
-    try {
-      CheckContext c;
-      const std::string kind = bytes.substr(0, 27);
-      if (kind == "wuka software XSAM-Datei : " || kind == "wuka software MSAM-Datei : " ||
-          kind == "wuka software SSAM-Datei : ") {
-        if (bytes.size() <= 3600 || bytes[3600] != 'J')
-          problem("status byte is not \"J\" after the program ended");
-        recfiles::XSAM x;
-        x.INIT_OPEN(name, false, true);
-        if (x.error_code() != 0) {
-          problem("does not open: " + std::to_string(x.error_code()) + " " + x.error_source() + " " +
-                  x.error_argument());
-          continue;
-        }
-        for (int i = 1; i <= x.index_count(); ++i) {
-          std::int64_t n = 0;
-          for (x.FIRST(i); x.error_code() == 0 && n <= x.capacity(); x.PLUS()) ++n;
-          if (n > x.capacity()) problem("index " + std::to_string(i) + " does not end");
-        }
-        x.CLOSE();
-        if (x.error_code() != 0) problem("does not close: " + std::to_string(x.error_code()));
-      } else if (kind == "wuka software BRAM-Datei : ") {
-        recfiles::BRAM b;
-        recfiles::BRAM_INIT_OPEN(b, name, false);
-        if (b.error_code != 0) {
-          problem("block file does not open: " + std::to_string(b.error_code));
-          continue;
-        }
-        for (std::int32_t r = 1; r <= b.record_count && r <= 100; ++r) {
-          recfiles::BRAM_GET(b, r);
-          if (b.error_code != 0) problem("record " + std::to_string(r) + " cannot be read");
-        }
-        recfiles::BRAM_CLOSE(b);
-      } else if (ext == ".VID") {
-        if (bytes.size() != static_cast<std::size_t>(runtime::kColourFileBytes) ||
-            bytes.substr(0, runtime::kColourFileHeader.size()) != runtime::kColourFileHeader)
-          problem("not a colour file of 1524 bytes");
-      } else if (ext == ".DRK" || ext == ".DRJ") {
-        runtime::ctx().rt.program_name = upper(stem);
-        if ((ext == ".DRK" ? print::DR_KANAELE_LADEN() : print::DR_JOBS_LADEN()) != 0)
-          problem("the table does not load");
-      } else if (ext == ".DTD") {
-        if (print::DR_TREIBER_LADEN(name) != 0) problem("the driver does not load");
-      } else if (upper(name) == "2_STAM.DAT") {
-        if (bytes.rfind("KORV+ Stammdaten\r\n", 0) != 0) problem("no master-data header");
-        if (std::count(bytes.begin(), bytes.end(), '\n') != 41) problem("not 41 lines");
-      }
-    } catch (const platform::OutOfKeys&) {
-      problem("checking it waited for a key (a message box)");
-    } catch (const runtime::ProgramEnd&) {
-      problem("checking it ended the program");
-    }
-  }
-  return problems;
-}
 
 // ---- the monkey -----------------------------------------------------------------------------
 
@@ -277,15 +232,31 @@ struct Finding {
   std::string what;
 };
 
+// What the monkey knows of the program it drives.
+struct Program {
+  std::string binary;
+  std::string label;
+  // Every start must reach this text (the main menu); empty: no such check.
+  std::string menu_title;
+  // The routes into the menus of korvalis and its file channels.
+  bool korvalis = false;
+  // Screen texts of the masks and runs whose reach the run reports.
+  std::vector<std::string> landmarks = {};
+  // The longest a start may take to reach the main menu (the first creates the data files).
+  Duration start_time = kBusy;
+};
+
 class Monkey {
  public:
-  Monkey(std::string program, std::string label, std::uint64_t seed, Duration hang = kHang)
-      : program_(std::move(program)), label_(std::move(label)), keys_(seed), hang_(hang) {
+  Monkey(const Program& program, std::uint64_t seed, Duration hang = kHang)
+      : program_(program.binary), label_(program.label), menu_title_(program.menu_title),
+        start_time_(program.start_time), landmarks_(program.landmarks), keys_(seed, program.korvalis), hang_(hang) {
     // Nested, so that a name a user could type with ".." still lands in the scratch directory.
     data_ = scratch_.path() / "run" / "daten";
     logs_ = scratch_.path() / "logs";
     fs::create_directories(data_);
     fs::create_directories(logs_);
+    if (program.korvalis) std::ofstream(data_ / "VOXRAN.DRK", std::ios::binary) << file_channels();
     // MONKEY_LOG=file: every key sent, one per line, and each start.
     if (const char* path = std::getenv("MONKEY_LOG"); path != nullptr && *path != '\0')
       log_ = std::make_unique<std::ofstream>(std::string(path) + "." + label_);
@@ -304,6 +275,9 @@ class Monkey {
       if (log_) *log_ << k.name << "\n";
       term_->type(k.bytes);
       if (auto f = answer(k)) return f;
+      if (term_)
+        for (const std::string& l : landmarks_)
+          if (term_->contains(l)) reached_.insert(l);
     }
     if (!ended()) {
       term_->send_signal(SIGTERM);
@@ -313,10 +287,8 @@ class Monkey {
   }
 
   // Starts the program once more on the data the run left: it must show its main menu.
-  std::optional<Finding> start_once_more(std::string_view menu_title) {
+  std::optional<Finding> start_once_more() {
     if (auto f = start()) return f;
-    if (!term_->wait_for_text(menu_title, kBusy))
-      return fail("started again on the data of the run, it does not reach its main menu");
     term_->send_signal(SIGTERM);
     return after_end();
   }
@@ -331,6 +303,11 @@ class Monkey {
     return all;
   }
   const fs::path& data_dir() const { return data_; }
+  std::string reached() const {
+    std::string all;
+    for (const auto& l : landmarks_) all += (all.empty() ? "" : ", ") + std::string(reached_.count(l) ? "" : "NOT ") + l;
+    return all;
+  }
 
  private:
   std::optional<Finding> start() {
@@ -349,6 +326,8 @@ class Monkey {
     // The first start creates the data files.
     if (!term_->wait_until([&] { return !term_->output().empty(); }, "the first screen", kBusy) && !ended())
       return fail("no screen within " + std::to_string(kBusy.count() / 1000) + " s of the start");
+    if (!menu_title_.empty() && !term_->wait_for_text(menu_title_, start_time_))
+      return fail("the start does not reach the main menu");
     return settle();
   }
 
@@ -451,6 +430,10 @@ class Monkey {
 
   std::string program_;
   std::string label_;
+  std::string menu_title_;
+  Duration start_time_;
+  std::vector<std::string> landmarks_;
+  std::set<std::string> reached_;
   KeySource keys_;
   Duration hang_;
   ScratchDir scratch_;
@@ -466,20 +449,22 @@ class Monkey {
   std::unique_ptr<std::ofstream> log_;
 };
 
-void run_monkey(const std::string& program, const std::string& label, std::string_view menu_title) {
+void run_monkey(const Program& program) {
+  const std::string& label = program.label;
   const std::uint64_t seed = monkey_seed();
   const long keys = env_number("MONKEY_KEYS", kDefaultKeys);
   std::cout << "monkey " << label << ": seed " << seed << " (MONKEY_SEED=" << seed
             << " replays it), " << keys << " keys" << std::endl;
   ::testing::Test::RecordProperty("seed", std::to_string(seed));
-  Monkey monkey(program, label, seed);
+  Monkey monkey(program, seed);
   const auto started = Clock::now();
   std::optional<Finding> finding = monkey.run(keys);
-  if (!finding) finding = monkey.start_once_more(menu_title);
+  if (!finding) finding = monkey.start_once_more();
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - started).count();
   std::cout << "monkey " << label << ": " << monkey.sent() << " keys in " << seconds << " s, "
             << monkey.starts() << " starts, " << monkey.probes() << " window-size probes; data files checked: "
             << monkey.checked_files() << std::endl;
+  if (!program.landmarks.empty()) std::cout << "monkey " << label << ": screens reached: " << monkey.reached() << std::endl;
   if (finding) FAIL() << "seed " << seed << ": " << finding->what;
 }
 
@@ -508,11 +493,29 @@ TEST(Monkey, FindsHangsCrashesSanitizerReportsAndBadDataFiles) {
     const fs::path script = dir.path() / "program.sh";
     dir.write_file("program.sh", std::string("#!/bin/sh\nstty raw -echo\nprintf 'ready'\n") + c.script + "\n");
     fs::permissions(script, fs::perms::owner_all);
-    Monkey monkey(script.string(), c.name, 7, Duration(1000));
+    Monkey monkey({script.string(), c.name, "", false, {}, kBusy}, 7, Duration(1000));
     const std::optional<Finding> finding = monkey.run(50);
     ASSERT_TRUE(finding.has_value()) << c.name;
     EXPECT_NE(finding->what.find(c.expected), std::string::npos) << c.name << ":\n" << finding->what;
   }
+}
+
+// A start that shows a box about its files instead of the main menu is a finding, also
+// when the program still answers every key.
+TEST(Monkey, FindsAStartThatDoesNotReachTheMainMenu) {
+  ScratchDir dir;
+  const fs::path script = dir.path() / "program.sh";
+  dir.write_file("program.sh",
+                 "#!/bin/bash\nstty raw -echo\ntrap 'exit 0' TERM\n"
+                 "if [ -e started ]; then printf 'Datei defekt'; else touch started; printf 'Hauptmenu'; fi\n"
+                 "while IFS= read -r -n1 c; do printf x; done\n");
+  fs::permissions(script, fs::perms::owner_all);
+  Monkey monkey({script.string(), "box at the second start", "Hauptmenu", false, {}, Duration(1000)}, 7,
+                Duration(1000));
+  EXPECT_FALSE(monkey.run(5).has_value()) << "the first start shows the menu";
+  const std::optional<Finding> finding = monkey.start_once_more();
+  ASSERT_TRUE(finding.has_value());
+  EXPECT_NE(finding->what.find("does not reach the main menu"), std::string::npos) << finding->what;
 }
 
 // A program that answers every key runs through its keys.
@@ -523,7 +526,7 @@ TEST(Monkey, PassesAProgramThatAnswersEveryKey) {
                  "#!/bin/bash\nstty raw -echo\ntrap 'exit 0' TERM\nprintf 'ready'\n"
                  "while IFS= read -r -n1 c; do printf x; done\n");
   fs::permissions(script, fs::perms::owner_all);
-  Monkey monkey(script.string(), "echoing", 7, Duration(1000));
+  Monkey monkey({script.string(), "echoing", "", false, {}, kBusy}, 7, Duration(1000));
   const std::optional<Finding> finding = monkey.run(40);
   EXPECT_FALSE(finding.has_value()) << finding->what;
   EXPECT_EQ(monkey.sent(), 40);
@@ -541,9 +544,15 @@ TEST(Monkey, ASeedGivesTheSameKeys) {
   EXPECT_TRUE(differs);
 }
 
-TEST(Monkey, Korvalis) { run_monkey(KORVALIS_BINARY, "korvalis", "Programmwahl KORVALIS [2.00]:"); }
+TEST(Monkey, Korvalis) {
+  run_monkey({KORVALIS_BINARY, "korvalis", "Programmwahl KORVALIS [2.00]:", true,
+              {"Kunden eingeben:", "Artikel eingeben:", "Rechnungskopf eingeben:", "Summe     :",
+               "Druckprogramme:", "Rechnungsablage:", "KORVALIS Stammdaten:", "Mahnung drucken:",
+               "Text eingeben:", "Kunden Druckerlisten:", "Rechnungsausgangsbuch:"},
+              kBusy});
+}
 
-TEST(Monkey, Setup) { run_monkey(SETUP_BINARY, "setup", "wuka Installationsprogramm [2.20]:"); }
+TEST(Monkey, Setup) { run_monkey({SETUP_BINARY, "setup", "wuka Installationsprogramm [2.20]:", false, {}, kBusy}); }
 
 }  // namespace
 }  // namespace e2e

@@ -1,0 +1,401 @@
+// The program's costs at full files, in process on a headless console with the program's own
+// modules, each run printed with its ratio at the end:
+//
+//   customer list    the printed customer list of 1000 customers to a file channel, against
+//                    the floor of reading the same records in order and writing the same
+//                    bytes at once (target: at most 3x the floor)
+//   invoice          printing and booking a 100-line invoice (five pages) with stock,
+//                    journal, turnover and open item, on article and customer files filled
+//                    to 10 % and to 100 %: time, and bytes written per booking besides the
+//                    printed document (target: the same at both fills)
+//   dunning          the dunning run over 50 and 500 due items, each answered "n"
+//   journal          the printed journal of 1000 and 10000 lines with VAT detail
+//   pick             the customer pick on a file of 100 and of 1000 customers
+//                    (these three: cost per item at 10 % and 100 % within 1.5x)
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/articles/articles.h"
+#include "app/customers/customer_functions.h"
+#include "app/customers/customers.h"
+#include "app/einvoice/seller_data.h"
+#include "app/invoices/invoice_line.h"
+#include "app/invoices/printing.h"
+#include "app/invoices/working_set.h"
+#include "app/openitems/lists.h"
+#include "app/openitems/openitems.h"
+#include "app/shell/data_files.h"
+#include "app/shell/shell.h"
+#include "app/shell/master_data.h"
+#include "platform/headless_console.h"
+#include "print/print.h"
+#include "recfiles/recfiles.h"
+#include "runtime/context.h"
+#include "runtime/screen.h"
+#include "runtime/startup.h"
+#include "vars/vars.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Keys reach only the prompts: the ESC polls of the long runs see none.
+class KeysAtWaitsConsole : public platform::HeadlessConsole {
+ public:
+  std::optional<std::string> read_key(bool wait) override {
+    if (!wait) return std::nullopt;
+    return HeadlessConsole::read_key(wait);
+  }
+};
+
+constexpr int kFileChannel = 1;
+constexpr int kCustomerListJob = app::kFirstJob + 1;
+constexpr int kOpenItemListJob = app::kFirstJob + 4;
+constexpr int kDunningJob = app::kFirstJob + 5;
+constexpr int kDocumentJob = app::kFirstJob + 7;
+constexpr const char* kOutput = "LISTE.TXT";
+
+// The program started in a fresh directory with its data files open; the print jobs go to
+// LISTE.TXT through the plain "ASCII" driver.
+class Program {
+ public:
+  Program() : dir_(make_dir()), scope_(console) {
+    fs::current_path(dir_);
+    app::init_modules();
+    runtime::RUN_MODULES("", "");
+    if (!app::SETUP_DATA_FILES()) throw std::runtime_error("the data files do not open");
+    app::LOAD_MASTER_DATA();
+    vars::V_SET("st_mwst", 1, " 19 ");
+    vars::V_SET("st_mwst", 2, "  7 ");
+    vars::V_SET("st_mwst", 3, "  0 ");
+    vars::V_SET("datum", 1, "24.12.26");
+    // Continuous paper: no key between the pages of a document.
+    vars::V_SET("st_zeilen", 1, "0");
+    // No e-invoice: its data are not part of these costs.
+    app::einvoice::LOAD_SELLER_DATA();
+    vars::V_SET("er_aktiv", 1, "N");
+    print::Channel& c = print::state().channels[kFileChannel];
+    c = print::Channel{};
+    c.name = "Datei";
+    c.driver = "ASCII";
+    c.device = kOutput;
+    for (int job : {kCustomerListJob, kOpenItemListJob, kDunningJob, kDocumentJob})
+      print::DR_JOB_SETZEN(job, "BENCH", kFileChannel, 0, 0, 0, 0, 0);
+  }
+  ~Program() {
+    app::CLOSE_DATA_FILES();
+    std::error_code ec;
+    fs::current_path("/", ec);
+    fs::remove_all(dir_, ec);
+  }
+
+  KeysAtWaitsConsole console;
+
+ private:
+  static fs::path make_dir() {
+    char templ[] = "/tmp/korvalis-bench.XXXXXX";
+    return mkdtemp(templ);
+  }
+  fs::path dir_;
+  runtime::ScopedContext scope_;
+};
+
+// Runs a dialog with its keys queued; a dialog that waits for a key more stops the run
+// with the screen it showed.
+template <typename F>
+bool dialog(benchmark::State& state, F&& f) {
+  try {
+    f();
+    return true;
+  } catch (const platform::OutOfKeys&) {
+    std::string screen;
+    for (int r = 0; r < 25; ++r) screen += runtime::row_text(r) + "\n";
+    std::fprintf(stderr, "a dialog waited for a key (iteration %lld):\n%s",
+                 static_cast<long long>(state.iterations()), screen.c_str());
+    state.SkipWithError("a dialog waited for a key more");
+    return false;
+  }
+}
+
+std::string term_of(int i) {
+  char b[16];
+  std::snprintf(b, sizeof b, "K%05d", i);
+  return b;
+}
+
+void add_customers(int n) {
+  recfiles::XSAM& f = app::xsam_file(app::kCustomerFile);
+  for (int i = 0; i < n; ++i) {
+    f.CLEARVARS();
+    vars::V_SET("ku_such", 1, term_of(i));
+    vars::V_SET("ku_typ", 1, std::to_string(1 + i % 9));
+    char id[16];
+    std::snprintf(id, sizeof id, "%4d", (i + 1) % 10000);
+    vars::V_SET("ku_id", 1, id);
+    vars::V_SET("ku_adr", 1, "Firma " + term_of(i) + " GmbH & Co. KG");
+    vars::V_SET("ku_adr", 2, "Abteilung Einkauf");
+    vars::V_SET("ku_adr", 3, "Industriestra\x9a" "e " + std::to_string(i));
+    vars::V_SET("ku_adr", 4, "45127 Essen");
+    vars::V_SET("ku_tel", 1, "0201 " + std::to_string(100000 + i));
+    vars::V_SET("ku_umsatz", 1, "1234.50");
+    vars::V_SET("ku_buha", 1, "Buchhaltung " + term_of(i));
+    vars::V_SET("ku_anrede", 1, "Sehr geehrte Damen und Herren,");
+    f.ADDREC();
+    if (f.error_code() != 0) throw std::runtime_error("customer " + term_of(i) + " not added");
+  }
+  f.FLUSH();
+}
+
+std::string article_of(int i) {
+  char b[16];
+  std::snprintf(b, sizeof b, "A%04d", i);
+  return b;
+}
+
+void add_articles(int n) {
+  recfiles::XSAM& f = app::xsam_file(app::kArticleFile);
+  for (int i = 0; i < n; ++i) {
+    f.CLEARVARS();
+    vars::V_SET("ar_nr", 1, article_of(i));
+    vars::V_SET("ar_bez", 1, "Artikel " + article_of(i));
+    vars::V_SET("ar_bestand", 1, "100000");
+    f.ADDREC();
+    if (f.error_code() != 0) throw std::runtime_error("article " + article_of(i) + " not added");
+  }
+  f.FLUSH();
+}
+
+std::string file_bytes(const char* name) {
+  std::ifstream in(name, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return std::move(s).str();
+}
+
+// Bytes this process has handed to write() so far.
+long long bytes_written() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  long long value = 0;
+  while (io >> key >> value)
+    if (key == "wchar:") return value;
+  return -1;
+}
+
+// ---- the printed customer list and its floor --------------------------------------------
+
+void BM_CustomerListPrinted(benchmark::State& state) {
+  Program p;
+  add_customers(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    // From the first customer, all types.
+    p.console.type({"\r", "\r", "\r"});
+    if (!dialog(state, app::customers::printed_customer_list)) break;
+  }
+  state.counters["bytes"] = static_cast<double>(fs::file_size(kOutput));
+}
+
+void BM_CustomerListFloor(benchmark::State& state) {
+  Program p;
+  add_customers(static_cast<int>(state.range(0)));
+  p.console.type({"\r", "\r", "\r"});
+  app::customers::printed_customer_list();
+  const std::string output = file_bytes(kOutput);
+  recfiles::XSAM& f = app::xsam_file(app::kCustomerFile);
+  for (auto _ : state) {
+    std::int64_t n = 0;
+    for (f.FIRST(1); f.error_code() == 0; f.PLUS()) ++n;
+    if (n != state.range(0)) state.SkipWithError("not every record read");
+    std::FILE* out = std::fopen("FLOOR.TXT", "wb");
+    std::fwrite(output.data(), 1, output.size(), out);
+    std::fclose(out);
+  }
+}
+
+// ---- a 100-line invoice printed and booked ---------------------------------------------
+
+void BM_InvoicePrintAndBook(benchmark::State& state) {
+  Program p;
+  const int fill = static_cast<int>(state.range(0));
+  add_customers(fill);
+  add_articles(fill);
+  // The customer of the invoice is loaded, as the recipient entry leaves it.
+  recfiles::XSAM& customers = app::xsam_file(app::kCustomerFile);
+  customers.SUCHE(1, term_of(fill / 2) + "    ");
+  if (customers.error_code() != 0) throw std::runtime_error("customer not found");
+  vars::V_SET("r_kuid", 1, vars::V_GET("ku_id", 1));
+  vars::V_SET("r_adr", 1, vars::V_GET("ku_adr", 1));
+  auto& ws = app::invoices::working_set();
+  ws.type = app::invoices::kNetInvoice;
+  for (int n = 1; n <= app::invoices::kLineCount; ++n) {
+    std::string l = app::invoices::empty_line();
+    using namespace app::invoices;
+    set_field_text(l, kArticleField, article_of((n * 37) % fill));
+    set_field_text(l, kQuantityField, "    2");
+    set_field_text(l, kUnitField, "Stk");
+    set_field_text(l, kTextField, "Artikel " + article_of((n * 37) % fill));
+    set_field_text(l, kVatKeyField, n % 2 ? "1" : "2");
+    set_field_text(l, kPriceField, "    12.50");
+    ws.line(n) = l;
+    LINE_SUM(n);
+  }
+  recfiles::XSAM& items = app::xsam_file(app::kOpenItemFile);
+  long long written = 0;
+  std::uintmax_t printed = 0;
+  int number = 0;
+  for (auto _ : state) {
+    vars::V_SET("r_nr", 1, std::to_string(++number));
+    // Invoice, a key before each of pages 2 to 5; stock, journal and open item "j", the
+    // first dunning date as it stands.
+    p.console.type({"3", "\r", "\r", "\r", "\r", "j", "j", "j", "\r", "0"});
+    const long long before = bytes_written();
+    if (!dialog(state, app::invoices::print_menu)) break;
+    written += bytes_written() - before;
+    printed += fs::file_size(kOutput);
+    state.PauseTiming();
+    // The open items file holds 500: the item goes again.
+    for (items.FIRST(1); items.error_code() == 0; items.FIRST(1)) items.DELREC();
+    items.FLUSH();
+    state.ResumeTiming();
+  }
+  const double bookings = static_cast<double>(state.iterations());
+  if (fs::file_size(app::openitems::kJournalFile) != state.iterations() * (app::openitems::kJournalLineLength + 2))
+    state.SkipWithError("not every invoice was booked into the journal");
+  state.counters["bytes_per_booking"] = static_cast<double>(written - static_cast<long long>(printed)) / bookings;
+  state.counters["document_bytes"] = static_cast<double>(printed) / bookings;
+}
+
+// ---- the dunning run -----------------------------------------------------------------
+
+void BM_DunningRun(benchmark::State& state) {
+  Program p;
+  const int n = static_cast<int>(state.range(0));
+  recfiles::XSAM& items = app::xsam_file(app::kOpenItemFile);
+  for (int i = 0; i < n; ++i) {
+    items.CLEARVARS();
+    char nr[16];
+    std::snprintf(nr, sizeof nr, "%08d", i + 1);
+    vars::V_SET("ma_nr", 1, nr);
+    vars::V_SET("ma_vom", 1, "01.11.26");
+    vars::V_SET("ma_betrag", 1, "119.00");
+    vars::V_SET("ma_adr", 1, "Firma " + term_of(i));
+    vars::V_SET("ma_dat", 1, "01.12.26");
+    items.ADDREC();
+    if (items.error_code() != 0) throw std::runtime_error("item not added");
+  }
+  items.FLUSH();
+  for (auto _ : state) {
+    for (int i = 0; i < n; ++i) p.console.type_key("n");
+    p.console.type_key("\r");  // the closing box
+    if (!dialog(state, app::openitems::dunning_run)) break;
+  }
+  state.counters["per_item"] =
+      benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
+                                                      benchmark::Counter::kInvert);
+}
+
+// ---- the printed journal ---------------------------------------------------------------
+
+void BM_JournalPrinted(benchmark::State& state) {
+  Program p;
+  const int n = static_cast<int>(state.range(0));
+  std::string bytes;
+  for (int i = 0; i < n; ++i) {
+    app::openitems::JournalLine line;
+    line.marker = std::string(i % 10 == 9 ? app::openitems::kCreditNoteMarker : app::openitems::kInvoiceMarker);
+    line.number = std::to_string(i + 1);
+    line.date = "01.12.26";
+    line.name = "Buchhaltung " + term_of(i % 1000);
+    line.document = "RECHNUNG " + line.number;
+    const double sign = i % 10 == 9 ? -1 : 1;
+    line.final_amount = sign * 226.5;
+    line.base = {sign * 100, sign * 100, 0};
+    line.vat = {sign * 19, sign * 7.5, 0};
+    bytes += app::openitems::journal_line_text(line) + "\r\n";
+  }
+  std::ofstream(std::string(app::openitems::kJournalFile), std::ios::binary) << bytes;
+  for (auto _ : state) {
+    p.console.type({"j", "n"});  // with VAT detail; keep the journal
+    if (!dialog(state, app::openitems::print_journal)) break;
+  }
+  state.counters["per_line"] =
+      benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
+                                                      benchmark::Counter::kInvert);
+}
+
+// ---- the customer pick -----------------------------------------------------------------
+
+void BM_CustomerPick(benchmark::State& state) {
+  Program p;
+  const int n = static_cast<int>(state.range(0));
+  add_customers(n);
+  std::mt19937 random(7);
+  for (auto _ : state) {
+    p.console.type_text(term_of(static_cast<int>(random() % static_cast<unsigned>(n))));
+    p.console.type({"\r", "\r"});
+    std::int16_t status = -1;
+    if (!dialog(state, [&] { app::customers::PICK_CUSTOMER("Kunde w\x84hlen:", status); })) break;
+    if (status != 0) state.SkipWithError("no customer chosen");
+  }
+}
+
+BENCHMARK(BM_CustomerListPrinted)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CustomerListFloor)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InvoicePrintAndBook)->Arg(100)->Arg(1000)->Iterations(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DunningRun)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JournalPrinted)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CustomerPick)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// Notes the real time per iteration of every run for the ratios: the least of the
+// repetitions, since the machine's other load only ever adds to a time.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& r : runs) {
+      if (r.error_occurred || r.run_type != Run::RT_Iteration) continue;
+      const std::string name = r.benchmark_name();
+      const double t = r.GetAdjustedRealTime();
+      if (!times.count(name) || t < times[name]) times[name] = t;
+    }
+  }
+  std::map<std::string, double> times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const auto& t = reporter.times;
+  const auto ratio = [&](const char* what, const std::string& a, double a_items, const std::string& b,
+                         double b_items, double target) {
+    if (!t.count(a) || !t.count(b)) return;
+    const double r = (t.at(a) / a_items) / (t.at(b) / b_items);
+    std::printf("%-58s %6.2f  (target at most %.1f) %s\n", what, r, target, r <= target ? "met" : "MISSED");
+  };
+  std::printf("\nratios\n");
+  ratio("customer list of 1000 against its floor", "BM_CustomerListPrinted/1000", 1,
+        "BM_CustomerListFloor/1000", 1, 3.0);
+  ratio("invoice printed and booked, 100 % against 10 % fill", "BM_InvoicePrintAndBook/1000/iterations:40", 1,
+        "BM_InvoicePrintAndBook/100/iterations:40", 1, 1.5);
+  ratio("dunning run per item, 500 against 50 items", "BM_DunningRun/500", 500, "BM_DunningRun/50", 50, 1.5);
+  ratio("printed journal per line, 10000 against 1000 lines", "BM_JournalPrinted/10000", 10000,
+        "BM_JournalPrinted/1000", 1000, 1.5);
+  ratio("customer pick, 1000 against 100 customers", "BM_CustomerPick/1000", 1, "BM_CustomerPick/100", 1, 1.5);
+  benchmark::Shutdown();
+  return 0;
+}
