@@ -135,17 +135,9 @@ void DR_SEQUENZ(int slot) {
   s.last_was_form_feed = slot == print::slot::kFormFeed;
 }
 
-void DR_TEXT(std::string_view text) {
-  PrintState& s = state();
-  s.last_was_form_feed = false;
-  for (char c : text) {
-    if (s.fehler != 0) return;
-    DR_ZEICHEN(static_cast<std::uint8_t>(c));
-  }
-}
+namespace {
 
-void DR_ZEICHEN(std::uint8_t byte) {
-  PrintState& s = state();
+void send_byte(PrintState& s, std::uint8_t byte) {
   // After an abort every byte is dropped until the next open.
   if (s.fehler != 0) return;
   if (!s.port) {
@@ -167,6 +159,20 @@ void DR_ZEICHEN(std::uint8_t byte) {
     }
   }
 }
+
+}  // namespace
+
+void send_text(PrintState& s, std::string_view text) {
+  s.last_was_form_feed = false;
+  for (char c : text) {
+    if (s.fehler != 0) return;
+    send_byte(s, static_cast<std::uint8_t>(c));
+  }
+}
+
+void DR_TEXT(std::string_view text) { send_text(state(), text); }
+
+void DR_ZEICHEN(std::uint8_t byte) { send_byte(state(), byte); }
 
 std::int16_t DR_FEHLER() { return state().fehler; }
 

@@ -18,7 +18,7 @@ void deliver(std::string_view piece) {
     s.postscript->text(piece);
     return;
   }
-  for (char c : piece) DR_TEXT(s.driver.characters[static_cast<unsigned char>(c)]);
+  for (char c : piece) send_text(s, s.driver.characters[static_cast<unsigned char>(c)]);
 }
 
 }  // namespace

@@ -205,5 +205,8 @@ struct PrintState {
 };
 
 PrintState& state();
+// DR_TEXT on the state at hand: the print text stream sends every character's entry through
+// it without looking the state up again for each one.
+void send_text(PrintState& s, std::string_view text);
 
 }  // namespace print

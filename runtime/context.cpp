@@ -1,5 +1,7 @@
 #include "runtime/context.h"
 
+#include <atomic>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -18,6 +20,13 @@ Context& ctx() {
 }
 
 bool has_context() { return g_current != nullptr; }
+
+namespace detail {
+std::size_t next_module_slot() {
+  static std::atomic<std::size_t> next{0};
+  return next++;
+}
+}  // namespace detail
 
 ScopedContext::ScopedContext(platform::Console& console)
     : context_(std::make_unique<Context>(console)), previous_(g_current) {

@@ -5,9 +5,9 @@
 // created on first use. A test installs a fresh context with ScopedContext.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
-#include <utility>
 #include <vector>
 
 #include "platform/console.h"
@@ -16,11 +16,14 @@
 namespace runtime {
 
 namespace detail {
-// One object per module state type: its address is the type's key. Looking a state up by
-// this key compares pointers, where a type_index compares the types' names as strings, which
-// every access to a variable would pay several times.
+// The number of a module state type, drawn once per type from one counter: a state is found
+// by indexing, not by comparing types, since the printer asks for its state at every byte.
+std::size_t next_module_slot();
 template <class T>
-inline constexpr char kModuleKey = 0;
+std::size_t module_slot() {
+  static const std::size_t slot = next_module_slot();
+  return slot;
+}
 }  // namespace detail
 
 class Context {
@@ -35,16 +38,14 @@ class Context {
   // The state object of a module above the runtime; T must be default-constructible.
   template <class T>
   T& module() {
-    const void* key = &detail::kModuleKey<T>;
-    for (auto& [k, state] : modules_)
-      if (k == key) return *static_cast<T*>(state.get());
-    modules_.emplace_back(key, std::make_shared<T>());
-    return *static_cast<T*>(modules_.back().second.get());
+    const std::size_t slot = detail::module_slot<T>();
+    if (slot >= modules_.size()) modules_.resize(slot + 1);
+    if (!modules_[slot]) modules_[slot] = std::make_shared<T>();
+    return *static_cast<T*>(modules_[slot].get());
   }
 
  private:
-  // A handful of modules: a linear search beats any tree.
-  std::vector<std::pair<const void*, std::shared_ptr<void>>> modules_;
+  std::vector<std::shared_ptr<void>> modules_;
 };
 
 // The current context. Using it before one is installed is a programming error.
