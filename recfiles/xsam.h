@@ -191,7 +191,7 @@ class XSAM {
   bool remove_order(int index, std::int32_t slot);
   // The order table entries beyond the last non-zero one, which are all zero.
   void count_order_entries();
-  // Part 2 of the reorganisation: the order tables of the used slots.
+  // The second step of the reorganisation: the order tables of the used slots.
   void sort_order_tables(const std::vector<std::int32_t>& slots);
   bool plain_key_order() const;
   std::int32_t insertion_position(int index, std::string_view key);
