@@ -1,5 +1,7 @@
 #include "platform/dos_files.h"
 
+#include "platform/temp_files.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -49,10 +51,7 @@ std::pair<std::string_view, std::string_view> split_ext(std::string_view n) {
 }
 
 std::pair<std::string, std::string> split_dir(std::string_view path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string_view::npos) return {".", std::string(path)};
-  return {slash == 0 ? std::string("/") : std::string(path.substr(0, slash)),
-          std::string(path.substr(slash + 1))};
+  return {directory_of(path), base_name_of(path)};
 }
 
 // The entry of dir that equals name ignoring case (an exact match wins), or name.
@@ -194,11 +193,8 @@ namespace {
 
 // Commits a directory's entries; file systems that cannot do so (EINVAL) have nothing to do.
 int commit_directory(const std::string& dir) {
-  const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return dos_error_number(errno, true);
-  const int result = fsync(fd) == 0 || errno == EINVAL ? 0 : dos_error_number(errno, true);
-  close(fd);
-  return result;
+  const int e = sync_directory(dir);
+  return e == 0 ? 0 : dos_error_number(e, true);
 }
 
 // Writes all bytes to fd; a short write without an error (a full disk) counts as one.

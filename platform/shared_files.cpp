@@ -1,5 +1,7 @@
 #include "platform/shared_files.h"
 
+#include "platform/temp_files.h"
+
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -48,12 +50,6 @@ bool take_locks(int fd, ShareMode mode) {
   return false;
 }
 
-std::string parent_of(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
 bool is_directory(const std::string& path) {
   struct stat st {};
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -62,7 +58,7 @@ bool is_directory(const std::string& path) {
 int open_error(int err, const std::string& path) {
   switch (err) {
     case ENOENT:
-      return is_directory(parent_of(path)) ? kDosFileNotFound : kDosPathNotFound;
+      return is_directory(directory_of(path)) ? kDosFileNotFound : kDosPathNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
       return kDosPathNotFound;
@@ -123,15 +119,11 @@ int shared_open(std::string_view name, ShareMode mode, int& fd) {
   return 0;
 }
 
-int shared_create(std::string_view name, int& fd) {
-  fd = -1;
-  if (is_null_device(name)) {
-    fd = ::open("/dev/null", O_RDWR | O_CLOEXEC);
-    return fd < 0 ? open_error(errno, "/dev/null") : 0;
-  }
-  const std::string path = resolve_name(name);
-  // Truncate only once the exclusive lock is held, so a file in use elsewhere is untouched.
-  if (const int err = open_plain(path, O_RDWR | O_CREAT, fd); err != 0) return err;
+namespace {
+
+// Takes the exclusive locks of a newly opened file and empties it; only then, so that a
+// file in use elsewhere is left untouched. The descriptor is closed on failure.
+int hold_emptied(int& fd, const std::string& path) {
   if (!take_locks(fd, ShareMode::kExclusive)) {
     ::close(fd);
     fd = -1;
@@ -146,23 +138,25 @@ int shared_create(std::string_view name, int& fd) {
   return 0;
 }
 
+}  // namespace
+
+int shared_create(std::string_view name, int& fd) {
+  fd = -1;
+  if (is_null_device(name)) {
+    fd = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    return fd < 0 ? open_error(errno, "/dev/null") : 0;
+  }
+  const std::string path = resolve_name(name);
+  if (const int err = open_plain(path, O_RDWR | O_CREAT, fd); err != 0) return err;
+  return hold_emptied(fd, path);
+}
+
 int shared_create_own(std::string_view name, int& fd) {
   fd = -1;
   if (is_null_device(name)) return kDosAccessDenied;
   const std::string path = resolve_name(name);
   if (const int err = open_plain(path, O_RDWR | O_CREAT | O_NOFOLLOW, fd); err != 0) return err;
-  if (!take_locks(fd, ShareMode::kExclusive)) {
-    ::close(fd);
-    fd = -1;
-    return kDosAccessDenied;
-  }
-  if (ftruncate(fd, 0) != 0) {
-    const int err = errno;
-    ::close(fd);
-    fd = -1;
-    return is_full_disk(err) ? kDosWriteFault : open_error(err, path);
-  }
-  return 0;
+  return hold_emptied(fd, path);
 }
 
 int shared_publish(std::string_view temp_name, std::string_view name) {
@@ -177,11 +171,7 @@ int shared_publish(std::string_view temp_name, std::string_view name) {
       return errno == EEXIST ? kDosFileExists : open_error(errno, to);
     ::unlink(from.c_str());
   }
-  const int dir = ::open(parent_of(to).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
+  static_cast<void>(sync_directory(directory_of(to)));
   return 0;
 }
 
@@ -330,11 +320,7 @@ int shared_replace(std::string_view from, std::string_view to) {
   if (::rename(source.c_str(), target.c_str()) != 0) return open_error(errno, target);
   // The new entry reaches the disk with its directory; a failure here leaves one of the
   // two complete files under the name, so it is not reported.
-  const int dir = ::open(parent_of(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    fsync(dir);
-    ::close(dir);
-  }
+  static_cast<void>(sync_directory(directory_of(target)));
   return 0;
 }
 

@@ -53,8 +53,10 @@ int create_temp_beside(std::string_view beside, std::string_view prefix, std::st
 int commit_temp_as(const std::string& temp_path, const std::string& target) {
   if (const int err = sync_path(temp_path, O_RDONLY); err != 0) return err;
   if (::rename(temp_path.c_str(), target.c_str()) != 0) return errno;
-  return sync_path(directory_of(target), O_RDONLY | O_DIRECTORY);
+  return sync_directory(directory_of(target));
 }
+
+int sync_directory(const std::string& dir) { return sync_path(dir, O_RDONLY | O_DIRECTORY); }
 
 bool remove_temp(const std::string& path) {
   return path.empty() || ::unlink(path.c_str()) == 0 || errno == ENOENT;

@@ -20,6 +20,10 @@ int create_temp_beside(std::string_view beside, std::string_view prefix, std::st
 // then still there).
 int commit_temp_as(const std::string& temp_path, const std::string& target);
 
+// Commits a directory's entries (after a rename or a new file in it); file systems that
+// cannot do so have nothing to commit. 0, or the errno value.
+int sync_directory(const std::string& dir);
+
 // Removes a file if it exists; true when it is gone.
 bool remove_temp(const std::string& path);
 

@@ -195,4 +195,20 @@ std::string record_field(const fs::path& dir, const std::string& file, const std
   return value;
 }
 
+std::vector<std::vector<std::string>> records(const fs::path& dir, const std::string& file,
+                                              const std::vector<std::string>& fields) {
+  InDirectory in(dir);
+  CheckContext c;
+  recfiles::XSAM x;
+  x.INIT_OPEN(file, false, true);
+  std::vector<std::vector<std::string>> out;
+  if (x.error_code() != 0) return out;
+  for (x.FIRST(1); x.error_code() == 0; x.PLUS()) {
+    std::vector<std::string>& values = out.emplace_back();
+    for (const std::string& f : fields) values.push_back(vars::V_GET(f, 1));
+  }
+  x.CLOSE();
+  return out;
+}
+
 }  // namespace e2e

@@ -35,4 +35,9 @@ std::string read_bytes(const std::filesystem::path& p);
 std::string record_field(const std::filesystem::path& dir, const std::string& file, const std::string& key,
                          const std::string& field);
 
+// The fields (element 1 each, as stored) of every record of a record file of the directory,
+// in the order of index 1; empty when the file does not open.
+std::vector<std::vector<std::string>> records(const std::filesystem::path& dir, const std::string& file,
+                                              const std::vector<std::string>& fields);
+
 }  // namespace e2e

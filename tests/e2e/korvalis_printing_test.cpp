@@ -9,15 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "masks/masks.h"
-#include "platform/headless_console.h"
-#include "print/print.h"
-#include "recfiles/recfiles.h"
-#include "runtime/context.h"
-#include "runtime/startup.h"
+#include "tests/e2e/data_files.h"
 #include "tests/e2e/korvalis_e2e.h"
 #include "tests/e2e/xterm_keys.h"
-#include "vars/vars.h"
 
 namespace e2e {
 namespace {
@@ -149,53 +143,6 @@ std::string printed(const Printed& p) {
 }
 std::string empty_printed_line() { return printed({}); }
 std::string rule() { return blanks(10) + std::string(83, '-') + kNl; }
-
-// ---- reading the record files the program left --------------------------------------------------
-
-class InDirectory {
- public:
-  explicit InDirectory(const fs::path& dir) : previous_(fs::current_path()) { fs::current_path(dir); }
-  ~InDirectory() {
-    std::error_code ec;
-    fs::current_path(previous_, ec);
-  }
-
- private:
-  fs::path previous_;
-};
-
-// The open items of "2_MAHN.DAT" in a program context of this process, read by index 1.
-struct OpenItem {
-  std::string number, customer, address1, from, amount, salutation, first_dunning;
-};
-std::vector<OpenItem> open_items(const fs::path& dir) {
-  InDirectory in(dir);
-  platform::HeadlessConsole console;
-  runtime::ScopedContext scope(console);
-  runtime::VOXRAN_INIT();
-  runtime::WINDOWS_INIT();
-  print::DRUCKER_INIT();
-  vars::VARS_INIT();
-  masks::MASKED2_INIT();
-  recfiles::NET_IO_INIT();
-  recfiles::NET_BRAM_INIT();
-  recfiles::NET_XSAM_INIT();
-  runtime::RUN_MODULES("", "");
-  vars::V_DEFLIST("ma_nr|S8],ma_kuid|N4],ma_adr|S40[6],ma_stat|S1],ma_dat|T3[4]");
-  vars::V_DEFLIST("ma_bem|S40[3],ma_vom|T3],ma_betrag|D3],ma_anrede|S40]");
-  vars::V_DEFLIST("ma_buhaid|S40]");
-  recfiles::XSAM file;
-  file.INIT_OPEN("2_MAHN.DAT", false, true);
-  EXPECT_EQ(file.error_code(), 0) << file.error_source() << " " << file.error_argument();
-  std::vector<OpenItem> items;
-  if (file.error_code() != 0) return items;
-  for (file.FIRST(1); file.error_code() == 0; file.PLUS())
-    items.push_back({vars::V_GET("ma_nr", 1), vars::V_GET("ma_kuid", 1), vars::V_GET("ma_adr", 1),
-                     vars::V_GET("ma_vom", 1), vars::V_GET("ma_betrag", 1),
-                     vars::V_GET("ma_anrede", 1), vars::V_GET("ma_dat", 1)});
-  file.CLOSE();
-  return items;
-}
 
 // ---- driving the program ----------------------------------------------------------------------
 
@@ -333,15 +280,13 @@ TEST_F(KorvalisPrintingTest, AnInvoicePrintedAndBookedInAllThreeSteps) {
   EXPECT_EQ(term().dir().read_file("WG_RJ.DAT"), journal + kNl);
   EXPECT_EQ(term().dir().read_file("2_RENR.DAT"), "4711" + kNl);
 
-  const std::vector<OpenItem> items = open_items(term().dir().path());
+  const auto items = records(term().dir().path(), "2_MAHN.DAT",
+                             {"ma_nr", "ma_kuid", "ma_adr", "ma_vom", "ma_betrag", "ma_anrede", "ma_dat"});
   ASSERT_EQ(items.size(), 1u);
-  EXPECT_EQ(items[0].number, "4711    ");
-  EXPECT_EQ(items[0].customer, "    ");
-  EXPECT_EQ(items[0].address1, pad("Meier KG", 40));
-  EXPECT_EQ(items[0].from, "24.12.26");
-  EXPECT_EQ(items[0].amount, right("96.73", 11));
-  EXPECT_EQ(items[0].salutation, pad("Sehr geehrte Damen und Herren,", 40));
-  EXPECT_EQ(items[0].first_dunning, "31.01.27");
+  EXPECT_EQ(items[0], (std::vector<std::string>{"4711    ", "    ", pad("Meier KG", 40), "24.12.26",
+                                                right("96.73", 11),
+                                                pad("Sehr geehrte Damen und Herren,", 40),
+                                                "31.01.27"}));
 }
 
 // "<5> Duplikat" changes its colours in place; a duplicate prints its title, books nothing,
