@@ -240,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(
                   190.00},
         BlockCase{"GrossWithoutVat", kGrossWithoutVat, "", "", {0, 0, 200},
                   {k68 + "Endbetrag:  " + amt("200.00"), kEnd}, 200.00}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& case_info) { return std::string(case_info.param.name); });
 
 // Booking through the print menu: a customer 0001 with a turnover of 100.00 is loaded and
 // article A1 has 10 in stock.
