@@ -52,7 +52,7 @@ function(korvalis_module folder)
     if(tests)
       add_executable(${test_base}_test ${tests})
       target_link_libraries(${test_base}_test PRIVATE ${name} GTest::gtest GTest::gmock
-                            GTest::gtest_main)
+                            GTest::gtest_main korvalis_test_guard)
       korvalis_discover_tests(${test_base}_test LABEL unit
                               ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::detect_leaks=1")
     endif()
