@@ -199,9 +199,11 @@ std::string batch_file_name(const BatchFrame& frame) {
 
 std::string batch_file(const BatchFrame& frame, const std::vector<Posting>& postings) {
   const Settings& s = frame.settings;
-  const std::string label = "Rechnungen " + two(frame.from.day) + "." + two(frame.from.month) +
-                            "." + std::to_string(frame.from.year) + "-" + two(frame.to.day) +
-                            "." + two(frame.to.month) + "." + std::to_string(frame.to.year);
+  // Bezeichnung: at most 30 characters.
+  const auto short_date = [](const Day& d) {
+    return two(d.day) + "." + two(d.month) + "." + two(d.year % 100);
+  };
+  const std::string label = "Rechnungen " + short_date(frame.from) + "-" + short_date(frame.to);
   // The 31 header fields in their order; unused text fields as "", unused others empty.
   const std::vector<std::string> header = {
       quoted("EXTF"), "700", "21", quoted("Buchungsstapel"), "13", frame.created, "",
