@@ -331,5 +331,41 @@ TEST_F(PostingBatchPeriodTest, TheCustomerFileStaysOnTheChosenCustomer) {
   EXPECT_EQ(vars::V_GETREAL("ku_umsatz", 1), 0.0);
 }
 
+// The journal's printer lists offer the export; printing the journal then warns of the lines
+// that never went to the tax advisor before it offers to delete the data, and deleting it
+// forgets which lines were exported.
+class JournalDeletionTest : public PostingBatchTest {
+ protected:
+  void export_print_and_delete(const Chart& chart, const std::string& from, const std::string& to,
+                               bool warns) {
+    use_chart(chart);
+    book_january();
+    register_exports();
+    job_to_file(6, "RJ.TXT");
+    // Printer lists, the export with its period and its box; the journal without VAT detail.
+    type({"2", "3", from, kEnter, to, kEnter, kEnter, "2", "n"});
+    if (warns) type({kEnter});
+    type({"j", "0", "0"});
+    openitems::open_items_menu();
+    EXPECT_EQ(console.keys_left(), 0u);
+    EXPECT_EQ(screens_with("Die Daten jetzt").size(), 1u);
+    EXPECT_FALSE(runtime::FILE_EXISTS("WG_RJ.DAT"));
+    EXPECT_FALSE(runtime::FILE_EXISTS("2_EXPB.DAT"));
+  }
+};
+
+TEST_F(JournalDeletionTest, LinesOutsideTheExportedMonthAreCountedInTheWarning) {
+  export_print_and_delete(kCharts[0], "01.01.27", "31.01.27", true);
+  EXPECT_TRUE(runtime::FILE_EXISTS("EXTF_Buchungsstapel_20270101_20270131.csv"));
+  EXPECT_EQ(screens_with("Achtung: 2 Buchungen wurden noch").size(), 1u);
+}
+
+TEST_F(JournalDeletionTest, AJournalExportedWholeIsDeletedWithoutWarning) {
+  // The fiscal year of this chart begins in July, so December to February is one period.
+  export_print_and_delete(kCharts[1], "01.12.26", "28.02.27", false);
+  EXPECT_TRUE(runtime::FILE_EXISTS("EXTF_Buchungsstapel_20261201_20270228.csv"));
+  EXPECT_TRUE(screens_with("Achtung").empty());
+}
+
 }  // namespace
 }  // namespace app::exports
