@@ -276,7 +276,7 @@ TEST_P(PostingBatchTest, AMonthOfTheJournalIsTheHandWrittenBatch) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Charts, PostingBatchTest, ::testing::ValuesIn(kCharts),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& chart) { return std::string(chart.param.name); });
 
 class PostingBatchPeriodTest : public PostingBatchTest {};
 
