@@ -2,6 +2,7 @@
 
 #include "platform/cups_printer_testing.h"
 #include "platform/cp437.h"
+#include "platform/signal_testing.h"
 #include "print/print.h"
 #include "print/print_testing.h"
 #include "runtime/keys.h"
@@ -95,6 +96,8 @@ TEST_F(JobOpenTest, AGapInTheChannelsIsOfferedAsChannelZero) {
 
 TEST_F(JobOpenTest, FailedOpenShowsWhyAndWaitsForAKey) {
   state().port_factory = nullptr;  // the real ports, with no print scheduler to reach
+  // libcups ignores SIGPIPE at its first call in the process; given back afterwards.
+  const platform::testing::ScopedSignalDisposition sigpipe(SIGPIPE);
   platform::testing::DeadSocket nobody(false);
   platform::testing::ScopedEnv server("CUPS_SERVER", nobody.path().c_str());
   const struct {
