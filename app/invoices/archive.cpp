@@ -120,6 +120,7 @@ bool record_to_invoice() {
   const int type = v >= kTypeOffset ? v - kTypeOffset : v;
   // A type this version does not know is asked again before the next header or print.
   set.type = static_cast<std::int16_t>(type >= kNetInvoice && type <= kGrossWithoutVat ? type : kNoType);
+  set.lines_unkept = false;
   return v < kTypeOffset && convert_older_lines();
 }
 
@@ -151,6 +152,7 @@ void save_invoice() {
     file.REWRITE();
   else
     file.ADDREC();
+  if (file.error_code() == 0) working_set().lines_unkept = false;
   recfiles::XSAM_REPORT(file);
 }
 
