@@ -145,6 +145,20 @@ class KorvalisFirstInvoiceTest : public KorvalisTest {
     ASSERT_TRUE(term().wait_for_text("Rechnungseingabe - Hauptmenu:"));
   }
 
+  // "j" to the end question (the plain one, or the one for an invoice that was not booked):
+  // the program ends with exit status 0.
+  void end_program(bool booked) {
+    ASSERT_TRUE(wait_for_main_menu(term()));
+    term().type("0");
+    if (booked)
+      ASSERT_TRUE(wait_for_end_question(term()));
+    else
+      ASSERT_TRUE(wait_for_unkept_invoice_question(term(), "1"));
+    term().type("j");
+    ASSERT_TRUE(term().wait_for_exit(Duration(20000)));
+    EXPECT_EQ(term().exit_status(), ExitStatus::exit_code(0));
+  }
+
   ::testing::AssertionResult print_menu_shown() { return term().wait_for_text("<3> Druck als Rechnung"); }
 
   // From the print menu back to the main menu.
@@ -183,11 +197,7 @@ TEST_F(KorvalisFirstInvoiceTest, TheReadmeStepsEndWithAPrintedFileAJournalLineAn
 
   // Step 8: the invoice was booked, so the end asks the plain question.
   to_main_menu();
-  term().type("0");
-  ASSERT_TRUE(wait_for_end_question(term()));
-  term().type("j");
-  ASSERT_TRUE(term().wait_for_exit(Duration(20000)));
-  EXPECT_EQ(term().exit_status(), ExitStatus::exit_code(0));
+  end_program(true);
 
   // The printed invoice: its title, the line, 19 % on the blank VAT key, the final amount.
   const std::string printed = file("RECHNUNG.TXT");
@@ -265,12 +275,7 @@ TEST_F(KorvalisFirstInvoiceTest, APrinterThatCannotBeOpenedBooksNothingUntilSetu
   EXPECT_TRUE(shows({"Beratung", "Summe     :      100.00"}));
   esc(term());
   ASSERT_TRUE(at("Rechnungseingabe - Hauptmenu:", "0"));
-  ASSERT_TRUE(wait_for_main_menu(term()));
-  term().type("0");
-  ASSERT_TRUE(wait_for_unkept_invoice_question(term(), "1"));
-  term().type("j");
-  ASSERT_TRUE(term().wait_for_exit(Duration(20000)));
-  EXPECT_EQ(term().exit_status(), ExitStatus::exit_code(0));
+  end_program(false);
   EXPECT_FALSE(term().dir().exists("WG_RJ.DAT"));
 }
 
@@ -288,11 +293,7 @@ TEST_F(KorvalisFirstInvoiceTest, AnInstallationInDemStartsWithTheOldVatRates) {
   EXPECT_TRUE(shows({"Halber Steuersatz (1) .........: >  7 %<", "Export            (2) .........: >  0 %<"}));
   esc(term());
   ASSERT_TRUE(at("KORVALIS Stammdaten:", "0"));
-  ASSERT_TRUE(wait_for_main_menu(term()));
-  term().type("0");
-  ASSERT_TRUE(wait_for_end_question(term()));
-  term().type("j");
-  ASSERT_TRUE(term().wait_for_exit(Duration(20000)));
+  end_program(true);
 }
 
 }  // namespace
