@@ -32,13 +32,16 @@ std::string value(std::string_view name, int index = 1) {
   return cp437::to_utf8(trimmed(vars::V_GET(name, index)));
 }
 
-// "dd.mm.yy"; the two-digit year counts from 2000. Nothing for another text.
+// "dd.mm.yy"; the two-digit year counts from 2000. Nothing for another text or a month or
+// day out of range.
 Date parse_date(std::string_view t) {
   if (t.size() < 8 || t[2] != '.' || t[5] != '.') return {};
   for (std::size_t i : {0, 1, 3, 4, 6, 7})
     if (t[i] < '0' || t[i] > '9') return {};
-  return {2000 + runtime::TEXT_TO_INT(t.substr(6, 2)), runtime::TEXT_TO_INT(t.substr(3, 2)),
-          runtime::TEXT_TO_INT(t.substr(0, 2))};
+  const Date d{2000 + runtime::TEXT_TO_INT(t.substr(6, 2)), runtime::TEXT_TO_INT(t.substr(3, 2)),
+               runtime::TEXT_TO_INT(t.substr(0, 2))};
+  if (d.month < 1 || d.month > 12 || d.day < 1 || d.day > 31) return {};
+  return d;
 }
 
 // The time of supply: "dd.mm.yy" a delivery date, "dd.mm.yy-dd.mm.yy" a period; blank (or

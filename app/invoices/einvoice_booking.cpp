@@ -58,7 +58,7 @@ bool NUMBER_MAY_BE_BOOKED() {
   return runtime::CHOOSE_KEY("nNjJ") > 2;
 }
 
-std::string WRITE_BOOKED_EINVOICE(BookAs as, const BookingAmounts& amounts, bool duplicate) {
+einvoice::Booking einvoice_booking(BookAs as, const BookingAmounts& amounts) {
   einvoice::Booking b;
   b.kind = as == BookAs::kInvoice ? einvoice::DocumentKind::kInvoice
                                   : einvoice::DocumentKind::kCreditNote;
@@ -72,8 +72,12 @@ std::string WRITE_BOOKED_EINVOICE(BookAs as, const BookingAmounts& amounts, bool
     for (int k = 1; k <= 5; ++k) texts[static_cast<std::size_t>(k - 1)] = vars::V_GET("r_text", k);
     b.corrected_invoice_date = invoice_date_in_journal(einvoice::corrected_invoice_number(texts));
   }
-  return einvoice::WRITE_EINVOICE(b, duplicate ? einvoice::Issue::kDuplicate
-                                               : einvoice::Issue::kBooking);
+  return b;
+}
+
+std::string WRITE_BOOKED_EINVOICE(BookAs as, const BookingAmounts& amounts, bool duplicate) {
+  return einvoice::WRITE_EINVOICE(einvoice_booking(as, amounts),
+                                  duplicate ? einvoice::Issue::kDuplicate : einvoice::Issue::kBooking);
 }
 
 std::string recipient_vat_id() {

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/einvoice/einvoice.h"
+
 namespace app::invoices {
 
 // What a document prints: 1 prices, sums and totals; 2 no prices and no totals; 3 prices
@@ -59,8 +61,11 @@ bool recipient_is_customer();
 // invoice number, asks whether to book it again. False when the booking is not to go on.
 bool NUMBER_MAY_BE_BOOKED();
 
-// The e-invoice of the working set with the booking's amounts and recipient; returns the
-// text of its box (shown by the caller after the last booking step).
+// The working set as the e-invoice takes it: its lines, the booking's amounts and recipient,
+// and for a credit note the journal date of the invoice it corrects.
+einvoice::Booking einvoice_booking(BookAs as, const BookingAmounts& amounts);
+// Its e-invoice; returns the text of its box (shown by the caller after the last booking
+// step).
 std::string WRITE_BOOKED_EINVOICE(BookAs as, const BookingAmounts& amounts, bool duplicate);
 
 // The buyer's VAT identifier for the recipient block: from a remark "USt-IdNr.: ..." of
