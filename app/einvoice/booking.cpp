@@ -35,7 +35,7 @@ std::string value(std::string_view name, int index = 1) {
 // "dd.mm.yy"; the two-digit year counts from 2000. Nothing for another text or a month or
 // day out of range.
 Date parse_date(std::string_view t) {
-  if (t.size() < 8 || t[2] != '.' || t[5] != '.') return {};
+  if (t.size() != 8 || t[2] != '.' || t[5] != '.') return {};
   for (std::size_t i : {0, 1, 3, 4, 6, 7})
     if (t[i] < '0' || t[i] > '9') return {};
   const Date d{2000 + runtime::TEXT_TO_INT(t.substr(6, 2)), runtime::TEXT_TO_INT(t.substr(3, 2)),
