@@ -171,6 +171,42 @@ TEST_F(EinvoiceBooking, WrongValuesAreNamed) {
     EXPECT_EQ(!seller_value_problem(c.field, c.value).empty(), c.wrong) << c.field << " " << c.value;
 }
 
+// Choosing K or AE for VAT key 2 in the seller mask proposes the reason the law gives; a
+// category left as it was keeps the reason typed.
+TEST_F(EinvoiceBooking, TheSellerMaskProposesTheReasonOfANewCategory) {
+  const std::string clear = "\x19", enter = "\r";
+  // Through the fields before the category of VAT key 2, a key at a time.
+  auto type_to_category = [&] {
+    for (int i = 0; i < 14; ++i) console.type({enter});
+  };
+  struct Case {
+    const char* typed;  // the category typed, or nothing
+    const char* reason;
+  };
+  vars::V_SET("er_grund2", 1, "eigener Text");
+  for (const Case& c : {Case{"K", "Steuerfreie innergemeinschaftliche Lieferung"},
+                        Case{"AE", "Steuerschuldnerschaft des Leistungsempf\x84ngers"},
+                        Case{nullptr, "Steuerschuldnerschaft des Leistungsempf\x84ngers"}}) {
+    if (c.typed == nullptr) vars::V_SET("er_grund2", 1, "Steuerschuldnerschaft des Leistungsempf\x84ngers");
+    type_to_category();
+    if (c.typed != nullptr) {
+      console.type({clear});
+      for (const char* k = c.typed; *k != 0; ++k) console.type({std::string(1, *k)});
+    }
+    console.type({enter, esc()});
+    seller_data_menu();
+    EXPECT_EQ(vars::V_GET("er_grund2", 1).substr(0, std::string(c.reason).size()), c.reason)
+        << (c.typed != nullptr ? c.typed : "unchanged");
+  }
+  // Unchanged: a reason typed over the proposal stays.
+  vars::V_SET("er_grund2", 1, "eigener Text");
+  type_to_category();
+  console.type({enter, esc()});
+  seller_data_menu();
+  EXPECT_EQ(vars::V_GET("er_grund2", 1).substr(0, 12), "eigener Text");
+  EXPECT_EQ(vars::V_GET("er_kat2", 1), "AE");
+}
+
 TEST_F(EinvoiceBooking, DocumentFromTheWorkingSet) {
   vars::V_SET("r_text", 1, "Ihr Auftrag vom 1.12.");
   vars::V_SET("r_text", 3, "Leistung gem\x84\xE1 Vertrag");
