@@ -368,7 +368,7 @@ TEST_F(EinvoiceBooking, TheFileStatesThePrintedFigures) {
     console.type({"j"});
     ASSERT_TRUE(invoices::BOOK_JOURNAL(BookAs::kInvoice, invoices::booking_amounts())) << c.name;
     const std::string box = issue();
-    ASSERT_TRUE(has(box, "geschrieben")) << c.name << "\n" << box;
+    ASSERT_TRUE(has(box, "geschrieben.\\")) << c.name << "\n" << box;  // as XRechnung
     const std::string xml = file_bytes(path());
     const std::vector<Breakdown> got = breakdowns(xml);
     ASSERT_EQ(got.size(), c.printed.size()) << c.name;

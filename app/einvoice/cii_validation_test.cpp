@@ -208,6 +208,23 @@ TEST_F(CiiValidation, TypicalInvoicesPassTheOfficialRules) {
   EXPECT_NE(bad_out.find("BR-CO-16"), std::string::npos) << bad_out;
 }
 
+// Printed figures that leave more than a cent a category over do not belong together: the
+// rounding amount may not hide them.
+TEST(EinvoiceTotals, MoreThanACentACategoryOverIsRefused) {
+  struct Case {
+    double due_offset;
+    bool agree;
+  };
+  for (const Case& c : {Case{0, true}, Case{0.02, true}, Case{-0.02, true}, Case{0.03, false},
+                        Case{-0.05, false}, Case{12.90, false}}) {
+    Document d = base_document("T-1");
+    d.lines = {line(1, 10.00, 0), line(1, 10.00, 1)};  // two categories: two cents at most
+    set_printed(d);
+    d.printed_due = ROUND2(d.printed_due + c.due_offset);
+    EXPECT_EQ(compute_totals(d).figures_agree(), c.agree) << c.due_offset;
+  }
+}
+
 // Harder mixes of discounts, signs, rates and invoice types; each is due what its printed
 // totals block asks for, and the rules accept it.
 TEST_F(CiiValidation, DiscountsSignsAndRatesPassTheOfficialRules) {

@@ -438,9 +438,11 @@ class EinvoiceBookingTest : public BookingTest {
     for (const auto& [name, value] : seller) vars::V_SET(name, 1, value);
     vars::V_SET("r_adr", 2, "Hauptstr. 1");
     vars::V_SET("r_adr", 3, "80331 M\x81nchen");
-    vars::V_SET("ku_tel", 2, "info@meier.de");
+    // The record is read first: reading it sets the ku_ variables.
     xsam_file(kCustomerFile).SUCHE(1, "MEIER     ");
+    vars::V_SET("ku_tel", 2, "info@meier.de");
     xsam_file(kCustomerFile).REWRITE();
+    ASSERT_EQ(xsam_file(kCustomerFile).error_code(), 0);
   }
 
   // The number of the first key wait whose screen shows the text, or -1.
@@ -473,7 +475,10 @@ TEST_F(EinvoiceBookingTest, TheEinvoiceOfABookingIsDueThePrintedAmount) {
   EXPECT_EQ(std::system(command.c_str()), 0);
   const int dunning = wait_showing("Mahnwesen:");
   ASSERT_GE(dunning, 0);
-  EXPECT_GT(wait_showing("XRECHNG/4711.XML", static_cast<std::size_t>(dunning)), dunning);
+  const int box = wait_showing("XRECHNG/4711.XML", static_cast<std::size_t>(dunning));
+  ASSERT_GT(box, dunning);
+  EXPECT_EQ(wait_showing("fehlt", static_cast<std::size_t>(box)), -1)
+      << app::testing::image_text(console.images_at_waits()[static_cast<std::size_t>(box)]);
 }
 
 // A number the journal or the e-invoice folder holds is asked about before the booking
