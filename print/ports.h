@@ -22,6 +22,14 @@ class Port {
   virtual PortKind kind() const = 0;
   // Sends one byte; false when it did not reach the device (the caller may retry it).
   virtual bool put(std::uint8_t byte) = 0;
+  // Sends a run of bytes in order and returns how many of them were taken; fewer than all
+  // means the next one was refused, and the caller may offer the rest again. The default
+  // sends them one by one.
+  virtual std::size_t write(std::string_view bytes);
+  // Hands on the bytes the port still holds back (at the end of a page, before a prompt);
+  // false when they could not be written: they stay held, and a later flush or close tries
+  // them again.
+  virtual bool flush() { return true; }
   // Ends the output; false when bytes still held back could not be written.
   virtual bool close() = 0;
   // Why the last put or close failed (CP437, at most kFailureWidth characters), for the

@@ -149,6 +149,10 @@ void DR_ZEICHEN(std::uint8_t byte);
 std::ostream& DRUCKAUSGABE();
 // 0 ok; -1 aborted (by the user, or nothing open); -2, -4, -5 as at open.
 std::int16_t DR_FEHLER();
+// Hands the bytes the port still holds back to the device now, with the error window while
+// they cannot be written. Every page end and the end of the run do it; so does a dialog
+// that comes up in the middle of a page.
+void flush_output();
 
 // Registers the DRUCKER start procedure (DRUCKER_START) and banner with the runtime.
 void DRUCKER_INIT();
@@ -202,11 +206,14 @@ struct PrintState {
 
   OutputBuffer buffer;
   std::ostream stream{&buffer};
+  std::string translated;  // a piece of print text as its character-table entries
 };
 
 PrintState& state();
-// DR_TEXT on the state at hand: the print text stream sends every character's entry through
-// it without looking the state up again for each one.
+// DR_TEXT on the state at hand: the run goes to the port whole, the page prompt and the
+// error window are asked about once for it.
 void send_text(PrintState& s, std::string_view text);
+// flush_output on the state at hand.
+void flush_port(PrintState& s);
 
 }  // namespace print
