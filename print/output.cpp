@@ -55,6 +55,8 @@ std::int16_t DR_KANAL_OEFFNEN(int channel) {
     return kDriverFaulty;
   }
 
+  s.plain_characters = sends_characters_as_they_are(s.driver);
+
   PortRequest request{with_counter(device), ch.append, ch.initialise, ch.name};
   request.postscript = s.driver.kind == DriverKind::kPostScript;
   request.pdf_time_limit = s.pdf_time_limit;

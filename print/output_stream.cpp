@@ -20,6 +20,10 @@ void deliver(std::string_view piece) {
     s.postscript->text(piece);
     return;
   }
+  if (s.plain_characters) {
+    send_text(s, piece);
+    return;
+  }
   // The piece goes to the port as one run of its entries.
   const auto& table = s.driver.characters;
   std::size_t length = 0;
