@@ -21,29 +21,6 @@ constexpr std::int16_t kFileNotOpened = -2;
 // They hold no character of the document's name, so Ghostscript reads nothing into them.
 constexpr std::string_view kTempPrefix = "print-";
 
-// Ghostscript's arguments: safe mode (the PostScript may read and write no file but its
-// output), no prompts, A4 whatever the PostScript asks for, pages as they are drawn, every
-// font embedded (as a subset), so that the PDF looks the same everywhere. It runs in the
-// document's directory and is given bare names there; "-f" makes the input a file name
-// even where it would look like an option.
-std::vector<std::string> ghostscript_arguments(const std::string& output, const std::string& input) {
-  return {kGhostscript,
-          "-q",
-          "-dSAFER",
-          "-dBATCH",
-          "-dNOPAUSE",
-          "-P-",
-          "-sDEVICE=pdfwrite",
-          "-sPAPERSIZE=a4",
-          "-dFIXEDMEDIA",
-          "-dAutoRotatePages=/None",
-          "-dEmbedAllFonts=true",
-          "-dSubsetFonts=true",
-          "-sOutputFile=" + output,
-          "-f",
-          input};
-}
-
 std::string ghostscript_failure(const platform::ChildResult& r) {
   using Outcome = platform::ChildResult::Outcome;
   switch (r.outcome) {
@@ -193,6 +170,28 @@ class PdfPort : public Port {
 };
 
 }  // namespace
+
+// Safe mode (the PostScript may read and write no file but its output), no prompts, A4 whatever the PostScript asks for, pages as they are drawn, every
+// font embedded (as a subset), so that the PDF looks the same everywhere. It runs in the
+// document's directory and is given bare names there; "-f" makes the input a file name
+// even where it would look like an option.
+std::vector<std::string> ghostscript_arguments(const std::string& output, const std::string& input) {
+  return {kGhostscript,
+          "-q",
+          "-dSAFER",
+          "-dBATCH",
+          "-dNOPAUSE",
+          "-P-",
+          "-sDEVICE=pdfwrite",
+          "-sPAPERSIZE=a4",
+          "-dFIXEDMEDIA",
+          "-dAutoRotatePages=/None",
+          "-dEmbedAllFonts=true",
+          "-dSubsetFonts=true",
+          "-sOutputFile=" + output,
+          "-f",
+          input};
+}
 
 std::unique_ptr<Port> open_pdf_port(const PortRequest& request, std::int16_t& status) {
   // An existing document is replaced whatever the case of its name; a new one is made

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace print {
 
@@ -96,6 +97,9 @@ std::unique_ptr<Port> open_pdf_port(const PortRequest& request, std::int16_t& st
 
 // The program that makes the PDF, found in PATH.
 inline constexpr const char* kGhostscript = "gs";
+// Its argument vector for turning the PostScript file input into the PDF output, both
+// names in the directory it runs in.
+std::vector<std::string> ghostscript_arguments(const std::string& output, const std::string& input);
 
 // A port for tests: bytes are kept in memory, and it can be told to refuse bytes.
 struct TestPortLog {
