@@ -212,6 +212,13 @@ long long bytes_written() {
 void list_floor(benchmark::State& state, recfiles::XSAM& f, const std::string& output,
                 std::int64_t records);
 
+// The bytes of a printed list written to a file in one go.
+void write_at_once(const std::string& output) {
+  std::FILE* out = std::fopen("FLOOR.TXT", "wb");
+  std::fwrite(output.data(), 1, output.size(), out);
+  std::fclose(out);
+}
+
 // ---- the printed customer list and its floor --------------------------------------------
 
 void BM_CustomerListPrinted(benchmark::State& state) {
@@ -241,9 +248,7 @@ void list_floor(benchmark::State& state, recfiles::XSAM& f, const std::string& o
     std::int64_t n = 0;
     for (f.FIRST(1); f.error_code() == 0; f.PLUS()) ++n;
     if (n != records) state.SkipWithError("not every record read");
-    std::FILE* out = std::fopen("FLOOR.TXT", "wb");
-    std::fwrite(output.data(), 1, output.size(), out);
-    std::fclose(out);
+    write_at_once(output);
   }
 }
 
@@ -325,35 +330,6 @@ void BM_InvoicePrintAndBook(benchmark::State& state) {
 
 // ---- the dunning run -----------------------------------------------------------------
 
-void BM_DunningRun(benchmark::State& state) {
-  Program p;
-  const int n = static_cast<int>(state.range(0));
-  recfiles::XSAM& items = app::xsam_file(app::kOpenItemFile);
-  for (int i = 0; i < n; ++i) {
-    items.CLEARVARS();
-    char nr[16];
-    std::snprintf(nr, sizeof nr, "%08d", i + 1);
-    vars::V_SET("ma_nr", 1, nr);
-    vars::V_SET("ma_vom", 1, "01.11.26");
-    vars::V_SET("ma_betrag", 1, "119.00");
-    vars::V_SET("ma_adr", 1, "Firma " + term_of(i));
-    vars::V_SET("ma_dat", 1, "01.12.26");
-    items.ADDREC();
-    if (items.error_code() != 0) throw std::runtime_error("item not added");
-  }
-  items.FLUSH();
-  for (auto _ : state) {
-    for (int i = 0; i < n; ++i) p.console.type_key("n");
-    p.console.type_key("\r");  // the closing box
-    if (!dialog(state, app::openitems::dunning_run)) break;
-  }
-  state.counters["per_item"] =
-      benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
-                                                      benchmark::Counter::kInvert);
-}
-
-// ---- the dunning letters and their floor ------------------------------------------------
-
 void add_due_items(int n) {
   recfiles::XSAM& items = app::xsam_file(app::kOpenItemFile);
   for (int i = 0; i < n; ++i) {
@@ -373,6 +349,22 @@ void add_due_items(int n) {
   }
   items.FLUSH();
 }
+
+void BM_DunningRun(benchmark::State& state) {
+  Program p;
+  const int n = static_cast<int>(state.range(0));
+  add_due_items(n);
+  for (auto _ : state) {
+    for (int i = 0; i < n; ++i) p.console.type_key("n");
+    p.console.type_key("\r");  // the closing box
+    if (!dialog(state, app::openitems::dunning_run)) break;
+  }
+  state.counters["per_item"] =
+      benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
+                                                      benchmark::Counter::kInvert);
+}
+
+// ---- the dunning letters and their floor ------------------------------------------------
 
 // Every item back at level 0, due again.
 void reset_items() {
@@ -415,9 +407,8 @@ void BM_DunningLettersFloor(benchmark::State& state) {
 
 // ---- the printed journal ---------------------------------------------------------------
 
-void BM_JournalPrinted(benchmark::State& state) {
-  Program p;
-  const int n = static_cast<int>(state.range(0));
+// A journal of n lines with VAT detail, every tenth a credit note; its bytes.
+std::string write_journal(int n) {
   std::string bytes;
   for (int i = 0; i < n; ++i) {
     app::openitems::JournalLine line;
@@ -433,6 +424,13 @@ void BM_JournalPrinted(benchmark::State& state) {
     bytes += app::openitems::journal_line_text(line) + "\r\n";
   }
   std::ofstream(std::string(app::openitems::kJournalFile), std::ios::binary) << bytes;
+  return bytes;
+}
+
+void BM_JournalPrinted(benchmark::State& state) {
+  Program p;
+  const int n = static_cast<int>(state.range(0));
+  const std::string bytes = write_journal(n);
   for (auto _ : state) {
     p.console.type({"j", "n"});  // with VAT detail; keep the journal
     if (!dialog(state, app::openitems::print_journal)) break;
@@ -446,20 +444,7 @@ void BM_JournalPrinted(benchmark::State& state) {
 void BM_JournalFloor(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   Program p;
-  std::string bytes;
-  for (int i = 0; i < n; ++i) {
-    app::openitems::JournalLine line;
-    line.marker = std::string(app::openitems::kInvoiceMarker);
-    line.number = std::to_string(i + 1);
-    line.date = "01.12.26";
-    line.name = "Buchhaltung " + term_of(i % 1000);
-    line.document = "RECHNUNG " + line.number;
-    line.final_amount = 226.5;
-    line.base = {100, 100, 0};
-    line.vat = {19, 7.5, 0};
-    bytes += app::openitems::journal_line_text(line) + "\r\n";
-  }
-  std::ofstream(std::string(app::openitems::kJournalFile), std::ios::binary) << bytes;
+  const std::string bytes = write_journal(n);
   p.console.type({"j", "n"});
   app::openitems::print_journal();
   const std::string output = file_bytes(kOutput);
@@ -472,9 +457,7 @@ void BM_JournalFloor(benchmark::State& state) {
     std::int64_t lines = 0;
     for (std::size_t at = 0; (at = read.find("\r\n", at)) != std::string::npos; at += 2) ++lines;
     if (got != bytes.size() || lines != n) state.SkipWithError("the journal was not read whole");
-    std::FILE* out = std::fopen("FLOOR.TXT", "wb");
-    std::fwrite(output.data(), 1, output.size(), out);
-    std::fclose(out);
+    write_at_once(output);
   }
 }
 
