@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -565,20 +566,24 @@ BENCHMARK(BM_DunningLettersFloor)->Arg(500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InvoicePdfPrinted)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_InvoiceGhostscriptAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Notes the real time per iteration of every run for the ratios: the least of the
-// repetitions, since the machine's other load only ever adds to a time.
+// Notes the real time per iteration of every repetition for the ratios. The machine's
+// other load only ever adds to a time: the ratios are given of the medians and of the least
+// times of the repetitions.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) {
-      if (r.error_occurred || r.run_type != Run::RT_Iteration) continue;
-      const std::string name = r.benchmark_name();
-      const double t = r.GetAdjustedRealTime();
-      if (!times.count(name) || t < times[name]) times[name] = t;
-    }
+    for (const Run& r : runs)
+      if (!r.error_occurred && r.run_type == Run::RT_Iteration)
+        times[r.benchmark_name()].push_back(r.GetAdjustedRealTime());
   }
-  std::map<std::string, double> times;
+  static double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t h = v.size() / 2;
+    return v.size() % 2 ? v[h] : (v[h - 1] + v[h]) / 2;
+  }
+  static double least(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+  std::map<std::string, std::vector<double>> times;
 };
 
 }  // namespace
@@ -591,8 +596,13 @@ int main(int argc, char** argv) {
   const auto ratio = [&](const char* what, const std::string& a, double a_items, const std::string& b,
                          double b_items, double target) {
     if (!t.count(a) || !t.count(b)) return;
-    const double r = (t.at(a) / a_items) / (t.at(b) / b_items);
-    std::printf("%-58s %6.2f  (target at most %.1f) %s\n", what, r, target, r <= target ? "met" : "MISSED");
+    const auto of = [&](double (*pick)(const std::vector<double>&)) {
+      return (pick(t.at(a)) / a_items) / (pick(t.at(b)) / b_items);
+    };
+    const double m = of([](const std::vector<double>& v) { return RatioReporter::median(v); });
+    const double l = of(&RatioReporter::least);
+    std::printf("%-58s %6.2f median, %6.2f least  (target at most %.1f) %s\n", what, m, l, target,
+                m <= target ? "met" : "MISSED");
   };
   std::printf("\nratios\n");
   ratio("customer list of 1000 against its floor", "BM_CustomerListPrinted/1000", 1,
