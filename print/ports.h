@@ -33,7 +33,7 @@ class Port {
   virtual bool flush() { return true; }
   // Ends the output; false when bytes still held back could not be written.
   virtual bool close() = 0;
-  // Why the last put or close failed (CP437, at most kFailureWidth characters), for the
+  // Why the last put, write, flush or close failed (CP437, at most kFailureWidth characters), for the
   // error window; empty when the port has nothing to add to "Fehler beim Drucken!".
   virtual std::string failure() const { return {}; }
   // True when a close that failed may be called again: it then takes up where it failed.
@@ -81,7 +81,9 @@ std::unique_ptr<Port> open_port(const PortRequest& request, std::int16_t& status
 std::unique_ptr<Port> open_printer_port(const PortRequest& request, const DeviceClass& device,
                                         std::int16_t& status);
 
-// A file port (the null device for "NUL"); status -2 when the file cannot be opened.
+// A file port (the null device for "NUL"); status -2 when the file cannot be opened. The
+// bytes go to the file in blocks of at least 64 kB and at every flush, so that a failed
+// write shows at the latest at the end of its page.
 std::unique_ptr<Port> open_file_port(const PortRequest& request, std::int16_t& status);
 
 // A PDF document: the run (PostScript) is kept under a hidden temporary name beside the

@@ -3,9 +3,11 @@
 // The application never names a printer: it opens a print job (DR_JOB_OEFFNEN) or a channel
 // (DR_KANAL_OEFFNEN), writes text to DRUCKAUSGABE, asks for control slots with DR_SEQUENZ
 // (3 "NL", 4 "FF", ...) and ends with DR_SCHLIESSEN. The channel decides the port and the
-// driver; the loaded driver turns slots and text into bytes. Every byte passes DR_ZEICHEN,
-// which holds the page-change prompt and the printer-error dialog. After printing steps
-// the caller reads DR_FEHLER() and stops when it is not 0.
+// driver; the loaded driver turns slots and text into bytes. The bytes reach the port in
+// runs through one routine (send_text), which holds the page-change prompt and the
+// printer-error dialog, asked about once a run, exactly where byte by byte they would come.
+// A port may hold bytes back; every page end hands them on. After printing steps the caller
+// reads DR_FEHLER() and stops when it is not 0.
 //
 // All state lives in PrintState, reached through runtime::ctx().module<PrintState>().
 #pragma once
