@@ -293,6 +293,7 @@ TEST_F(KorvalisBusinessDayTest, InvoiceCreditNoteJournalDunningAndPayment) {
   ASSERT_TRUE(at("OP - Druckerlisten:", "2"));
   ASSERT_TRUE(at("Die Mehrwertsteuer gesondert", "j"));
   const std::string journal = printed();
+  ASSERT_TRUE(at("nicht f\xC3\xBCr den Steuerberater", "\r"));
   ASSERT_TRUE(at("Die Daten jetzt", "n"));
   ASSERT_TRUE(at("OP - Druckerlisten:", "0"));
   for (const std::string& shown :

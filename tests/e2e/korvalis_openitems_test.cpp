@@ -359,6 +359,8 @@ TEST_F(KorvalisOpenItemsTest, JournalSumsToZeroAndIsDeletedAfterPrinting) {
   ASSERT_TRUE(at("OP-Verwaltung:", "2"));
   ASSERT_TRUE(at("OP - Druckerlisten:", "2"));
   ASSERT_TRUE(at("Die Mehrwertsteuer gesondert", "j"));
+  // The two entries never went to the tax advisor: a warning comes first.
+  ASSERT_TRUE(at("2 Buchungen wurden noch", "\r"));
   ASSERT_TRUE(at("Die Daten jetzt", "j"));
   ASSERT_TRUE(term().wait_for_text("OP - Druckerlisten:"));
   EXPECT_FALSE(dir().exists("WG_RJ.DAT"));
