@@ -225,35 +225,64 @@ std::string joined(const std::vector<std::string>& names) {
 
 }  // namespace
 
-void WRITE_EINVOICE(const Booking& booking) {
-  if (trimmed(vars::V_GET("er_aktiv", 1)) != "J") return;
+namespace {
+
+// What the booking's e-invoice would be: off (nothing), missing values, or its file.
+struct Prepared {
+  bool active = false;
+  Missing missing;
+  EinvoiceFile file;
+};
+
+Prepared prepare(const Booking& booking) {
+  Prepared p;
+  p.active = trimmed(vars::V_GET("er_aktiv", 1)) == "J";
+  if (!p.active) return p;
   const Document doc = document_from_booking(booking);
-  const Missing missing = missing_data(doc);
+  p.missing = missing_data(doc);
+  if (!p.missing.en16931.empty()) return p;
+  p.file.xml = cii_xml(doc, compute_totals(doc),
+                       p.missing.xrechnung.empty() ? kXRechnungId : kEn16931Id);
+  p.file.folder = trimmed(vars::V_GET("er_ordner", 1));
+  p.file.path = (p.file.folder.empty() ? std::string() : p.file.folder + "/") +
+                file_name_for(vars::V_GET("r_nr", 1));
+  return p;
+}
+
+}  // namespace
+
+std::optional<EinvoiceFile> einvoice_file(const Booking& booking) {
+  Prepared p = prepare(booking);
+  if (!p.active || !p.missing.en16931.empty()) return std::nullopt;
+  return std::move(p.file);
+}
+
+bool WRITE_EINVOICE(const Booking& booking) {
+  const Prepared p = prepare(booking);
+  if (!p.active) return true;
+  const Missing& missing = p.missing;
   if (!missing.en16931.empty()) {
     show_box("E-Rechnung:\\Keine E-Rechnung geschrieben,\\es fehlt:\\" + joined(missing.en16931));
-    return;
+    return true;
   }
-  const bool xrechnung = missing.xrechnung.empty();
-  const std::string xml =
-      cii_xml(doc, compute_totals(doc), xrechnung ? kXRechnungId : kEn16931Id);
-  const std::string folder = trimmed(vars::V_GET("er_ordner", 1));
-  const std::string path =
-      (folder.empty() ? std::string() : folder + "/") + file_name_for(vars::V_GET("r_nr", 1));
+  const std::string& folder = p.file.folder;
+  const std::string& path = p.file.path;
   if (!folder.empty()) {
     if (const int e = platform::make_directory(folder); e != 0) {
       show_box("E-Rechnung:\\Der Ordner " + folder + "\\kann nicht angelegt werden.\\");
-      return;
+      return false;
     }
   }
-  if (const int e = platform::write_whole_file(path, xml); e != 0) {
+  if (const int e = platform::write_whole_file(path, p.file.xml); e != 0) {
     show_box("E-Rechnung:\\Die Datei " + path + "\\kann nicht geschrieben werden.\\");
-    return;
+    return false;
   }
-  if (xrechnung)
+  if (missing.xrechnung.empty())
     show_box("E-Rechnung:\\Datei " + path + "\\geschrieben.\\");
   else
     show_box("E-Rechnung:\\Datei " + path + std::string("\\geschrieben (EN 16931),\\für XRechnung fehlt:\\"_cp) +
              joined(missing.xrechnung));
+  return true;
 }
 
 }  // namespace app::einvoice

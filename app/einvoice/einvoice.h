@@ -4,6 +4,7 @@
 // booking from the invoice working set, the customer record and the printed amounts.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -36,10 +37,19 @@ struct Missing {
 };
 Missing missing_data(const Document& doc);
 
+// The file a booking writes: its folder (empty for the current directory), its path and its
+// bytes. Nothing when the seller data switch e-invoices off or a required value is missing.
+struct EinvoiceFile {
+  std::string folder;
+  std::string path;
+  std::string xml;
+};
+std::optional<EinvoiceFile> einvoice_file(const Booking& booking);
+
 // At booking, when the seller data say "J": writes "<number>.XML" into the folder of the
 // seller data (created when missing), replacing a file of that name, and names the file,
-// or what is missing, in a box.
-void WRITE_EINVOICE(const Booking& booking);
+// or what is missing, in a box. False when the folder or the file could not be written.
+bool WRITE_EINVOICE(const Booking& booking);
 
 // The master-data menu's "<8> E-Rechnung": the seller data in a mask, saved when it is left.
 void seller_data_menu();

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "app/einvoice/einvoice.h"
+#include "app/invoices/booking_run.h"
 #include "app/invoices/entry.h"
 #include "app/invoices/invoice_line.h"
 #include "app/invoices/printing.h"
@@ -38,20 +39,32 @@ void draw_menu() {
   }
 }
 
-// The e-invoice of a booked invoice or credit note, and again for its duplicate.
-void write_einvoice(BookAs as, const BookingAmounts& amounts) {
-  einvoice::WRITE_EINVOICE({as == BookAs::kInvoice ? einvoice::DocumentKind::kInvoice
-                                                   : einvoice::DocumentKind::kCreditNote,
-                            working_set().type, working_set().lines, amounts.final_amount});
+// The e-invoice after the journal line. Without a file to write (switched off, or values
+// missing) its box says why and the booking goes on.
+void book_einvoice(BookAs as, const BookingPlan& plan, BookingRun& run) {
+  if (!plan.einvoice) {
+    einvoice::WRITE_EINVOICE(einvoice_booking(as, plan.amounts));
+    return;
+  }
+  if (!run.start(BookingStep::kEinvoice)) return;
+  if (einvoice::WRITE_EINVOICE(einvoice_booking(as, plan.amounts)))
+    run.done(BookingStep::kEinvoice);
+  else
+    run.fail("E-Rechnung nicht geschrieben: " + plan.einvoice->path, BookingStep::kEinvoice);
 }
 
-// Stock, journal and open item, each after its question, with the amounts of this invoice.
+// Stock, journal and open item, each after its question, with the amounts of this invoice;
+// nothing when the checks before the first write fail.
 void book(BookAs as, bool stock_only = false) {
-  const BookingAmounts amounts = booking_amounts();
-  BOOK_STOCK(as);
-  if (stock_only) return;
-  if (BOOK_JOURNAL(as, amounts)) write_einvoice(as, amounts);
-  BOOK_DUNNING(as, amounts);
+  const BookingPlan plan = plan_booking(as, stock_only);
+  if (!booking_may_start(plan)) return;
+  BookingRun run;
+  if (!run.begin(plan)) return;
+  BOOK_STOCK(as, run);
+  if (!stock_only && !run.failed() && BOOK_JOURNAL(as, plan.amounts, run))
+    book_einvoice(as, plan, run);
+  if (!stock_only && !run.failed()) BOOK_DUNNING(as, plan.amounts, run);
+  run.finish();
 }
 
 // The invoice type must be known before a totals block can be printed; a type other than
@@ -116,7 +129,7 @@ void run_item(int item, bool duplicate) {
                      invoice ? (duplicate ? "RECHNUNGSDUPLIKAT" : "RECHNUNG")
                              : (duplicate ? "GUTSCHRIFTDUPLIKAT" : "GUTSCHRIFT"));
       if (duplicate)
-        write_einvoice(as, booking_amounts());
+        einvoice::WRITE_EINVOICE(einvoice_booking(as, booking_amounts()));
       else
         book(as);
       break;

@@ -66,6 +66,7 @@ void korvalis_main() {
     einvoice::LOAD_SELLER_DATA();
     invoices::CLEAR_INVOICE();
     mailing::reset_working_text();
+    invoices::REPORT_UNFINISHED_BOOKING();
     main_menu();
   });
 }

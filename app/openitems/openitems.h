@@ -74,10 +74,10 @@ std::vector<JournalLine> parse_journal(std::string_view bytes);
 // The journal in the current directory; empty when the file is missing or empty.
 std::vector<JournalLine> read_journal();
 // Appends the line with CR LF to "WG_RJ.DAT" in one write, creating the file when missing;
-// a cut-off last line is removed first. A failure (also a symbolic link in place of the
-// file, which is refused and not followed) is a run-time I/O error that ends the program
-// through RUN_ERROR.
-void append_journal_line(const JournalLine& line);
+// a cut-off last line is removed first. 0, or the DOS error number of the failure (5 for a
+// symbolic link in place of the file, which is refused and not followed); the caller says
+// what was and was not booked.
+int append_journal_line(const JournalLine& line);
 
 // ---- dunning ---------------------------------------------------------------------------
 
