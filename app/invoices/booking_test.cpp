@@ -144,23 +144,11 @@ TEST_F(WholeBookingTest, AFailedWriteEndsInTheBoxOfDoneAndUndoneSteps) {
     const std::optional<BookingRecord> record = load_booking_record();
     ASSERT_TRUE(record.has_value());
     EXPECT_FALSE(record->reported);
-    static const std::map<S, std::string> kSaid = {{S::kOpen, "nicht erledigt"},
-                                                   {S::kStarted, "unterbrochen"},
-                                                   {S::kDone, "erledigt"},
-                                                   {S::kSkipped, "nicht gew\x84hlt"}};
-    static const std::map<B, std::string> kStep = {
-        {B::kStock, "Lagerbestand (2_ARTI.DAT)"},
-        {B::kJournal, "Rechnungsausgangsbuch (WG_RJ.DAT)"},
-        {B::kNumberFile, "Rechnungsnummer (2_RENR.DAT)"},
-        {B::kTurnover, "Kundenumsatz (2_KUND.DAT)"},
-        {B::kOpenItem, "Offener Posten (2_MAHN.DAT)"}};
     const std::map<B, bool> files = booked();
     for (const auto& [step, state] : c.states) {
-      SCOPED_TRACE(kStep.at(step));
+      SCOPED_TRACE(kStepLabels.at(step));
       EXPECT_EQ(record->state(step), state);
-      std::string line = kStep.at(step);
-      line.resize(36, ' ');
-      EXPECT_NE(box.find(line + kSaid.at(state)), std::string::npos);
+      EXPECT_NE(box.find(step_line(step, state)), std::string::npos);
       if (state == S::kDone) {
         EXPECT_TRUE(files.at(step));
       }

@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "app/einvoice/einvoice.h"
+#include "app/invoices/booking_record.h"
 #include "app/invoices/invoice_line.h"
 #include "app/invoices/invoice_testing.h"
 #include "app/invoices/printing.h"
@@ -21,6 +23,25 @@
 namespace app::invoices::testing {
 
 using app::testing::file_bytes;
+
+// How the booking boxes name the steps and their states: label, padded to 36, state.
+inline const std::map<BookingStep, std::string> kStepLabels = {
+    {BookingStep::kStock, "Lagerbestand (2_ARTI.DAT)"},
+    {BookingStep::kJournal, "Rechnungsausgangsbuch (WG_RJ.DAT)"},
+    {BookingStep::kNumberFile, "Rechnungsnummer (2_RENR.DAT)"},
+    {BookingStep::kTurnover, "Kundenumsatz (2_KUND.DAT)"},
+    {BookingStep::kEinvoice, "E-Rechnung"},
+    {BookingStep::kOpenItem, "Offener Posten (2_MAHN.DAT)"}};
+inline const std::map<StepState, std::string> kStateLabels = {
+    {StepState::kOpen, "nicht erledigt"},
+    {StepState::kStarted, "unterbrochen"},
+    {StepState::kDone, "erledigt"},
+    {StepState::kSkipped, "nicht gew\x84hlt"}};
+inline std::string step_line(BookingStep step, StepState state) {
+  std::string line = kStepLabels.at(step);
+  line.resize(36, ' ');
+  return line + kStateLabels.at(state);
+}
 
 inline std::string blanks(std::size_t n) { return std::string(n, ' '); }
 inline std::string pad(std::string s, std::size_t w) {
@@ -51,6 +72,10 @@ class PrintingTest : public InvoiceTest {
  protected:
   void SetUp() override {
     InvoiceTest::SetUp();
+    prepare_invoice();
+  }
+
+  static void prepare_invoice() {
     // Job 9 prints on channel 1, here a file with the plain driver: NL is CR LF, FF is FF
     // and the other slots send nothing.
     print::Channel& c = print::state().channels[1];
@@ -120,8 +145,6 @@ class BookingTest : public PrintingTest {
  protected:
   void SetUp() override {
     PrintingTest::SetUp();
-    einvoice::LOAD_SELLER_DATA();
-    vars::V_SET("er_aktiv", 1, "N");
     vars::V_SET("ar_nr", 1, "A1");
     vars::V_SET("ar_bestand", 1, "10");
     xsam_file(kArticleFile).ADDREC();
@@ -133,6 +156,13 @@ class BookingTest : public PrintingTest {
     vars::V_SET("ku_umsatz", 1, "100.00");
     xsam_file(kCustomerFile).ADDREC();
     ASSERT_EQ(xsam_file(kCustomerFile).error_code(), 0);
+    prepare_booking();
+  }
+
+  // The invoice of customer 0001 without e-invoices, as the program holds it.
+  static void prepare_booking() {
+    einvoice::LOAD_SELLER_DATA();
+    vars::V_SET("er_aktiv", 1, "N");
     vars::V_SET("r_kuid", 1, "0001");
     vars::V_SET("r_madat", 1, "31.12.26");
     // 2 x A1 at 5.00, an unknown article, A1 without a quantity at 3.00: 13.00 at 19 %.
