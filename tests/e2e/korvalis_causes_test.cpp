@@ -44,22 +44,6 @@ std::string master_data_cut_short() {
   return crlf_lines(lines);
 }
 
-// The program's data files in dir, made by the program's own modules, and fill run on them.
-void with_program_files(const fs::path& dir, const std::function<void()>& fill) {
-  const fs::path previous = fs::current_path();
-  fs::current_path(dir);
-  {
-    platform::HeadlessConsole console;
-    runtime::ScopedContext scope(console);
-    app::init_modules();
-    runtime::RUN_MODULES("", "");
-    ASSERT_TRUE(app::SETUP_DATA_FILES());
-    fill();
-    app::CLOSE_DATA_FILES();
-  }
-  fs::current_path(previous);
-}
-
 // The open-item file with every slot in use.
 void fill_open_items() {
   recfiles::XSAM& file = app::xsam_file(app::kOpenItemFile);
@@ -104,13 +88,16 @@ class SmallDisk {
 
 // One invoice to "Meier KG", number 4711, one line of 100.00, typed from the main menu and
 // printed as an invoice: the booking questions follow.
+// Types keys, then waits for the screen to show a text.
+void press(PtyTerminal& term, std::string_view keys, std::string_view then) {
+  term.type(keys);
+  ASSERT_TRUE(term.wait_for_text(then));
+}
+
 void print_an_invoice(PtyTerminal& term) {
-  term.type("1");
-  ASSERT_TRUE(term.wait_for_text("Rechnungseingabe - Hauptmenu:"));
-  term.type("1");
-  ASSERT_TRUE(term.wait_for_text("Kunde suchen:"));
-  term.type(key::kEsc);
-  ASSERT_TRUE(term.wait_for_text("Rechnungseingabe - Empfängeradresse:"));
+  press(term, "1", "Rechnungseingabe - Hauptmenu:");
+  press(term, "1", "Kunde suchen:");
+  press(term, key::kEsc, "Rechnungseingabe - Empfängeradresse:");
   term.type("Meier KG\r");
   term.pump(Duration(100));
   term.type(key::kEsc);
@@ -192,14 +179,10 @@ INSTANTIATE_TEST_SUITE_P(
                     return true;
                   },
                   [](PtyTerminal& term) {
-                    term.type("5");
-                    ASSERT_TRUE(term.wait_for_text("OP-Verwaltung:"));
-                    term.type("5");
-                    ASSERT_TRUE(term.wait_for_text("OP - Datenpflege"));
-                    term.type("1");
-                    ASSERT_TRUE(term.wait_for_text("Kunde wählen:"));
-                    term.type(key::kEsc);
-                    ASSERT_TRUE(term.wait_for_text("OP-Anfügen:"));
+                    press(term, "5", "OP-Verwaltung:");
+                    press(term, "5", "OP - Datenpflege");
+                    press(term, "1", "Kunde wählen:");
+                    press(term, key::kEsc, "OP-Anfügen:");
                     term.type("Firma\r\r\r\r\r\r\r\r00000001\r01.12.26\r5.00" +
                               key::edit(key::Edit::kPageDown) + "\r");
                   },
@@ -218,8 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
                     return true;
                   },
                   [](PtyTerminal& term) {
-                    term.type("4");
-                    ASSERT_TRUE(term.wait_for_text("Kundenkartei KORVALIS:"));
+                    press(term, "4", "Kundenkartei KORVALIS:");
                     term.type("1");
                   },
                   {"Die Datei 2_KDNR.DAT enthielt keine Nummer.", "der Kundenkartei:    1"}}),
