@@ -3,6 +3,7 @@
 #include "app/articles/articles.h"
 #include "app/customers/customers.h"
 #include "app/einvoice/einvoice.h"
+#include "app/export/export.h"
 #include "app/invoices/invoices.h"
 #include "app/mailing/mailing.h"
 #include "app/openitems/openitems.h"
@@ -64,6 +65,7 @@ void main_menu() {
 void korvalis_main() {
   run_session([] {
     einvoice::LOAD_SELLER_DATA();
+    exports::register_exports();
     invoices::CLEAR_INVOICE();
     mailing::reset_working_text();
     invoices::REPORT_UNFINISHED_BOOKING();

@@ -4,6 +4,7 @@
 // time that menu is left.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -40,5 +41,9 @@ void SAVE_MASTER_DATA();
 
 // The menu behind "<2> Stammdatenmenu": seven masks; the file is saved whenever it is left.
 void master_data_menu();
+
+// A menu item that a module above the shell offers in the master-data menu as key 9: its
+// menu line ("<9> ...", CP437) and what it runs. Without one, key 9 is not offered.
+void set_master_data_item(std::string line, std::function<void()> run);
 
 }  // namespace app

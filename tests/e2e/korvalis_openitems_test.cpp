@@ -59,14 +59,6 @@ void print_to_file(const ScratchDir& dir) {
   dir.write_file("VOXRAN.DRJ", jobs);
 }
 
-// Today, or a day later, as the program's date variable holds it.
-std::string today(int days_later = 0) {
-  const std::time_t then = std::time(nullptr) + static_cast<std::time_t>(days_later) * 24 * 3600;
-  char text[16];
-  std::strftime(text, sizeof text, "%d.%m.%y", std::localtime(&then));
-  return text;
-}
-
 void add_customer(const std::string& such, const std::string& id, const std::string& buha) {
   recfiles::XSAM& file = app::xsam_file(app::kCustomerFile);
   file.CLEARVARS();
@@ -348,6 +340,8 @@ TEST_F(KorvalisOpenItemsTest, JournalSumsToZeroAndIsDeletedAfterPrinting) {
   ASSERT_TRUE(at("OP-Verwaltung:", "2"));
   ASSERT_TRUE(at("OP - Druckerlisten:", "2"));
   ASSERT_TRUE(at("Die Mehrwertsteuer gesondert", "j"));
+  // The two entries never went to the tax advisor: a warning comes first.
+  ASSERT_TRUE(at("2 Buchungen wurden noch", "\r"));
   ASSERT_TRUE(at("Die Daten jetzt", "j"));
   ASSERT_TRUE(term().wait_for_text("OP - Druckerlisten:"));
   EXPECT_FALSE(dir().exists("WG_RJ.DAT"));
