@@ -137,6 +137,9 @@ BookingPlan plan_booking(BookAs as, bool stock_only) {
   return plan;
 }
 
+namespace {
+
+// The reason, or empty, why the files of the plan cannot take its writes.
 std::string why_files_cannot_take(const BookingPlan& plan) {
   // The booking record: the file and, while it is replaced, its new form.
   std::uint64_t room = 2 * kBlock;
@@ -150,6 +153,8 @@ std::string why_files_cannot_take(const BookingPlan& plan) {
            " kB, frei " + kilobytes(free.value_or(0)) + " kB.\\";
   return {};
 }
+
+}  // namespace
 
 bool booking_may_start(const BookingPlan& plan) {
   if (!printed_to_the_end()) return false;

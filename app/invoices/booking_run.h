@@ -36,9 +36,6 @@ einvoice::Booking einvoice_booking(BookAs as, const BookingAmounts& amounts);
 // False, after a box that says why and that nothing was booked, when one fails.
 bool booking_may_start(const BookingPlan& plan);
 
-// The reason, or empty, why the files of the plan cannot take its writes.
-std::string why_files_cannot_take(const BookingPlan& plan);
-
 // The words for a write that failed with a DOS error number.
 std::string write_failure(std::string_view file, int dos_error);
 

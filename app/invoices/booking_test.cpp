@@ -256,7 +256,7 @@ TEST_P(NearlyFullDiskTest, BookingIsWholeOrNothingAndSaysWhich) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FreeKilobytes, NearlyFullDiskTest, ::testing::Values(0, 4, 12, 64),
-                         [](const auto& info) { return "Free" + std::to_string(info.param) + "kB"; });
+                         [](const auto& name_info) { return "Free" + std::to_string(name_info.param) + "kB"; });
 
 }  // namespace
 }  // namespace app::invoices

@@ -205,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
                     term.type("1");
                   },
                   {"Die Datei 2_KDNR.DAT enthielt keine Nummer.", "der Kundenkartei:    1"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& name_info) { return std::string(name_info.param.name); });
 
 // Without a terminal the two refusal lines go to the pipe in the locale's character set.
 TEST(KorvalisCauseMessageTest, TheRefusalReachesAPipeInTheLocalesCharacterSet) {
@@ -292,7 +292,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "Programmwahl KORVALIS", "2", "KORVALIS Stammdaten:"},
         BurstCase{"CustomersThenDigitZeroAsksToEnd", "4", "Kundenkartei KORVALIS:",
                   "Programmwahl KORVALIS", "0", "Programm wirklich"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& name_info) { return std::string(name_info.param.name); });
 
 }  // namespace
 }  // namespace e2e
