@@ -109,6 +109,7 @@ bool BOOK_JOURNAL(BookAs as, const BookingAmounts& amounts, BookingRun& run) {
     return false;
   }
   run.done(BookingStep::kJournal);
+  working_set().lines_unkept = false;
   // The number file names the last document in the journal: it follows the journal line at
   // once, so that a failed customer write below cannot leave it behind.
   if (!run.start(BookingStep::kNumberFile)) return false;

@@ -9,6 +9,10 @@
 #include "app/shell/data_files.h"
 #include "platform/cp437.h"
 #include "platform/dos_files.h"
+#include "print/print.h"
+#include "runtime/dialogs.h"
+#include "runtime/keys.h"
+#include "runtime/screen.h"
 #include "recfiles/recfiles.h"
 #include "vars/vars.h"
 
@@ -35,7 +39,6 @@ struct Target {
   std::string name;
   bool directory = false;
   std::uint64_t room = 0;
-  bool in_new_folder = false;  // a file in a folder the booking creates: nothing to look at
 };
 
 std::vector<Target> targets(const BookingPlan& plan) {
@@ -48,12 +51,11 @@ std::vector<Target> targets(const BookingPlan& plan) {
   // The number file is written anew beside the old one before it takes its name.
   t.push_back({std::string(kInvoiceNumberFile), false, kBlock});
   if (plan.customer) t.push_back({xsam_file(kCustomerFile).file_name(), false, 0});
-  if (plan.einvoice) {
-    const std::string& folder = plan.einvoice->folder;
-    const bool new_folder = !folder.empty() &&
-                            platform::entry_info(folder).kind == platform::EntryKind::kMissing;
-    if (!folder.empty()) t.push_back({folder, true, kBlock});
-    t.push_back({plan.einvoice->path, false, in_blocks(plan.einvoice->xml.size()), new_folder});
+  if (plan.einvoice_bytes) {
+    // A new file in the folder (an issued one is never written again).
+    const std::string folder = trimmed(vars::V_GET("er_ordner", 1));
+    t.push_back({folder.empty() ? std::string(".") : folder, true,
+                 kBlock + in_blocks(*plan.einvoice_bytes)});
   }
   if (plan.open_item) {
     recfiles::XSAM& items = xsam_file(kOpenItemFile);
@@ -65,7 +67,6 @@ std::vector<Target> targets(const BookingPlan& plan) {
 
 // Why the name cannot take the write, or empty.
 std::string why_not_writable(const Target& t) {
-  if (t.in_new_folder) return {};
   const platform::EntryInfo e = platform::entry_info(t.name);
   using platform::EntryKind;
   const std::string what = (t.directory ? "Der Ordner " : "Die Datei ") + t.name;
@@ -94,12 +95,6 @@ bool refuse(const std::string& why) {
   return false;
 }
 
-// The print run's own gate: a document counts as printed to its end here.
-bool printed_to_the_end() { return true; }
-
-// The question whether a number booked before is to be booked again; none is asked here.
-bool number_not_booked_yet() { return true; }
-
 }  // namespace
 
 std::vector<BookingStep> BookingPlan::steps() const {
@@ -108,7 +103,7 @@ std::vector<BookingStep> BookingPlan::steps() const {
   s.push_back(BookingStep::kJournal);
   s.push_back(BookingStep::kNumberFile);
   if (customer) s.push_back(BookingStep::kTurnover);
-  if (einvoice) s.push_back(BookingStep::kEinvoice);
+  if (einvoice_bytes) s.push_back(BookingStep::kEinvoice);
   if (open_item) s.push_back(BookingStep::kOpenItem);
   return s;
 }
@@ -119,10 +114,14 @@ std::string BookingPlan::document() const {
   return (as == BookAs::kInvoice ? "RECHNUNG " : "GUTSCHRIFT ") + number;
 }
 
-einvoice::Booking einvoice_booking(BookAs as, const BookingAmounts& amounts) {
-  return {as == BookAs::kInvoice ? einvoice::DocumentKind::kInvoice
-                                 : einvoice::DocumentKind::kCreditNote,
-          working_set().type, working_set().lines, amounts.final_amount};
+bool printed_for_booking() {
+  if (print::printed_to_end()) return true;
+  runtime::CLEAR_SCREEN();
+  runtime::MESSAGE_BOX(0, 0,
+                       "Druckprogramme:\\Der Beleg wurde nicht bis zum Ende\\"
+                       "gedruckt. Es wurde nichts gebucht.\\Bitte Taste drücken!\\"_cp);
+  runtime::WAIT_KEY();
+  return false;
 }
 
 BookingPlan plan_booking(BookAs as, bool stock_only) {
@@ -133,7 +132,7 @@ BookingPlan plan_booking(BookAs as, bool stock_only) {
   if (stock_only) return plan;
   plan.customer = recipient_is_customer();
   plan.open_item = as == BookAs::kInvoice && amount_due(plan.amounts) != 0;
-  plan.einvoice = einvoice::einvoice_file(einvoice_booking(as, plan.amounts));
+  plan.einvoice_bytes = einvoice::EINVOICE_SIZE(einvoice_booking(as, plan.amounts));
   return plan;
 }
 
@@ -157,12 +156,12 @@ std::string why_files_cannot_take(const BookingPlan& plan) {
 }  // namespace
 
 bool booking_may_start(const BookingPlan& plan) {
-  if (!printed_to_the_end()) return false;
+  if (!printed_for_booking()) return false;
   // A delivery note books stock only; it needs no number.
   if (!plan.stock_only && trimmed(vars::V_GET("r_nr", 1)).empty())
     return refuse("Die Rechnung hat keine Nummer.\\Bitte die Nummer im Rechnungskopf\\"
                   "eingeben und neu drucken.\\");
-  if (!number_not_booked_yet()) return false;
+  if (!plan.stock_only && !NUMBER_MAY_BE_BOOKED()) return false;
   if (const std::string why = why_files_cannot_take(plan); !why.empty()) return refuse(why);
   return true;
 }

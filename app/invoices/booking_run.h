@@ -19,7 +19,7 @@ struct BookingPlan {
   BookingAmounts amounts;
   bool customer = false;   // the journal raises the loaded customer's turnover
   bool open_item = false;  // an invoice with an amount due other than 0
-  std::optional<einvoice::EinvoiceFile> einvoice;
+  std::optional<std::size_t> einvoice_bytes;  // the e-invoice file to be written
 
   // The steps in their order.
   std::vector<BookingStep> steps() const;
@@ -27,8 +27,9 @@ struct BookingPlan {
 };
 BookingPlan plan_booking(BookAs as, bool stock_only);
 
-// What the e-invoice of the working set is made from.
-einvoice::Booking einvoice_booking(BookAs as, const BookingAmounts& amounts);
+// Only a document printed to its end may be booked: otherwise a box says that nothing was
+// booked, and false.
+bool printed_for_booking();
 
 // The checks before a booking writes anything, in this order: the document was printed to
 // its end, the invoice has a number, the number was not booked before, the files and the

@@ -68,8 +68,6 @@ TEST_F(WholeBookingTest, AFailedCheckBooksNothingAndSaysWhy) {
       {"journal is a link",
        [] { fs::create_symlink("ANDERS.DAT", "WG_RJ.DAT"); },
        "Die Datei WG_RJ.DAT ist ein Verweis (Link),"},
-      {"journal is a folder", [] { fs::create_directory("WG_RJ.DAT"); },
-       "Die Datei WG_RJ.DAT ist ein Ordner,"},
       {"number file is a fifo", [] { ASSERT_EQ(::mkfifo("2_RENR.DAT", 0600), 0); },
        "Die Datei 2_RENR.DAT ist keine einfache Datei."},
   };

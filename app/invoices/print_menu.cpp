@@ -9,6 +9,7 @@
 #include "app/invoices/working_set.h"
 #include "masks/masks.h"
 #include "platform/cp437.h"
+#include "print/print.h"
 #include "runtime/dialogs.h"
 #include "runtime/keys.h"
 #include "runtime/screen.h"
@@ -39,32 +40,33 @@ void draw_menu() {
   }
 }
 
-// The e-invoice after the journal line. Without a file to write (switched off, or values
-// missing) its box says why and the booking goes on.
-void book_einvoice(BookAs as, const BookingPlan& plan, BookingRun& run) {
-  if (!plan.einvoice) {
-    einvoice::WRITE_EINVOICE(einvoice_booking(as, plan.amounts));
-    return;
-  }
-  if (!run.start(BookingStep::kEinvoice)) return;
-  if (einvoice::WRITE_EINVOICE(einvoice_booking(as, plan.amounts)))
-    run.done(BookingStep::kEinvoice);
-  else
-    run.fail("E-Rechnung nicht geschrieben: " + plan.einvoice->path, BookingStep::kEinvoice);
+// The e-invoice after the journal line, as a step of the booking when one is to be written;
+// returns the text of its box.
+std::string book_einvoice(BookAs as, const BookingPlan& plan, BookingRun& run) {
+  if (!plan.einvoice_bytes) return WRITE_BOOKED_EINVOICE(as, plan.amounts, false);
+  if (!run.start(BookingStep::kEinvoice)) return {};
+  std::string box = WRITE_BOOKED_EINVOICE(as, plan.amounts, false);
+  run.done(BookingStep::kEinvoice);
+  return box;
 }
 
 // Stock, journal and open item, each after its question, with the amounts of this invoice;
-// nothing when the checks before the first write fail.
+// nothing when a check before the first write fails. The e-invoice is written right after
+// the journal line; its box waits until the last question is answered, so that answers
+// typed ahead keep their meaning.
 void book(BookAs as, bool stock_only = false) {
   const BookingPlan plan = plan_booking(as, stock_only);
   if (!booking_may_start(plan)) return;
   BookingRun run;
   if (!run.begin(plan)) return;
   BOOK_STOCK(as, run);
-  if (!stock_only && !run.failed() && BOOK_JOURNAL(as, plan.amounts, run))
-    book_einvoice(as, plan, run);
+  std::string einvoice_box;
+  if (!stock_only && !run.failed())
+    einvoice_box = BOOK_JOURNAL(as, plan.amounts, run) ? book_einvoice(as, plan, run)
+                                                       : einvoice::EINVOICE_NOT_BOOKED();
   if (!stock_only && !run.failed()) BOOK_DUNNING(as, plan.amounts, run);
   run.finish();
+  if (!run.failed()) einvoice::SHOW_EINVOICE_BOX(einvoice_box);
 }
 
 // The invoice type must be known before a totals block can be printed; a type other than
@@ -101,6 +103,7 @@ void print_special() {
   const int choice = runtime::CHOOSE_KEY("nNjJ");
   if (choice < 1) return;
   PRINT_DOCUMENT(choice > 2 ? PrintMode::kWithTotals : PrintMode::kWithoutPrices, title);
+  if (!printed_for_booking()) return;
 
   runtime::CLEAR_SCREEN();
   runtime::MESSAGE_BOX(0, 0,
@@ -129,7 +132,7 @@ void run_item(int item, bool duplicate) {
                      invoice ? (duplicate ? "RECHNUNGSDUPLIKAT" : "RECHNUNG")
                              : (duplicate ? "GUTSCHRIFTDUPLIKAT" : "GUTSCHRIFT"));
       if (duplicate)
-        einvoice::WRITE_EINVOICE(einvoice_booking(as, booking_amounts()));
+        einvoice::SHOW_EINVOICE_BOX(WRITE_BOOKED_EINVOICE(as, booking_amounts(), true));
       else
         book(as);
       break;
