@@ -17,6 +17,7 @@
 
 #include "platform/cp437.h"
 #include "platform/shared_files.h"
+#include "recfiles/creation_files.h"
 #include "recfiles/drive.h"
 #include "recfiles/net_io.h"
 #include "recfiles/transfer.h"
@@ -114,7 +115,8 @@ bool XSAM::enlarge() {
   const std::string temporary = growth_name();
   int h = 0;
   std::int16_t r = 0;
-  NET_CREATE(h, temporary, r);
+  // A new file that nothing else can have prepared: a link placed at the name is refused.
+  r = static_cast<std::int16_t>(create_temporary_file(temporary, h));
   if (r != 0) {
     keep_old_mode();
     runtime::CLEAR_SCREEN();
