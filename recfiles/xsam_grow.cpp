@@ -204,6 +204,7 @@ bool XSAM::enlarge() {
   keys_ = std::move(keys);
   order_ = std::move(order);
   cache_.reset(handle_, layout_.data_offset, layout_.record_length, layout_.capacity);
+  watch_.start(handle_, file_name_);
   std::int64_t key_bytes = 0;
   for (int i = 0; i < layout_.n; ++i) key_bytes += layout_.key_length[i] * c2;
   // The keys are in the file: a file beyond the limit for keys in memory keeps them there.
