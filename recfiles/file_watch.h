@@ -4,7 +4,9 @@
 // rename done around them (cp, tar, rsync, mv): such a file is no longer what the object's
 // tables describe, and writing on would mix the two. The watch remembers which file was
 // opened and its size and time of change after every own write; any other file under the
-// name, or another size or time, means the file was changed by another program.
+// name, or another size or time, means the file was changed by another program. (A copy of
+// the same size made within the same tick of the file system's clock as the program's last
+// write would pass; a restore keeps the time of its copy and never does.)
 #pragma once
 
 #include <cstdint>

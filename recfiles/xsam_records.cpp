@@ -113,13 +113,13 @@ bool XSAM::write_status(char status) {
 
 void XSAM::MARK() {
   if (!open_) return set_error(e::kNotOpen, "", "MARK");
+  if (!file_is_ours("MARK")) return;
   tables_changed_ = true;
   // Once "N" is committed it stays until the next flush; writing it again changes nothing.
   if (status_marked_) {
     error_ = 0;
     return;
   }
-  if (!file_is_ours("MARK")) return;
   set_error(e::kWrite, "F:3600", "MARK");
   if (!write_status(kStatusChanging)) return;
   status_marked_ = true;
