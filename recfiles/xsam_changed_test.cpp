@@ -145,6 +145,34 @@ TEST_F(ChangedFileTest, AFileCutShortUnderTheViewEndsReadsAsAnErrorNotACrash) {
   EXPECT_EQ(file_bytes("K.DAT"), yesterday.substr(0, 4000));
 }
 
+TEST_F(ChangedFileTest, ABlockFileRestoredUnderItIsNeitherReadNorWritten) {
+  vars::V_DEFLIST("b_titel|S20],b_text|S40]");
+  BRAM b;
+  BRAM_INIT(b, testing::field_list("b_titel,b_text"), "B.DAT", "Texte", 4);
+  BRAM_OPEN(b, false);
+  ASSERT_EQ(b.error_code, 0);
+  const std::string before = file_bytes("B.DAT");
+  vars::V_SET("b_titel", 1, "Mahnung 1");
+  BRAM_GET(b, 1);
+  BRAM_REWRITE(b);
+  ASSERT_EQ(b.error_code, 0);
+  key_wait();
+  BRAM_GET(b, 2);
+  ASSERT_EQ(b.error_code, 0) << "its own write is no change";
+
+  copy_over("B.DAT", before);
+  BRAM_REWRITE(b);
+  EXPECT_EQ(b.error_code, e::kChanged) << "before a write, without a key wait";
+  key_wait();
+  BRAM_GET(b, 1);
+  EXPECT_EQ(b.error_code, e::kChanged);
+  console.type({" "});
+  BRAM_REPORT(b);
+  EXPECT_NE(screen_at_wait().find("Die Datei wurde von einem anderen"), std::string::npos);
+  BRAM_CLOSE(b);
+  EXPECT_EQ(file_bytes("B.DAT"), before);
+}
+
 TEST_F(ChangedFileTest, TheProgramsOwnWritesAndReadsAreNoChange) {
   XSAM x;
   open_with_a_day_between(x);
