@@ -13,6 +13,7 @@
 
 #include "platform/cp437.h"
 #include "platform/cups_printer_testing.h"
+#include "platform/signal_testing.h"
 #include "print/print.h"
 #include "print/print_testing.h"
 #include "runtime/keys.h"
@@ -93,6 +94,10 @@ class ActedUponPort : public Port {
 
 class CupsPortTest : public PrintTest {
  protected:
+  // libcups ignores SIGPIPE for the process at its first call only: each test sets what
+  // libcups leaves, and the tests after it find the disposition they started with.
+  platform::testing::ScopedSignalDisposition sigpipe{SIGPIPE, SIG_IGN};
+
   void SetUp() override {
     if (!PrivateCupsServer::installed()) GTEST_SKIP() << "cupsd is not installed";
     PrintTest::SetUp();
@@ -226,8 +231,7 @@ TEST_F(CupsPortTest, MissingQueueCannotBeOpened) {
   EXPECT_EQ(DR_JOB_OEFFNEN(12), -4);
   ASSERT_EQ(console.images_at_waits().size(), 1u);
   const Image& box = console.images_at_waits().back();
-  EXPECT_TRUE(shows(box, "Fehler beim Öffnen des Druckkanals:"_cp));
-  EXPECT_TRUE(shows(box, "Gerät kann nicht geöffnet werden"_cp));
+  EXPECT_TRUE(shows(box, "Gerät LPT3 kann nicht geöffnet werden."_cp));
   EXPECT_TRUE(shows(box, "Bitte Taste drücken!"_cp));
 }
 
@@ -366,6 +370,7 @@ TEST_F(CupsPortTest, SchedulerLostDuringARunShowsTheErrorWindowAndTheRetryPrints
 using CupsAbsentTest = PrintTest;
 
 TEST_F(CupsAbsentTest, PrinterChannelsFailToOpenWithinTwoSecondsAndPrintingGoesOn) {
+  const platform::testing::ScopedSignalDisposition sigpipe(SIGPIPE, SIG_IGN);
   DeadSocket nobody(false);
   ScopedEnv cups_server("CUPS_SERVER", nobody.path().c_str());
   for (const char* device : {"LPT1", "PRN", "LPT2:", "BIOS_LPT1"}) {
@@ -381,7 +386,7 @@ TEST_F(CupsAbsentTest, PrinterChannelsFailToOpenWithinTwoSecondsAndPrintingGoesO
   console.type({" "});
   EXPECT_EQ(DR_JOB_OEFFNEN(12), -4);
   ASSERT_FALSE(console.images_at_waits().empty());
-  EXPECT_TRUE(shows(console.images_at_waits().back(), "Gerät kann nicht geöffnet werden"_cp));
+  EXPECT_TRUE(shows(console.images_at_waits().back(), "Gerät BIOS_LPT1 kann nicht geöffnet werden."_cp));
 
   ASSERT_EQ(DR_KANAL_OEFFNEN(5), 0);  // the spooler file
   DRUCKAUSGABE() << "weiter";

@@ -8,6 +8,7 @@
 #include "app/invoices/working_set.h"
 #include "masks/masks.h"
 #include "platform/cp437.h"
+#include "print/print.h"
 #include "runtime/dialogs.h"
 #include "runtime/keys.h"
 #include "runtime/screen.h"
@@ -45,8 +46,22 @@ void write_einvoice(BookAs as, const BookingAmounts& amounts) {
                             working_set().type, working_set().lines, amounts.final_amount});
 }
 
+// Only a document printed to its end may be booked: after a job that could not be opened,
+// an error the user gave up on or ESC at a page prompt no booking question comes, and a box
+// says that nothing was booked. True when booking may go on.
+bool printed_for_booking() {
+  if (print::printed_to_end()) return true;
+  runtime::CLEAR_SCREEN();
+  runtime::MESSAGE_BOX(0, 0,
+                       "Druckprogramme:\\Der Beleg wurde nicht bis zum Ende\\"
+                       "gedruckt. Es wurde nichts gebucht.\\Bitte Taste drücken!\\"_cp);
+  runtime::WAIT_KEY();
+  return false;
+}
+
 // Stock, journal and open item, each after its question, with the amounts of this invoice.
 void book(BookAs as, bool stock_only = false) {
+  if (!printed_for_booking()) return;
   const BookingAmounts amounts = booking_amounts();
   BOOK_STOCK(as);
   if (stock_only) return;
@@ -88,6 +103,7 @@ void print_special() {
   const int choice = runtime::CHOOSE_KEY("nNjJ");
   if (choice < 1) return;
   PRINT_DOCUMENT(choice > 2 ? PrintMode::kWithTotals : PrintMode::kWithoutPrices, title);
+  if (!printed_for_booking()) return;
 
   runtime::CLEAR_SCREEN();
   runtime::MESSAGE_BOX(0, 0,

@@ -35,8 +35,9 @@ TotalsBlock totals_block(int invoice_type, const std::array<double, 3>& rate_sum
 // The booking amounts of the working set as it stands: the totals block of its lines.
 BookingAmounts booking_amounts();
 
-// Prints every page of the line table under the title on print job 9. False when the job
-// could not be opened or the run ended early (ESC at a page prompt, an output abort).
+// Prints every page of the line table under the title on print job 9. True only when the
+// document was printed to its end (print::printed_to_end); false when the job could not be
+// opened or the run ended early (ESC at a page prompt, an error the user gave up on).
 bool PRINT_DOCUMENT(PrintMode mode, std::string_view title);
 
 enum class BookAs { kInvoice, kCreditNote };

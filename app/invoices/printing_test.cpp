@@ -349,21 +349,77 @@ TEST_F(BookingTest, ADuplicatePrintsItsTitleAndBooksNothing) {
   EXPECT_DOUBLE_EQ(stock(), 10);
 }
 
-TEST_F(BookingTest, ABookingRecordsItsOwnInvoiceAfterAnAbortedRun) {
-  // A first invoice of 100.00 printed completely, not booked.
-  const std::string first = invoice_line("B1", "1", "Stk", "Erste", " ", "", "100.00", "100.00");
-  working_set().lines.fill(empty_line());
-  working_set().line(1) = first;
-  console.type({"3", "n", "n", "n", "0"});
+// Only a document printed to its end is booked. However the run ended early, no booking
+// question comes (the keys would answer it otherwise), a box says that nothing was booked,
+// and stock, journal, turnover and open items stay as they were.
+TEST_F(BookingTest, NothingIsBookedUnlessTheDocumentWasPrintedToItsEnd) {
+  enum class Ends { kDeviceNotOpened, kErrorGivenUp, kStartPromptEsc, kInvoicePageEsc, kPrinterPageEsc };
+  const struct {
+    const char* label;
+    Ends ends;
+    std::vector<std::string> keys;  // to the box that says nothing was booked, then "0"
+  } cases[] = {
+      {"InvoiceOnAPrinterThatCannotBeOpened", Ends::kDeviceNotOpened, {"3", " ", " ", "0"}},
+      {"DeliveryNoteOnAPrinterThatCannotBeOpened", Ends::kDeviceNotOpened, {"2", " ", " ", "0"}},
+      {"CreditNoteAfterAnErrorGivenUp", Ends::kErrorGivenUp, {"4", "a", " ", "0"}},
+      {"InvoiceCancelledAtTheStartPrompt", Ends::kStartPromptEsc, {"3", esc(), " ", " ", "0"}},
+      {"InvoiceEndedAtItsNextPagePrompt", Ends::kInvoicePageEsc, {"3", esc(), " ", "0"}},
+      {"InvoiceEndedAtThePrintersPagePrompt", Ends::kPrinterPageEsc, {"3", "\r", esc(), " ", "0"}},
+      {"TypedTitleOnAPrinterThatCannotBeOpened", Ends::kDeviceNotOpened,
+       {"6", "T", "\r", "j", " ", " ", "0"}},
+  };
+  const std::string small = invoice_line("A1", "1", "Stk", "Ordner", " ", "", "1.00", "1.00");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    print::Channel& channel = print::state().channels[1];
+    channel.start_prompt = c.ends == Ends::kStartPromptEsc;
+    channel.page_prompt = c.ends == Ends::kPrinterPageEsc;
+    if (c.ends == Ends::kInvoicePageEsc || c.ends == Ends::kPrinterPageEsc)
+      for (int n = 1; n <= 21; ++n) working_set().line(n) = small;
+    auto log = std::make_shared<print::TestPortLog>();
+    log->fail_at = 10;
+    log->failures = c.ends == Ends::kErrorGivenUp ? 1 : 0;
+    const print::PortFactory test_port = print::test_port_factory(log);
+    print::state().port_factory = [&](const print::PortRequest& r, std::int16_t& status) {
+      if (c.ends != Ends::kDeviceNotOpened) return test_port(r, status);
+      status = -4;
+      return std::unique_ptr<print::Port>();
+    };
+    const std::size_t waits = console.images_at_waits().size();
+    for (const std::string& k : c.keys) console.type_key(k);
+    print_menu();
+    EXPECT_EQ(console.keys_left(), 0u);
+    bool told = false;
+    for (std::size_t i = waits; i < console.images_at_waits().size(); ++i) {
+      const std::string screen = app::testing::image_text(console.images_at_waits()[i]);
+      EXPECT_EQ(screen.find("(J/N)?"), std::string::npos) << screen;
+      EXPECT_EQ(screen.find("Vorgang verbuchen"), std::string::npos) << screen;
+      told = told || screen.find("Es wurde nichts gebucht.") != std::string::npos;
+    }
+    EXPECT_TRUE(told);
+    EXPECT_FALSE(std::filesystem::exists("WG_RJ.DAT"));
+    EXPECT_DOUBLE_EQ(stock(), 10);
+    EXPECT_DOUBLE_EQ(turnover(), 100);
+    xsam_file(kOpenItemFile).FIRST(1);
+    EXPECT_NE(xsam_file(kOpenItemFile).error_code(), 0);
+  }
+}
+
+// The same invoice books once it is printed to its end again.
+TEST_F(BookingTest, AnInvoiceThatFailedToPrintBooksOncePrintedToItsEnd) {
+  print::state().port_factory = [](const print::PortRequest&, std::int16_t& status) {
+    status = -4;
+    return std::unique_ptr<print::Port>();
+  };
+  console.type({"3", " ", " ", "0"});
   print_menu();
-  // The second invoice has 21 lines of 1.00; its run ends at the prompt before page 2.
-  const std::string small = invoice_line("", "1", "Stk", "Kleinteil", " ", "", "1.00", "1.00");
-  for (int n = 1; n <= 21; ++n) working_set().line(n) = small;
-  console.type({"3", "\x1b", "n", "j", "n", "0"});
+  EXPECT_FALSE(std::filesystem::exists("WG_RJ.DAT"));
+  print::state().port_factory = nullptr;
+  console.type({"3", "n", "j", "n", "0"});
   print_menu();
   EXPECT_EQ(file_bytes("WG_RJ.DAT"),
             journal_line("~R", "Meier Buchhaltung", "RECHNUNG 4711    ",
-                         {"24.99", "21.00", "0.00", "0.00", "3.99", "0.00", "0.00"}));
+                         {"15.47", "13.00", "0.00", "0.00", "2.47", "0.00", "0.00"}));
 }
 
 TEST_F(BookingTest, WithoutAnInvoiceTypeTheTypeIsAskedFirst) {

@@ -46,6 +46,7 @@ void CLEAR_INVOICE() {
   vars::V_SET("r_datum", 1, vars::V_GET("datum", 1));
   vars::V_CLEAR("r_kommentar");
   set.type = kNoType;
+  set.lines_unkept = false;
   if (runtime::FILE_EXISTS(kInvoiceNumberFile)) vars::V_SET("r_nr", 1, read_invoice_number());
 }
 
@@ -55,6 +56,8 @@ int LAST_USED_LINE() {
     if (is_used(set.lines[static_cast<std::size_t>(n - 1)])) return n;
   return 0;
 }
+
+bool has_unkept_lines() { return working_set().lines_unkept && LAST_USED_LINE() > 0; }
 
 void LINE_SUM(int n) {
   std::string& line = working_set().line(n);

@@ -18,6 +18,9 @@ struct WorkingSet {
   WorkingSet();
   std::int16_t type = 0;                      // kNoType until chosen, then 1..3
   std::array<std::string, kLineCount> lines;  // lines 1..100 at 0..99, 80 characters each
+  // The lines changed since the invoice was last booked into the journal, saved in the
+  // archive, cleared or loaded: leaving the program then would lose them.
+  bool lines_unkept = false;
 
   std::string& line(int n) { return lines.at(static_cast<std::size_t>(n - 1)); }
 };
@@ -32,6 +35,9 @@ void CLEAR_INVOICE();
 
 // The highest line number that is not the empty line, 0 when none is used.
 int LAST_USED_LINE();
+
+// The working set has used lines that were neither booked nor archived since they changed.
+bool has_unkept_lines();
 
 // Recomputes the sum field of line n (1..100). The caller shows the totals again.
 void LINE_SUM(int n);

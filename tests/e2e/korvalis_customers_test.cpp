@@ -45,15 +45,6 @@ std::string channel_file() {
   return file;
 }
 
-// Today as the program's date variable holds it.
-std::string today() {
-  const std::time_t now = std::time(nullptr);
-  std::tm t{};
-  localtime_r(&now, &t);
-  auto two = [](int n) { return std::string(1, static_cast<char>('0' + n / 10)) + static_cast<char>('0' + n % 10); };
-  return two(t.tm_mday) + "." + two(t.tm_mon + 1) + "." + two(t.tm_year % 100);
-}
-
 // Fields of the customer mask in their order, from the search term on.
 struct Fields {
   std::string such{}, typ{};
@@ -89,11 +80,19 @@ class KorvalisCustomersTest : public KorvalisTest {
     ASSERT_TRUE(t.wait_for_text(kCustomerMenu));
   }
 
+  // The printer menu from the customer menu; nothing when it is shown already (its key 5
+  // exports the file).
+  void enter_printer_menu() {
+    auto& t = term();
+    if (t.contains(kPrinterMenu)) return;
+    t.type("5");
+    ASSERT_TRUE(t.wait_for_text(kPrinterMenu));
+  }
+
   // Runs a printed list of the printer menu from the first customer with a type filter.
   void print_list(char menu_key, const std::string& name, const std::string& type) {
     auto& t = term();
-    t.type("5");
-    ASSERT_TRUE(t.wait_for_text(kPrinterMenu));
+    enter_printer_menu();
     t.type(std::string(1, menu_key));
     ASSERT_TRUE(t.wait_for_text(name));
     ASSERT_TRUE(t.wait_for_text("Suchbegriff:"));
@@ -299,8 +298,7 @@ TEST_F(KorvalisCustomersTest, LabelTestThenLabels) {
   enter({.such = "ADLER", .adr = {"Adler GmbH", "Postfach 1", "45127 Essen"}, .buha = "Adler"});
   auto& t = term();
   auto labels = [&](const std::vector<std::string>& answers) {
-    t.type("5");
-    ASSERT_TRUE(t.wait_for_text(kPrinterMenu));
+    enter_printer_menu();
     t.type("3");
     ASSERT_TRUE(t.wait_for_text("Etiketten zu 1 Kunde:"));
     t.type(key::kEnter);

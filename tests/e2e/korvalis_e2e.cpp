@@ -1,5 +1,7 @@
 #include "tests/e2e/korvalis_e2e.h"
 
+#include <cstdio>
+#include <ctime>
 #include <sstream>
 
 namespace e2e {
@@ -173,6 +175,24 @@ std::ostream& operator<<(std::ostream& out, const Colours& c) {
   return ::testing::AssertionSuccess();
 }
 
+::testing::AssertionResult wait_for_unkept_invoice_question(PtyTerminal& term,
+                                                            std::string_view number) {
+  const std::string first = (number.empty() ? std::string("Die Rechnung")
+                                            : "Die Rechnung " + std::string(number)) +
+                            " ist weder gebucht noch abgelegt.";
+  // Title and two lines, centred: the lines on rows 11 and 13, both starting in the column
+  // of the title's box interior.
+  const int column = (80 - (static_cast<int>(first.size()) + 4)) / 2 + 3;
+  return term.wait_until(
+      [&] {
+        return term.row_text(9).find("KORVALIS beenden:") != std::string::npos &&
+               term.text(11, column, static_cast<int>(first.size())) == first &&
+               term.text(13, column, 23) == "Trotzdem beenden (J/N)?" &&
+               !term.contains(kMenuTitle);
+      },
+      "the question for the unkept invoice");
+}
+
 ::testing::AssertionResult terminal_restored(const PtyTerminal& term, ShellScreen shell) {
   if (term.alternate_screen()) {
     return ::testing::AssertionFailure() << "still on the alternate screen\n" << term.dump();
@@ -207,6 +227,21 @@ PtyTerminal& KorvalisTest::launch(std::vector<std::string> arguments) {
   if (!term_) open();
   term_->start({kKorvalis, std::move(arguments), {}});
   return *term_;
+}
+
+std::string today(int days_later) {
+  const std::time_t now = std::time(nullptr);
+  std::tm t{};
+  localtime_r(&now, &t);
+  // Counted from noon, so that a change to or from summer time moves no day.
+  t.tm_mday += days_later;
+  t.tm_hour = 12;
+  t.tm_isdst = -1;
+  std::mktime(&t);
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d.%02d.%02d", t.tm_mday % 100, (t.tm_mon + 1) % 100,
+                t.tm_year % 100);
+  return text;
 }
 
 }  // namespace e2e

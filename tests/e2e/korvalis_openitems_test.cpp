@@ -58,14 +58,6 @@ void print_to_file(const ScratchDir& dir) {
   dir.write_file("VOXRAN.DRJ", jobs);
 }
 
-// Today, or a day later, as the program's date variable holds it.
-std::string today(int days_later = 0) {
-  const std::time_t then = std::time(nullptr) + static_cast<std::time_t>(days_later) * 24 * 3600;
-  char text[16];
-  std::strftime(text, sizeof text, "%d.%m.%y", std::localtime(&then));
-  return text;
-}
-
 // Runs fill in dir with the program's data files opened by the program's own modules, to
 // prepare them before a run.
 void with_program_files(const std::filesystem::path& dir, const std::function<void()>& fill) {
@@ -367,12 +359,14 @@ TEST_F(KorvalisOpenItemsTest, JournalSumsToZeroAndIsDeletedAfterPrinting) {
   ASSERT_TRUE(at("OP-Verwaltung:", "2"));
   ASSERT_TRUE(at("OP - Druckerlisten:", "2"));
   ASSERT_TRUE(at("Die Mehrwertsteuer gesondert", "j"));
+  // The two entries never went to the tax advisor: a warning comes first.
+  ASSERT_TRUE(at("2 Buchungen wurden noch", "\r"));
   ASSERT_TRUE(at("Die Daten jetzt", "j"));
   ASSERT_TRUE(term().wait_for_text("OP - Druckerlisten:"));
   EXPECT_FALSE(dir().exists("WG_RJ.DAT"));
   const std::string printed = dir().read_file("LISTE.TXT");
   const std::string m = blanks(8);
-  EXPECT_NE(printed.find(m + "          MwSt  15 %       19.00 aus DM     100.00\r\n\r\n"),
+  EXPECT_NE(printed.find(m + "          MwSt  19 %       19.00 aus DM     100.00\r\n\r\n"),
             std::string::npos);
   // The sums of the rates come to 0: after the total nothing but the closing rule.
   EXPECT_NE(printed.find(m + "Summe: 0.00\r\n" + m + "\xC4\xC4\xC4"), std::string::npos) << printed;
