@@ -361,33 +361,6 @@ void shared_unmap(const char* view, std::int64_t size) {
   if (view != nullptr) ::munmap(const_cast<char*>(view), static_cast<std::size_t>(size));
 }
 
-namespace {
-
-FileIdentity identity_of(const struct stat& st) {
-  FileIdentity id;
-  id.device = static_cast<std::uint64_t>(st.st_dev);
-  id.inode = static_cast<std::uint64_t>(st.st_ino);
-  id.size = static_cast<std::int64_t>(st.st_size);
-  id.modified_ns = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-  return id;
-}
-
-}  // namespace
-
-bool identity_of_open_file(int fd, FileIdentity& out) {
-  struct stat st {};
-  if (fstat(fd, &st) != 0) return false;
-  out = identity_of(st);
-  return true;
-}
-
-bool identity_of_name(std::string_view name, FileIdentity& out) {
-  struct stat st {};
-  if (stat(resolve_name(name).c_str(), &st) != 0) return false;
-  out = identity_of(st);
-  return true;
-}
-
 bool shared_relock(int fd, ShareMode mode) {
   switch (mode) {
     case ShareMode::kExclusive:

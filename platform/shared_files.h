@@ -81,24 +81,9 @@ struct Transfer {
 // after the descriptor is closed. size is the file's size when mapped; nullptr when the file
 // cannot be mapped (empty, a device, a file system without mappings). Reading the view beyond
 // a size to which another program has since cut the file ends the process (SIGBUS): a
-// reader asks the file's size (identity_of_open_file) before it reads there.
+// reader asks the file's size (open_file_stamp) before it reads there.
 const char* shared_map(int fd, std::int64_t& size);
 void shared_unmap(const char* view, std::int64_t size);
-
-// What tells one file and one state of it from another: which file it is, its size and the
-// time of its last change (which every write sets).
-struct FileIdentity {
-  std::uint64_t device = 0;
-  std::uint64_t inode = 0;
-  std::int64_t size = -1;
-  std::int64_t modified_ns = 0;
-  bool same_file(const FileIdentity& o) const { return device == o.device && inode == o.inode; }
-  bool operator==(const FileIdentity&) const = default;
-};
-// Of the file open under fd, and of the file a name leads to now (a link followed); false
-// when it cannot be asked (no such file).
-bool identity_of_open_file(int fd, FileIdentity& out);
-bool identity_of_name(std::string_view name, FileIdentity& out);
 
 // Changes the mode in which this descriptor holds its file, as if it had been opened so;
 // false, with the mode unchanged, while another open holds the file in a mode that the new

@@ -10,18 +10,17 @@ void FileWatch::start(int handle, std::string name) {
   handle_ = handle;
   name_ = std::move(name);
   key_waits_ = runtime::ctx().rt.key_waits;
-  if (!platform::identity_of_open_file(handle_, seen_)) seen_ = {};
+  seen_ = platform::open_file_stamp(handle_);
 }
 
-void FileWatch::wrote() {
-  if (!platform::identity_of_open_file(handle_, seen_)) seen_ = {};
-}
+void FileWatch::wrote() { seen_ = platform::open_file_stamp(handle_); }
 
 bool FileWatch::unchanged() {
   key_waits_ = runtime::ctx().rt.key_waits;
-  platform::FileIdentity now, named;
-  return platform::identity_of_open_file(handle_, now) && now == seen_ &&
-         platform::identity_of_name(name_, named) && named.same_file(now);
+  const std::optional<platform::FileStamp> now = platform::open_file_stamp(handle_);
+  if (!now || now != seen_) return false;
+  const std::optional<platform::FileStamp> named = platform::file_stamp(name_);
+  return named && named->same_entry(*now);
 }
 
 bool FileWatch::unchanged_since_keys() {

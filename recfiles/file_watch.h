@@ -10,9 +10,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
-#include "platform/shared_files.h"
+#include "platform/file_stamp.h"
 
 namespace recfiles {
 
@@ -31,7 +32,7 @@ class FileWatch {
  private:
   int handle_ = -1;
   std::string name_;
-  platform::FileIdentity seen_;
+  std::optional<platform::FileStamp> seen_;
   std::uint64_t key_waits_ = 0;
 };
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/file_stamp.h"
 #include "platform/shared_files.h"
 #include "recfiles/net_io.h"
 #include "recfiles/transfer.h"
@@ -59,8 +60,8 @@ const char* RecordCache::record(std::int64_t slot, std::int16_t& result) {
     // Bytes of the view beyond the file's real end cannot be read (the process would end
     // with SIGBUS): a file that another program cut short ends the read as a short one.
     const std::int64_t end = data_offset_ + slot * record_length_;
-    platform::FileIdentity now;
-    if (!platform::identity_of_open_file(handle_, now) || now.size < end) {
+    const std::optional<platform::FileStamp> now = platform::open_file_stamp(handle_);
+    if (!now || static_cast<std::int64_t>(now->size) < end) {
       result = -1;
       return nullptr;
     }
