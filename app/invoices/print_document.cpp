@@ -64,7 +64,8 @@ class DocumentRun {
     }
     runtime::MESSAGE_BOX(0, 0, "Druck " + title_ + "\\Bitte warten!\\");
     if (p == 1) {
-      PRINT_LETTERHEAD("r_adr");
+      const std::string vat_id = recipient_vat_id();
+      PRINT_LETTERHEAD("r_adr", vat_id.empty() ? std::string() : "USt-IdNr.: " + vat_id);
     } else {
       vars::V_SET("s_adr", 3, "Seite " + std::to_string(p));
       PRINT_LETTERHEAD("s_adr");

@@ -187,13 +187,14 @@ TEST_F(KorvalisFirstInvoiceTest, TheReadmeStepsEndWithAPrintedFileAJournalLineAn
   ASSERT_TRUE(term().wait_for_text("eintragen (J/N)?"));
   EXPECT_TRUE(shows({"Rechnungsausgangsbuch:", "Den Vorgang im Rechnungsausgangsbuch"}));
   term().type("j");
-  ASSERT_TRUE(term().wait_for_text("Keine E-Rechnung geschrieben,"));
-  EXPECT_TRUE(shows({"E-Rechnung:"}));
-  term().type(" ");
   ASSERT_TRUE(term().wait_for_text("übernehmen (J/N)?"));
   EXPECT_TRUE(shows({"Mahnwesen:", "Die Rechnung ins Mahnwesen"}));
   term().type("j");
   ASSERT_TRUE(at("Datum für 1. Mahnung:", "16.01.27" + kEnter));
+  // The e-invoice box waits until the last booking question is answered.
+  ASSERT_TRUE(term().wait_for_text("Keine E-Rechnung geschrieben,"));
+  EXPECT_TRUE(shows({"E-Rechnung:"}));
+  term().type(" ");
 
   // Step 8: the invoice was booked, so the end asks the plain question.
   to_main_menu();
@@ -259,6 +260,8 @@ TEST_F(KorvalisFirstInvoiceTest, APrinterThatCannotBeOpenedBooksNothingUntilSetu
   ASSERT_TRUE(at("ausbuchen (Abgang) (J/N)?", "n"));
   ASSERT_TRUE(at("Rechnungsausgangsbuch:", "n"));
   ASSERT_TRUE(at("übernehmen (J/N)?", "n"));
+  // Not in the journal: the e-invoice box says that a duplicate writes the file later.
+  ASSERT_TRUE(at("ist nicht gebucht.", " "));
   ASSERT_TRUE(print_menu_shown());
   EXPECT_NE(file("RECHNUNG.TXT").find("RECHNUNG NR. 1"), std::string::npos);
 

@@ -246,13 +246,14 @@ TEST_F(KorvalisPrintingTest, AnInvoicePrintedAndBookedInAllThreeSteps) {
   term().type("3");
   answer("Lagerverwaltung:", "j");
   answer("Rechnungsausgangsbuch:", "j");
-  // No seller data: the defaults write e-invoices, and the box names what is missing.
-  ASSERT_TRUE(term().wait_for_text("Keine E-Rechnung geschrieben,"));
-  EXPECT_TRUE(term().contains("IBAN"));
-  term().type(" ");
   answer("Die Rechnung ins Mahnwesen", "j");
   ASSERT_TRUE(term().wait_for_text("Datum für 1. Mahnung:"));
   term().type(key::ctrl('y') + "31.01.27\r");
+  // No seller data: the defaults write e-invoices, and the box after the last booking
+  // step names what is missing.
+  ASSERT_TRUE(term().wait_for_text("Keine E-Rechnung geschrieben,"));
+  EXPECT_TRUE(term().contains("IBAN"));
+  term().type(" ");
   leave_program();
 
   // Page 1 is the last: the two lines and 18 empty ones, the rule, the net totals block and
@@ -367,7 +368,7 @@ TEST_F(KorvalisPrintingTest, EscAtThePagePromptEndsTheRunAfterPageOne) {
 struct EinvoiceCase {
   const char* name;
   const char* blank;     // the seller value left empty
-  const char* box_text;  // what the box after the journal step says
+  const char* box_text;  // what the box after the booking steps says
   bool written;
 };
 
@@ -384,10 +385,10 @@ TEST_P(EinvoiceBookingTest, TheBookingWritesTheFileOrNamesWhatIsMissing) {
   term().type("3");
   answer("Lagerverwaltung:", "n");
   answer("Rechnungsausgangsbuch:", "j");
+  answer("Die Rechnung ins Mahnwesen", "n");
   ASSERT_TRUE(term().wait_for_text("E-Rechnung:"));
   EXPECT_TRUE(term().wait_for_text(c.box_text)) << term().dump();
   term().type(" ");
-  answer("Die Rechnung ins Mahnwesen", "n");
   leave_program();
   EXPECT_EQ(term().dir().exists("XRECHNG/4711.XML"), c.written);
   if (!c.written) return;
