@@ -416,6 +416,20 @@ TEST_F(DataFilesTest, ADamagedFileIsKeptByteForByteBeforeTheProgramGoesOn) {
   }
 }
 
+TEST_F(DataFilesTest, TheStartRemovesWhatRunsThatWereCutOffLeft) {
+  // 4194304 is never a process id in use; pid 1 always runs.
+  const std::vector<std::string> left = {".print-4194304-Ab12Cd.ps", ".print-4194304-Ab12Cd.pdf",
+                                         ".2_STAM.DAT.4194304-0.tmp", ".2_KUND.DAT.neu"};
+  const std::vector<std::string> kept = {".print-1-Ab12Cd.ps", ".2_STAM.DAT.1-0.tmp", "notiz.txt"};
+  for (const std::string& name : left) runtime::testing::TempDir::write(name, "cut off");
+  for (const std::string& name : kept) runtime::testing::TempDir::write(name, "in use");
+  OtherRun run;
+  ASSERT_TRUE(SETUP_DATA_FILES());
+  CLOSE_DATA_FILES();
+  for (const std::string& name : left) EXPECT_FALSE(std::filesystem::exists(name)) << name;
+  for (const std::string& name : kept) EXPECT_TRUE(std::filesystem::exists(name)) << name;
+}
+
 TEST_F(DataFilesTest, AnEmptyFileIsRenamedAsideBeforeAFreshOneIsMade) {
   {
     OtherRun first;
