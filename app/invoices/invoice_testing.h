@@ -12,6 +12,7 @@
 #include "app/shell/data_files.h"
 #include "app/shell/master_data.h"
 #include "runtime/keys.h"
+#include "runtime/currency.h"
 #include "vars/vars.h"
 
 namespace app::invoices::testing {
@@ -31,6 +32,8 @@ class InvoiceTest : public app::testing::AppTest {
     vars::V_SET("st_mwst", 2, "  7 ");
     vars::V_SET("st_mwst", 3, "  0 ");
     CLEAR_INVOICE();
+    // The old currency: documents byte for byte in their old form unless a test picks another.
+    runtime::SET_CURRENCY("DEM");
   }
   void TearDown() override { CLOSE_DATA_FILES(); }
 

@@ -8,6 +8,7 @@
 #include "app/shell/letterhead.h"
 #include "platform/cp437.h"
 #include "print/print.h"
+#include "runtime/currency.h"
 #include "runtime/dialogs.h"
 #include "runtime/keys.h"
 #include "runtime/numbers.h"
@@ -90,7 +91,8 @@ class DocumentRun {
       if (mode_ == PrintMode::kWithTotals) {
         const std::string page = std::to_string(p - 1);
         text(SPACES(52) + std::string("Übertrag von Seite "_cp) + std::string(2 - std::min<std::size_t>(2, page.size()), ' ') +
-             page + SPACES(7) + runtime::AMOUNT_TEXT(carried(), 11, false) + "DM");
+             page + SPACES(7) + runtime::AMOUNT_TEXT(carried(), 11, false) +
+             runtime::CURRENCY_TEXT());
       }
       line("");
     }
@@ -107,7 +109,7 @@ class DocumentRun {
         const std::string sum = field_text(l, kSumField);
         out += SPACES(2) + field_text(l, kDiscountField) + " " + field_text(l, kPriceField) + " " +
                field_text(l, kVatKeyField) + " " + sum;
-        if (sum.find_first_not_of(' ') != std::string::npos) out += "DM";
+        if (sum.find_first_not_of(' ') != std::string::npos) out += runtime::CURRENCY_TEXT();
         sums_[static_cast<std::size_t>(vat_rate_slot(l))] += runtime::TEXT_TO_REAL(sum);
       }
       line(out);
@@ -118,7 +120,8 @@ class DocumentRun {
       return;
     }
     if (p < pages) {
-      text(SPACES(50) + std::string("               Übertrag:      "_cp) + runtime::AMOUNT_TEXT(carried(), 11, true) + "DM");
+      text(SPACES(50) + std::string("               Übertrag:      "_cp) + runtime::AMOUNT_TEXT(carried(), 11, true) +
+           runtime::CURRENCY_TEXT());
       print::DR_SEQUENZ(print::slot::kFormFeed);
       return;
     }

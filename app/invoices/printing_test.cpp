@@ -249,6 +249,7 @@ class BookingTest : public PrintingTest {
   void SetUp() override {
     PrintingTest::SetUp();
     einvoice::LOAD_SELLER_DATA();
+    runtime::SET_CURRENCY("DEM");
     vars::V_SET("er_aktiv", 1, "N");
     vars::V_SET("ar_nr", 1, "A1");
     vars::V_SET("ar_bestand", 1, "10");

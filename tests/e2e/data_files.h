@@ -15,6 +15,10 @@ namespace e2e {
 // into LISTE.TXT, channel 2 into DRUCK.TXT; every other channel is empty.
 std::string file_channels();
 
+// The seller file "2_EREC.DAT" with the values of a new installation but the currency "DEM",
+// in which every document prints as it always did.
+std::string old_currency_seller_data();
+
 // How the journal may end: after an orderly end only whole lines; after a kill also a last
 // piece without its line end (a write cut off), which the reader does not read.
 enum class JournalEnd { kWholeLines, kCutPieceAllowed };

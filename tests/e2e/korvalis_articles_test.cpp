@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/e2e/data_files.h"
 #include "tests/e2e/korvalis_e2e.h"
 #include "tests/e2e/xterm_keys.h"
 
@@ -52,6 +53,7 @@ class KorvalisArticlesTest : public KorvalisTest {
   PtyTerminal& begin() {
     open();
     term().dir().write_file("VOXRAN.DRK", channel_file());
+    term().dir().write_file("2_EREC.DAT", old_currency_seller_data());
     auto& t = launch();
     EXPECT_TRUE(wait_for_main_menu(t, kStartTimeout));
     return t;

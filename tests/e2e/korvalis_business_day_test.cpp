@@ -161,6 +161,7 @@ class KorvalisBusinessDayTest : public KorvalisTest {
 TEST_F(KorvalisBusinessDayTest, InvoiceCreditNoteJournalDunningAndPayment) {
   open();
   term().dir().write_file("VOXRAN.DRK", file_channels());
+  term().dir().write_file("2_EREC.DAT", old_currency_seller_data());
   launch();
   ASSERT_TRUE(wait_for_main_menu(term(), kStartTimeout));
 

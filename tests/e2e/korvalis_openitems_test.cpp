@@ -15,6 +15,7 @@
 #include "recfiles/recfiles.h"
 #include "runtime/context.h"
 #include "runtime/startup.h"
+#include "tests/e2e/data_files.h"
 #include "tests/e2e/korvalis_e2e.h"
 #include "tests/e2e/xterm_keys.h"
 #include "vars/vars.h"
@@ -56,6 +57,7 @@ void print_to_file(const ScratchDir& dir) {
             std::string(5, '\0');
   }
   dir.write_file("VOXRAN.DRJ", jobs);
+  dir.write_file("2_EREC.DAT", old_currency_seller_data());
 }
 
 // Today, or a day later, as the program's date variable holds it.

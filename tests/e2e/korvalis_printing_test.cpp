@@ -151,11 +151,13 @@ using Typed = std::array<std::string_view, 7>;
 
 class KorvalisPrintingTest : public KorvalisTest {
  protected:
-  PtyTerminal& start_program(std::string_view seller = {}) {
+  // Without seller data of its own a test runs in the old currency, with the old documents;
+  // an empty text starts without the seller file, as a new installation.
+  PtyTerminal& start_program(const std::string& seller = old_currency_seller_data()) {
     open();
     term().dir().write_file("2_STAM.DAT", master_data());
     term().dir().write_file("VOXRAN.DRK", channel_file());
-    if (!seller.empty()) term().dir().write_file("2_EREC.DAT", std::string(seller));
+    if (!seller.empty()) term().dir().write_file("2_EREC.DAT", seller);
     launch();
     EXPECT_TRUE(wait_for_main_menu(term(), kStartTimeout));
     return term();
@@ -401,7 +403,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The mask behind "<8> E-Rechnung": a wrong IBAN is named and edited again; leaving the mask
 // writes the file.
 TEST_F(KorvalisPrintingTest, TheSellerMaskChecksTheIbanAndWritesTheFile) {
-  start_program();
+  start_program("");
   term().type("2");
   ASSERT_TRUE(term().wait_for_text("<8> E-Rechnung"));
   term().type("8");
