@@ -95,6 +95,8 @@ void invoice_to_record() {
   vars::V_SET("re_mwstyp", 1, std::to_string(set.type + kTypeOffset));
   copy("r_text", "re_text", 5);
   vars::V_SET("re_abschlag", 1, vars::V_GET("r_abschlag", 1));
+  vars::V_SET("re_leistung", 1, vars::V_GET("r_leistung", 1));
+  vars::V_SET("re_bestellnr", 1, vars::V_GET("r_bestellnr", 1));
 }
 
 bool record_to_invoice() {
@@ -115,6 +117,8 @@ bool record_to_invoice() {
   vars::V_SET("r_kommentar", 1, vars::V_GET("re_kommentar", 1));
   copy("re_text", "r_text", 5);
   vars::V_SET("r_abschlag", 1, vars::V_GET("re_abschlag", 1));
+  vars::V_SET("r_leistung", 1, vars::V_GET("re_leistung", 1));
+  vars::V_SET("r_bestellnr", 1, vars::V_GET("re_bestellnr", 1));
 
   const int v = vars::V_GETINT("re_mwstyp", 1);
   const int type = v >= kTypeOffset ? v - kTypeOffset : v;

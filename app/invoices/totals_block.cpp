@@ -121,6 +121,17 @@ void gross_block(TotalsBlock& b, std::array<double, 3> a, const std::array<doubl
                       with_currency(amount(a[k])) + " = " + with_currency(amount(w)) +
                       " enthalten.");
   }
+  // Today's invoices also name the net amount of each rate: the printed gross amount less
+  // the printed VAT, so that the figures on paper add up.
+  if (!runtime::OLD_CURRENCY_MODE()) {
+    for (int k = 0; k < 3; ++k) {
+      if (a[k] == 0) continue;
+      const double w = b.amounts.vat[k];
+      b.lines.push_back("          Nettobetrag zu " + trimmed(rate_text(k)) + "%: " +
+                        with_currency(amount(read_back(a[k]) - read_back(w))) + ", MwSt: " +
+                        with_currency(amount(w)));
+    }
+  }
   b.lines.emplace_back();
 }
 

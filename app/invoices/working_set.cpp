@@ -45,6 +45,8 @@ void CLEAR_INVOICE() {
   for (std::string_view name : {"r_abschlag", "r_nr", "r_rabatt", "r_kuid"}) vars::V_CLEAR(name);
   vars::V_SET("r_datum", 1, vars::V_GET("datum", 1));
   vars::V_CLEAR("r_kommentar");
+  vars::V_CLEAR("r_leistung");
+  vars::V_CLEAR("r_bestellnr");
   set.type = kNoType;
   if (runtime::FILE_EXISTS(kInvoiceNumberFile)) vars::V_SET("r_nr", 1, read_invoice_number());
 }

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "app/shell/archive_conversion.h"
 #include "app/shell/backup.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
@@ -31,6 +32,7 @@ constexpr std::string_view kCommonDeclarations[] = {
     "r_abschlag|D4],r_madat|T3],r_zbe|N3],r_tex1|N3],r_tex2|N3]",
     "r_adr|S40[6],r_datum|T3],r_text|S64[5]",
     "r_nr|S8],r_rabatt|S4],r_kuid|N4],r_kommentar|S40]",
+    "r_leistung|S17],r_bestellnr|S20]",
     "s_adr|S40[6],meh_text|S30[3]",
     "edit_30|S30],edit_35|S35],edit_40|S40[10],edit_70|S70[3]",
     "edit_55|S55[10],edit_num|N2],edit_04|S4[3]",
@@ -40,6 +42,7 @@ constexpr std::string_view kCommonDeclarations[] = {
     "re_nr|S8],re_rabatt|S4],re_kuid|N4],re_kommentar|S40]",
     "re_mwstyp|N2]",
     "re_abschlag|D4],re_text|S64[5]",
+    "re_leistung|S17],re_bestellnr|S20]",
 };
 
 // One record file as it is created: the field list is given in up to two pieces, as it is
@@ -60,8 +63,10 @@ constexpr XsamFileDefinition kInvoices = {
     "KORV+ Rechnungen",
     "re_nr",
     "re_nr,re_adr,re_s,re_datum,re_sel,re_nr,re_rabatt,re_kuid,",
-    "re_kommentar,re_mwstyp,re_text,re_abschlag",
+    "re_kommentar,re_mwstyp,re_text,re_abschlag,re_leistung,re_bestellnr",
     50};
+// A field of the archive that files of the older record format lack.
+constexpr std::string_view kArchiveNewField = "re_leistung";
 constexpr XsamFileDefinition kTexts = {kTextFile,
                                        "2_TEXT.DAT",
                                        "KORV+ Texte",
@@ -130,6 +135,12 @@ void discard_unfinished(std::string_view name, bool record_file) {
 bool open_xsam(const XsamFileDefinition& definition) {
   DataFiles& files = data_files();
   discard_unfinished(definition.name, true);
+  // An archive of the older record format is converted before its definition is checked.
+  if (definition.slot == kInvoiceFile &&
+      !convert_older_archive({definition.name, definition.description, definition.keys,
+                              field_list(definition.fields, definition.more_fields),
+                              kArchiveNewField}))
+    return false;
   recfiles::XSAM& file = files.xsam[static_cast<std::size_t>(definition.slot)];
   if (runtime::FILE_EXISTS(definition.name)) {
     file.INIT_OPEN(definition.name, false, true);

@@ -193,9 +193,9 @@ class KorvalisPrintingTest : public KorvalisTest {
     term().type("1");
     ASSERT_TRUE(term().wait_for_text("Rechnungskopf eingeben:"));
     const std::string clear = key::ctrl('y');
-    // Date, comment, number, discount, part payment, terms 1, closing text 1, closing text 2
+    // Date, time of supply and order number (blank), comment, number, discount, part payment, terms 1, closing text 1, closing text 2
     // none, the first text line above.
-    term().type(clear + "24.12.26\r\r" + clear + "4711\r" + clear + std::string(discount) + "\r" + clear +
+    term().type(clear + "24.12.26\r\r\r\r" + clear + "4711\r" + clear + std::string(discount) + "\r" + clear +
                 std::string(part_payment) + "\r\r\r" + clear + "0\r" + std::string(text_above) + "\r");
     term().type(key::edit(key::Edit::kPageDown) + "\r");
     ASSERT_TRUE(term().wait_for_text("Summe     :"));
