@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/cups_printer_testing.h"
+#include "platform/signal_testing.h"
 
 namespace platform {
 namespace {
@@ -13,6 +14,7 @@ namespace {
 using testing::DeadSocket;
 using testing::PrivateCupsServer;
 using testing::ScopedEnv;
+using testing::ScopedSignalDisposition;
 using Clock = std::chrono::steady_clock;
 
 double seconds_since(Clock::time_point start) {
@@ -21,6 +23,11 @@ double seconds_since(Clock::time_point start) {
 
 class CupsPrinterTest : public ::testing::Test {
  protected:
+  // libcups ignores SIGPIPE for the process at its first call only, so a test may come
+  // after one that gave the disposition back: each sets what libcups leaves, and the tests
+  // after it find the disposition they started with.
+  ScopedSignalDisposition sigpipe{SIGPIPE, SIG_IGN};
+
   void SetUp() override {
     if (!PrivateCupsServer::installed()) GTEST_SKIP() << "cupsd is not installed";
     server = std::make_unique<PrivateCupsServer>();
@@ -213,6 +220,7 @@ TEST_F(CupsPrinterTest, SchedulerGoneDuringAJobIsAFailedWrite) {
 // scheduler that takes connections and never answers holds a look-up for one wait of
 // libcups for the "continue" of the request and one bounded wait for the answer.
 TEST(CupsPrinterWithoutServerTest, CallsGiveUpInBoundedTime) {
+  const ScopedSignalDisposition sigpipe(SIGPIPE, SIG_IGN);
   {
     DeadSocket nobody(false);
     ScopedEnv env("CUPS_SERVER", nobody.path().c_str());

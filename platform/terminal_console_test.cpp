@@ -769,6 +769,9 @@ TEST(TerminalConsoleSignals, EndSignalsInterruptTheKeyWait) {
   for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF,
                   SIGIO, SIGPWR}) {
     SCOPED_TRACE(sig);
+    // What the process had before (a library may have chosen to ignore the signal).
+    struct sigaction before{};
+    ::sigaction(sig, nullptr, &before);
     int keys[2];
     ASSERT_EQ(::pipe(keys), 0);
     TerminalOptions o;
@@ -790,7 +793,8 @@ TEST(TerminalConsoleSignals, EndSignalsInterruptTheKeyWait) {
     }
     struct sigaction now{};
     ::sigaction(sig, nullptr, &now);
-    EXPECT_EQ(now.sa_handler, SIG_DFL) << "the disposition is given back";
+    EXPECT_EQ(now.sa_handler, before.sa_handler) << "the disposition is given back";
+    EXPECT_EQ(now.sa_flags & SA_SIGINFO, before.sa_flags & SA_SIGINFO);
     ::close(keys[0]);
     ::close(keys[1]);
     ::close(o.out_fd);

@@ -13,6 +13,7 @@
 
 #include "platform/cp437.h"
 #include "platform/cups_printer_testing.h"
+#include "platform/signal_testing.h"
 #include "print/print.h"
 #include "print/print_testing.h"
 #include "runtime/keys.h"
@@ -93,6 +94,10 @@ class ActedUponPort : public Port {
 
 class CupsPortTest : public PrintTest {
  protected:
+  // libcups ignores SIGPIPE for the process at its first call only: each test sets what
+  // libcups leaves, and the tests after it find the disposition they started with.
+  platform::testing::ScopedSignalDisposition sigpipe{SIGPIPE, SIG_IGN};
+
   void SetUp() override {
     if (!PrivateCupsServer::installed()) GTEST_SKIP() << "cupsd is not installed";
     PrintTest::SetUp();
@@ -366,6 +371,7 @@ TEST_F(CupsPortTest, SchedulerLostDuringARunShowsTheErrorWindowAndTheRetryPrints
 using CupsAbsentTest = PrintTest;
 
 TEST_F(CupsAbsentTest, PrinterChannelsFailToOpenWithinTwoSecondsAndPrintingGoesOn) {
+  const platform::testing::ScopedSignalDisposition sigpipe(SIGPIPE, SIG_IGN);
   DeadSocket nobody(false);
   ScopedEnv cups_server("CUPS_SERVER", nobody.path().c_str());
   for (const char* device : {"LPT1", "PRN", "LPT2:", "BIOS_LPT1"}) {

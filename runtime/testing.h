@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "platform/date.h"
 #include "platform/headless_console.h"
 #include "runtime/context.h"
 #include "runtime/screen.h"
@@ -48,6 +50,14 @@ class TempDir {
   std::filesystem::path previous_;
   std::filesystem::path path_;
 };
+
+// A date as the program's date variable holds it: day, month and the year's last two digits,
+// each in two digits with a leading zero, separated by points ("05.03.30").
+inline std::string two_digit_date(const platform::Date& d) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d.%02d.%02d", d.day % 100, d.month % 100, d.year % 100);
+  return text;
+}
 
 // A readable, stable test-case name for a text: letters and digits kept, "-" as "Minus",
 // every other character as "_"; an empty text is "Empty".

@@ -13,11 +13,8 @@ namespace {
 
 using testing::VarsTest;
 
-std::string two(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
-
 TEST_F(VarsTest, DatumIsTodayWithZeros) {
-  const platform::Date d = platform::today();
-  EXPECT_EQ(V_GET("datum", 0), two(d.day) + "." + two(d.month) + "." + two(d.year % 100));
+  EXPECT_EQ(V_GET("datum", 0), runtime::testing::two_digit_date(platform::today()));
   EXPECT_EQ(V_FIND("datum"), 1);
   const Descriptor datum = V_DESC("datum");
   EXPECT_EQ(datum.type_code, kTypeT);

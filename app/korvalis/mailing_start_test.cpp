@@ -9,7 +9,7 @@
 #include "app/mailing/mailing_testing.h"
 #include "platform/cp437.h"
 #include "platform/date.h"
-#include "runtime/startup.h"
+#include "runtime/testing.h"
 
 namespace app::mailing {
 namespace {
@@ -42,7 +42,8 @@ TEST(MailingStartTest, KeySixOpensTheMenuWithAnEmptyTextOfToday) {
   EXPECT_EQ(console.keys_left(), 0u);
   EXPECT_TRUE(shows_menu(screen(console, 1))) << screen(console, 1);
   const std::string mask = screen(console, 2);
-  const std::string today = runtime::today_text(platform::today());
+  // The working text's date is the program's date variable, in its two-digit form.
+  const std::string today = runtime::testing::two_digit_date(platform::today());
   EXPECT_NE(mask.find(" Name: >        <  Erstellt am >" + today + "< "), std::string::npos) << mask;
   EXPECT_NE(mask.find(" Kommentar: >" + pad("", 40) + "< "), std::string::npos);
   EXPECT_NE(mask.find(" Betreff  : >" + pad("", 40) + "< "), std::string::npos);

@@ -71,6 +71,8 @@ class MailingTest : public app::testing::AppTest {
     AppTest::SetUp();
     ASSERT_TRUE(SETUP_DATA_FILES());
     LOAD_MASTER_DATA();
+    // The program's date first: the working text takes it when it is emptied.
+    vars::V_SET("datum", 1, "24.12.26");
     reset_working_text();
     print::Channel& c = print::state().channels[kLetterChannel];
     c = print::Channel{};
@@ -83,7 +85,6 @@ class MailingTest : public app::testing::AppTest {
     for (int k = 1; k <= 10; ++k) vars::V_SET("st_adr", k, "Absender " + std::to_string(k));
     vars::V_SET("st_ort", 1, "Bonn, den");
     vars::V_SET("st_zeilen", 1, "2");
-    vars::V_SET("datum", 1, "24.12.26");
   }
 
   // A letter text: subject and every line of its own.

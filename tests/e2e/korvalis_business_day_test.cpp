@@ -87,10 +87,10 @@ class KorvalisBusinessDayTest : public KorvalisTest {
     return t;
   }
   static std::string rule() { return blanks(10) + std::string(83, '-') + kNl; }
-  // The head of page 1 of a document numbered 1001 of 24.12.26 to Meier KG.
+  // The head of page 1 of a document numbered 1001 of today to Meier KG.
   static std::string document_head(const std::string& title) {
     std::string t = letterhead({"Meier KG", "Hauptstr. 1", "45127 Essen"});
-    t += blanks(10) + pad(title + " NR. 1001    ", 45) + blanks(30) + "24.12.26" + kNl;
+    t += blanks(10) + pad(title + " NR. 1001    ", 45) + blanks(30) + today() + kNl;
     t += kNl + "          ArtNr.   Menge Einh              Text                   Ra    E-Preis St      Summe" + kNl;
     t += rule() + kNl;
     return t;
@@ -114,7 +114,7 @@ class KorvalisBusinessDayTest : public KorvalisTest {
   }
   static std::string journal_line(const std::string& marker, const std::string& document,
                                   const std::vector<std::string>& amounts) {
-    std::string l = marker + "1001    " + "24.12.26" + pad("Buchhaltung Meier", 40) + pad(document, 40);
+    std::string l = marker + "1001    " + today() + pad("Buchhaltung Meier", 40) + pad(document, 40);
     for (const std::string& a : amounts) l += right(a, 11);
     return l + kNl;
   }
@@ -124,7 +124,7 @@ class KorvalisBusinessDayTest : public KorvalisTest {
   void set_date_and_vat_rates() {
     ASSERT_TRUE(at("Programmwahl KORVALIS", "2"));
     ASSERT_TRUE(at("KORVALIS Stammdaten:", "7"));
-    ASSERT_TRUE(at("Datum einstellen:", kClear + "24.12.26\r"));
+    ASSERT_TRUE(at("Datum einstellen:", kClear + today() + "\r"));
     // Full rate 19 %, reduced 7 %, export 0 %.
     ASSERT_TRUE(at("KORVALIS Stammdaten:", "6"));
     ASSERT_TRUE(at("MwSt-S\xC3\xA4tze eingeben:", kClear + " 19 \r" + kClear + "  7 \r" + kClear + "  0 \r"));
@@ -220,7 +220,7 @@ TEST_F(KorvalisBusinessDayTest, InvoiceCreditNoteJournalDunningAndPayment) {
   ASSERT_TRUE(at("Rechnungsausgangsbuch", "j"));
   ASSERT_TRUE(past_einvoice_box());
   ASSERT_TRUE(at("Mahnwesen:", "j"));
-  ASSERT_TRUE(at("Datum f\xC3\xBCr 1. Mahnung:", kClear + "24.12.26\r"));
+  ASSERT_TRUE(at("Datum f\xC3\xBCr 1. Mahnung:", kClear + today() + "\r"));
   ASSERT_TRUE(term().wait_for_text("<3> Druck als Rechnung"));
 
   // Lines: 4 x 10.00 less 10 % = 36.00 at 19 %, 2 x 20.00 = 40.00 at 7 %. Totals: 76.00,
@@ -285,7 +285,7 @@ TEST_F(KorvalisBusinessDayTest, InvoiceCreditNoteJournalDunningAndPayment) {
   ASSERT_TRUE(at("Programmwahl KORVALIS", "5"));
   ASSERT_TRUE(at("OP-Verwaltung:", "1"));
   ASSERT_TRUE(at("OP - Bildschirmlisten:", "1"));
-  ASSERT_TRUE(term().wait_for_text("1001     24.12.26       31.36"));
+  ASSERT_TRUE(term().wait_for_text("1001     " + today() + "       31.36"));
   ASSERT_TRUE(at("Bitte Taste dr\xC3\xBC" "cken f\xC3\xBCr Ende.", "\r"));
   ASSERT_TRUE(at("OP - Bildschirmlisten:", "0"));
 
@@ -297,7 +297,7 @@ TEST_F(KorvalisBusinessDayTest, InvoiceCreditNoteJournalDunningAndPayment) {
   ASSERT_TRUE(at("Die Daten jetzt", "n"));
   ASSERT_TRUE(at("OP - Druckerlisten:", "0"));
   for (const std::string& shown :
-       {blanks(8) + "24.12.26  " + pad("RECHNUNG 1001", 40), blanks(8) + "24.12.26  " + pad("GUTSCHRIFT 1001", 40),
+       {blanks(8) + today() + "  " + pad("RECHNUNG 1001", 40), blanks(8) + today() + "  " + pad("GUTSCHRIFT 1001", 40),
         "MwSt  19 % " + right("6.50", 11) + " aus DM" + right("34.20", 11),
         "MwSt   7 % " + right("2.66", 11) + " aus DM" + right("38.00", 11),
         "MwSt  19 % " + right("-1.62", 11) + " aus DM" + right("-8.55", 11)})
@@ -316,10 +316,10 @@ TEST_F(KorvalisBusinessDayTest, InvoiceCreditNoteJournalDunningAndPayment) {
   const std::string letter = printed();
   ASSERT_TRUE(at("Posten zur Mahnung f\xC3\xA4llig.", "\r"));
   std::string expected_letter = letterhead({"Meier KG", "Hauptstr. 1", "45127 Essen"});
-  expected_letter += kNl + kNl + kNl + kNl + blanks(50) + blanks(30) + "24.12.26" + kNl + kNl + kNl;
+  expected_letter += kNl + kNl + kNl + kNl + blanks(50) + blanks(30) + today() + kNl + kNl + kNl;
   expected_letter += blanks(8) + pad("Zahlungserinnerung", 40) + kNl + kNl + kNl;
   expected_letter += blanks(8) + pad("Sehr geehrter Herr Meier,", 40) + kNl + kNl;
-  expected_letter += blanks(8) + pad("Rechnung 1001     vom 24.12.26 ueber       31.36 DM", 64) + kNl;
+  expected_letter += blanks(8) + pad("Rechnung 1001     vom " + today() + " ueber       31.36 DM", 64) + kNl;
   for (int k = 2; k <= 16; ++k) expected_letter += blanks(8) + blanks(64) + kNl;
   EXPECT_EQ(letter, expected_letter + "\f");
 

@@ -45,15 +45,6 @@ std::string channel_file() {
   return file;
 }
 
-// Today as the program's date variable holds it.
-std::string today() {
-  const std::time_t now = std::time(nullptr);
-  std::tm t{};
-  localtime_r(&now, &t);
-  auto two = [](int n) { return std::string(1, static_cast<char>('0' + n / 10)) + static_cast<char>('0' + n % 10); };
-  return two(t.tm_mday) + "." + two(t.tm_mon + 1) + "." + two(t.tm_year % 100);
-}
-
 // Fields of the customer mask in their order, from the search term on.
 struct Fields {
   std::string such{}, typ{};

@@ -1,5 +1,7 @@
 #include "tests/e2e/korvalis_e2e.h"
 
+#include <cstdio>
+#include <ctime>
 #include <sstream>
 
 namespace e2e {
@@ -207,6 +209,21 @@ PtyTerminal& KorvalisTest::launch(std::vector<std::string> arguments) {
   if (!term_) open();
   term_->start({kKorvalis, std::move(arguments), {}});
   return *term_;
+}
+
+std::string today(int days_later) {
+  const std::time_t now = std::time(nullptr);
+  std::tm t{};
+  localtime_r(&now, &t);
+  // Counted from noon, so that a change to or from summer time moves no day.
+  t.tm_mday += days_later;
+  t.tm_hour = 12;
+  t.tm_isdst = -1;
+  std::mktime(&t);
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d.%02d.%02d", t.tm_mday % 100, (t.tm_mon + 1) % 100,
+                t.tm_year % 100);
+  return text;
 }
 
 }  // namespace e2e

@@ -86,6 +86,10 @@ struct RoleRecord {
 // A colour file of 65 roles: the 29-byte header and 65 records of 23 bytes.
 std::string colour_file(const std::array<RoleRecord, 65>& roles);
 
+// Today, or a number of days later, as the program's date variable holds it: day, month and
+// the year's last two digits, each in two digits with a leading zero, separated by points.
+std::string today(int days_later = 0);
+
 // A fixture that owns one terminal with korvalis in it.
 class KorvalisTest : public ::testing::Test {
  protected:

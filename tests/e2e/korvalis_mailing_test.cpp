@@ -35,18 +35,6 @@ std::string pad(std::string text, std::size_t width) {
 }
 std::string blanks(std::size_t n) { return std::string(n, ' '); }
 
-// Today as the program writes a date: day and month right-aligned in two places, the year
-// in two digits.
-std::string today() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[64];
-  std::snprintf(text, sizeof text, "%2d.%2d.%02d", local.tm_mday, local.tm_mon + 1,
-                local.tm_year % 100);
-  return text;
-}
-
 // The channel file: channel 1, where every job prints by default, is the letter file with
 // the plain ASCII driver; every other channel is empty.
 std::string channel_file() {

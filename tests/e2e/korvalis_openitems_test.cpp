@@ -60,14 +60,6 @@ void print_to_file(const ScratchDir& dir) {
   dir.write_file("2_EREC.DAT", old_currency_seller_data());
 }
 
-// Today, or a day later, as the program's date variable holds it.
-std::string today(int days_later = 0) {
-  const std::time_t then = std::time(nullptr) + static_cast<std::time_t>(days_later) * 24 * 3600;
-  char text[16];
-  std::strftime(text, sizeof text, "%d.%m.%y", std::localtime(&then));
-  return text;
-}
-
 // Runs fill in dir with the program's data files opened by the program's own modules, to
 // prepare them before a run.
 void with_program_files(const std::filesystem::path& dir, const std::function<void()>& fill) {
