@@ -65,12 +65,12 @@ std::string pascal(const std::string& t, std::size_t max) {
 // The channel file: header and 33 records of name (20), driver (25), device (25) and the
 // four flags A, I, S, P. Channel 1, which every print job of a fresh data directory uses,
 // writes BELEG.TXT with the plain driver; the others are empty.
-std::string channel_file() {
+std::string channel_file(const std::string& device = "BELEG.TXT", const std::string& driver = "ASCII") {
   std::string file("wuka VOXRAN Druckerdevices\x1a" "1.00");
   for (int c = 0; c < 33; ++c) {
     const bool beleg = c == 1;
-    file += pascal(beleg ? "Beleg" : "", 20) + pascal(beleg ? "ASCII" : "", 25) +
-            pascal(beleg ? "BELEG.TXT" : "", 25) + std::string(4, '\0');
+    file += pascal(beleg ? "Beleg" : "", 20) + pascal(beleg ? driver : "", 25) +
+            pascal(beleg ? device : "", 25) + std::string(4, '\0');
   }
   return file;
 }
@@ -153,10 +153,11 @@ class KorvalisPrintingTest : public KorvalisTest {
  protected:
   // Without seller data of its own a test runs in the old currency, with the old documents;
   // an empty text starts without the seller file, as a new installation.
-  PtyTerminal& start_program(const std::string& seller = old_currency_seller_data()) {
+  PtyTerminal& start_program(const std::string& seller = old_currency_seller_data(),
+                             const std::string& channels = channel_file()) {
     open();
     term().dir().write_file("2_STAM.DAT", master_data());
-    term().dir().write_file("VOXRAN.DRK", channel_file());
+    term().dir().write_file("VOXRAN.DRK", channels);
     if (!seller.empty()) term().dir().write_file("2_EREC.DAT", seller);
     launch();
     EXPECT_TRUE(wait_for_main_menu(term(), kStartTimeout));
@@ -432,6 +433,81 @@ TEST_F(KorvalisPrintingTest, TheSellerMaskChecksTheIbanAndWritesTheFile) {
        "Kein Ausweis von Umsatzsteuer, da Kleinunternehmer gem\x84\xe1 \x15 19 UStG", "", "XRECHNG",
        "J"});
   EXPECT_EQ(term().dir().read_file("2_EREC.DAT"), expected);
+}
+
+// Typing as a terminal sends it (UTF-8): "§" goes into a standard text, a customer's
+// address and an invoice line and is stored as 15h; "€" becomes "EUR"; the arrows "←" and
+// "↓", the glyphs of ESC and Ctrl-Y, ring the bell and change nothing. The invoice printed
+// into a PDF shows every "§".
+TEST_F(KorvalisPrintingTest, TypedParagraphSignsAreStoredAndPrintedInThePdf) {
+  start_program("", channel_file("RECH.PDF", "PS"));
+  // Standard text 1, which the header proposes as the first closing text.
+  term().type("2");
+  ASSERT_TRUE(term().wait_for_text("<5> Textbausteine"));
+  term().type("5");
+  ASSERT_TRUE(term().wait_for_text("Stammdaten - Meldetexte eingeben:"));
+  term().type(key::ctrl('y') + "gemäß § 4 Nr. 1a UStG" + std::string(key::kEsc));
+  ASSERT_TRUE(term().wait_for_text("<5> Textbausteine"));
+  term().type("0");
+  ASSERT_TRUE(wait_for_main_menu(term()));
+  EXPECT_NE(term().dir().read_file("2_STAM.DAT").find("gem\x84\xe1 \x15 4 Nr. 1a UStG"), std::string::npos);
+
+  // A customer whose first address line holds "§".
+  term().type("4");
+  ASSERT_TRUE(term().wait_for_text("Kundenkartei KORVALIS:"));
+  term().type("1");
+  ASSERT_TRUE(term().wait_for_text("Kunden eingeben:"));
+  // Search term, type, six address lines, two telephone lines, salutation, short name, the
+  // rest empty.
+  term().type("MEIER\r1\rMeier § Söhne\r\r\r\r\r\r\r\r\rMeier\r\r\r\r\r");
+  ASSERT_TRUE(term().wait_for_text("Kundenkartei KORVALIS:"));
+  term().type(key::kEsc);
+  ASSERT_TRUE(wait_for_main_menu(term()));
+
+  // The invoice to that customer; the line's text typed with "§", "€" and the two arrows.
+  term().type("1");
+  ASSERT_TRUE(wait_for_invoice_menu());
+  term().type("1");
+  ASSERT_TRUE(term().wait_for_text("Kunde suchen:"));
+  term().type("MEIER\r");
+  ASSERT_TRUE(term().wait_for_text("Datensatz ausw\xC3\xA4hlen"));
+  term().type("\r");
+  ASSERT_TRUE(term().wait_for_text("Rechnungseingabe - Empfängeradresse:"));
+  term().type(key::kEsc);
+  ASSERT_TRUE(wait_for_invoice_menu());
+  term().type("2");
+  ASSERT_TRUE(term().wait_for_text("Rechnungstyp festlegen:"));
+  term().type("1");
+  ASSERT_TRUE(term().wait_for_text("Rechnungskopf eingeben:"));
+  term().type(key::edit(key::Edit::kPageDown) + "\r");
+  ASSERT_TRUE(term().wait_for_text("Summe     :"));
+  const int bells_before = term().bells();
+  term().type(std::string(key::kTab) + "1" + std::string(key::kTab) + "Std" + std::string(key::kTab) +
+              "Beratung ←§ 4 €↓" + std::string(key::kTab) + std::string(key::kTab) +
+              std::string(key::kTab) + "100" + std::string(key::kTab));
+  ASSERT_TRUE(term().wait_for_bells(bells_before + 2));
+  ASSERT_TRUE(term().wait_for_text("Beratung \xC2\xA7 4 EUR"));
+  term().type(key::kEsc);
+  ASSERT_TRUE(wait_for_invoice_menu());
+
+  term().type("3");
+  ASSERT_TRUE(wait_for_print_menu());
+  term().type("3");
+  answer("Lagerverwaltung:", "n");
+  answer("Rechnungsausgangsbuch:", "n");
+  answer("Die Rechnung ins Mahnwesen", "n");
+  leave_program();
+
+  EXPECT_EQ(record_field(term().dir().path(), "2_KUND.DAT", "MEIER     ", "ku_adr"),
+            pad("Meier \x15 S\x94hne", 40));
+  ASSERT_TRUE(std::filesystem::exists(term().dir().path() / "RECH.PDF"));
+  const std::filesystem::path text = term().dir().path() / "rech.txt";
+  const std::string command = "pdftotext -enc UTF-8 '" + (term().dir().path() / "RECH.PDF").string() +
+                              "' '" + text.string() + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const std::string pdf_text = read_bytes(text);
+  for (const char* words : {"Meier § Söhne", "Beratung § 4 EUR", "gemäß § 4 Nr. 1a UStG"})
+    EXPECT_NE(pdf_text.find(words), std::string::npos) << words << "\n" << pdf_text;
 }
 
 }  // namespace
