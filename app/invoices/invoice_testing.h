@@ -37,6 +37,13 @@ class InvoiceTest : public app::testing::AppTest {
   }
   void TearDown() override { CLOSE_DATA_FILES(); }
 
+  // Whether the text stood on the screen at some key wait of this fixture's console.
+  bool shown_at_a_wait(std::string_view text) const {
+    for (const auto& image : console.images_at_waits())
+      if (app::testing::image_text(image).find(text) != std::string::npos) return true;
+    return false;
+  }
+
   // The screen at the latest key wait of this fixture's console.
   std::string screen_at_wait() const {
     const auto& waits = console.images_at_waits();

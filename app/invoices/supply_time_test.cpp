@@ -59,11 +59,6 @@ class SupplyFieldTest : public testing::InvoiceTest {
     }
     return k;
   }
-  bool some_screen_shows(std::string_view text) const {
-    for (const auto& image : console.images_at_waits())
-      if (app::testing::image_text(image).find(text) != std::string::npos) return true;
-    return false;
-  }
 };
 
 TEST_F(SupplyFieldTest, AWrongDateIsCorrectedOrDropped) {
@@ -76,7 +71,7 @@ TEST_F(SupplyFieldTest, AWrongDateIsCorrectedOrDropped) {
     console.type({k});
   invoice_menu();
   EXPECT_EQ(console.keys_left(), 0u);
-  EXPECT_TRUE(some_screen_shows("TT.MM.JJ-TT.MM.JJ eingeben!"));
+  EXPECT_TRUE(shown_at_a_wait("TT.MM.JJ-TT.MM.JJ eingeben!"));
   EXPECT_EQ(vars::V_GET("r_leistung", 1), std::string(17, ' '));
 }
 
@@ -87,7 +82,7 @@ TEST_F(SupplyFieldTest, APeriodTypedIsKept) {
     console.type({k});
   invoice_menu();
   EXPECT_EQ(console.keys_left(), 0u);
-  EXPECT_FALSE(some_screen_shows("TT.MM.JJ-TT.MM.JJ eingeben!"));
+  EXPECT_FALSE(shown_at_a_wait("TT.MM.JJ-TT.MM.JJ eingeben!"));
   EXPECT_EQ(vars::V_GET("r_leistung", 1), "01.12.26-31.12.26");
   EXPECT_EQ(runtime::TRIM(vars::V_GET("r_bestellnr", 1)), "B-42");
 }

@@ -443,43 +443,29 @@ TEST_F(KorvalisPrintingTest, TypedParagraphSignsAreStoredAndPrintedInThePdf) {
   start_program("", channel_file("RECH.PDF", "PS"));
   // Standard text 1, which the header proposes as the first closing text.
   term().type("2");
-  ASSERT_TRUE(term().wait_for_text("<5> Textbausteine"));
-  term().type("5");
-  ASSERT_TRUE(term().wait_for_text("Stammdaten - Meldetexte eingeben:"));
-  term().type(key::ctrl('y') + "gemäß § 4 Nr. 1a UStG" + std::string(key::kEsc));
-  ASSERT_TRUE(term().wait_for_text("<5> Textbausteine"));
-  term().type("0");
+  answer("<5> Textbausteine", "5");
+  answer("Stammdaten - Meldetexte eingeben:", key::ctrl('y') + "gemäß § 4 Nr. 1a UStG" + std::string(key::kEsc));
+  answer("<5> Textbausteine", "0");
   ASSERT_TRUE(wait_for_main_menu(term()));
   EXPECT_NE(term().dir().read_file("2_STAM.DAT").find("gem\x84\xe1 \x15 4 Nr. 1a UStG"), std::string::npos);
 
-  // A customer whose first address line holds "§".
+  // A customer whose first address line holds "§": search term, type, six address lines,
+  // two telephone lines, salutation, short name, the rest empty.
   term().type("4");
-  ASSERT_TRUE(term().wait_for_text("Kundenkartei KORVALIS:"));
-  term().type("1");
-  ASSERT_TRUE(term().wait_for_text("Kunden eingeben:"));
-  // Search term, type, six address lines, two telephone lines, salutation, short name, the
-  // rest empty.
-  term().type("MEIER\r1\rMeier § Söhne\r\r\r\r\r\r\r\r\rMeier\r\r\r\r\r");
-  ASSERT_TRUE(term().wait_for_text("Kundenkartei KORVALIS:"));
-  term().type(key::kEsc);
+  answer("Kundenkartei KORVALIS:", "1");
+  answer("Kunden eingeben:", "MEIER\r1\rMeier § Söhne\r\r\r\r\r\r\r\r\rMeier\r\r\r\r\r");
+  answer("Kundenkartei KORVALIS:", std::string(key::kEsc));
   ASSERT_TRUE(wait_for_main_menu(term()));
 
   // The invoice to that customer; the line's text typed with "§", "€" and the two arrows.
   term().type("1");
-  ASSERT_TRUE(wait_for_invoice_menu());
-  term().type("1");
-  ASSERT_TRUE(term().wait_for_text("Kunde suchen:"));
-  term().type("MEIER\r");
-  ASSERT_TRUE(term().wait_for_text("Datensatz ausw\xC3\xA4hlen"));
-  term().type("\r");
-  ASSERT_TRUE(term().wait_for_text("Rechnungseingabe - Empfängeradresse:"));
-  term().type(key::kEsc);
-  ASSERT_TRUE(wait_for_invoice_menu());
-  term().type("2");
-  ASSERT_TRUE(term().wait_for_text("Rechnungstyp festlegen:"));
-  term().type("1");
-  ASSERT_TRUE(term().wait_for_text("Rechnungskopf eingeben:"));
-  term().type(key::edit(key::Edit::kPageDown) + "\r");
+  answer("Rechnungseingabe - Hauptmenu:", "1");
+  answer("Kunde suchen:", "MEIER\r");
+  answer("Datensatz ausw\xC3\xA4hlen", "\r");
+  answer("Rechnungseingabe - Empfängeradresse:", std::string(key::kEsc));
+  answer("Rechnungseingabe - Hauptmenu:", "2");
+  answer("Rechnungstyp festlegen:", "1");
+  answer("Rechnungskopf eingeben:", key::edit(key::Edit::kPageDown) + "\r");
   ASSERT_TRUE(term().wait_for_text("Summe     :"));
   const int bells_before = term().bells();
   term().type(std::string(key::kTab) + "1" + std::string(key::kTab) + "Std" + std::string(key::kTab) +
