@@ -109,6 +109,7 @@ TEST_F(EinvoiceBooking, WrongValuesAreNamed) {
   EXPECT_NE(seller_value_problem("er_email", "keine"), "");
   EXPECT_NE(seller_value_problem("er_land", "XY"), "");
   EXPECT_NE(seller_value_problem("er_waehrung", "DM"), "");
+  EXPECT_EQ(seller_value_problem("er_waehrung", "DEM"), "");
   EXPECT_NE(seller_value_problem("er_kat2", "S"), "");
   EXPECT_NE(seller_value_problem("er_aktiv", "X"), "");
   EXPECT_EQ(seller_value_problem("er_iban", ""), "");  // empty is missing, not wrong

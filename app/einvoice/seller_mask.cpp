@@ -36,7 +36,9 @@ std::string seller_value_problem(std::string_view field, std::string_view value)
   if (field == "er_ustid" && !vat_id_shape_ok(value)) return "Die USt-IdNr. ist falsch";
   if (field == "er_email" && !email_shape_ok(value)) return "Die E-Mail-Adresse ist falsch";
   if (field == "er_land" && !country_code_known(value)) return "Das Land ist unbekannt";
-  if (field == "er_waehrung" && !currency_code_known(value)) return std::string("Die Währung ist unbekannt"_cp);
+  // "DEM", no longer a currency of the list, chooses the old documents.
+  if (field == "er_waehrung" && !currency_code_known(value) && value != "DEM")
+    return std::string("Die Währung ist unbekannt"_cp);
   if ((field == "er_kat2" || field == "er_kat3") && !category_allowed(value))
     return std::string("Die Kategorie muß G, E oder Z sein"_cp);
   if (field == "er_aktiv" && value != "J" && value != "N") return "Bitte J oder N eingeben";

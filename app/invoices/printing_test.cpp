@@ -263,7 +263,8 @@ TEST_F(EuroDocumentTest, CreditNoteWithoutVatNamesTheReason) {
   const std::string want =
       head_with("GUTSCHRIFT", {"Leistungsdatum: 15.12.26"}) + body({a}) + blanks(68) +
       "Endbetrag:  " + eur("50.00") + kNl + blanks(81) + "============" + kNl + blanks(10) +
-      "Kein Ausweis von Umsatzsteuer, da Kleinunternehmer gem\x84\xe1 \x15 19 UStG" + kNl +
+      // The plain ASCII driver writes "§" out.
+      "Kein Ausweis von Umsatzsteuer, da Kleinunternehmer gem\x84\xe1 Par. 19 UStG" + kNl +
       closing("USt-IdNr.: DE123456789");
   EXPECT_EQ(print_run(PrintMode::kWithTotals, "GUTSCHRIFT"), want);
 }
