@@ -60,6 +60,7 @@ max_len() {
     master_data_fuzz) echo 12000 ;;
     invoice_number_fuzz) echo 600 ;;
     journal_fuzz) echo 4096 ;;
+    export_settings_fuzz) echo 1024 ;;
     title_picture_fuzz) echo 32768 ;;
     *) echo 8192 ;;
   esac

@@ -40,6 +40,7 @@ std::unique_ptr<PostScriptRenderer> make_renderer() {
 std::int16_t DR_KANAL_OEFFNEN(int channel) {
   DR_SCHLIESSEN();
   PrintState& s = state();
+  s.run_complete = false;
   if (channel < 0 || channel >= kChannelCount) channel = 0;
   const Channel ch = s.channels[static_cast<std::size_t>(channel)];
 
@@ -48,12 +49,14 @@ std::int16_t DR_KANAL_OEFFNEN(int channel) {
   // the place of a "*" never make or unmake the ".PDF" at the end.)
   const std::string device = normalised_device(ch.device);
   const bool pdf = is_pdf_device(device);
+  s.tried_device = device;
   if (DR_TREIBER_LADEN(pdf ? std::string("PS") : runtime::TRIM(ch.driver)) != 0) {
     s.fehler = kDriverFaulty;
     return kDriverFaulty;
   }
 
   PortRequest request{with_counter(device), ch.append, ch.initialise, ch.name};
+  s.tried_device = request.device;
   request.postscript = s.driver.kind == DriverKind::kPostScript;
   request.pdf_time_limit = s.pdf_time_limit;
   std::int16_t status = 0;
@@ -94,6 +97,7 @@ std::int16_t DR_KANAL_OEFFNEN(int channel) {
 
 void DR_SCHLIESSEN() {
   PrintState& s = state();
+  const bool was_open = s.stream_open;
   if (s.stream_open) {
     s.stream.flush();
     // The trailer ends the last page: no page prompt comes before it.
@@ -113,6 +117,8 @@ void DR_SCHLIESSEN() {
     }
     s.port.reset();
   }
+  // Only a run that was open can have been printed to its end; closing again changes nothing.
+  if (was_open) s.run_complete = s.fehler == 0;
   s.device_open = s.file_open = false;
   s.pdf = false;
   s.output_kind = OutputKind::kNone;
@@ -175,5 +181,12 @@ void DR_TEXT(std::string_view text) { send_text(state(), text); }
 void DR_ZEICHEN(std::uint8_t byte) { send_byte(state(), byte); }
 
 std::int16_t DR_FEHLER() { return state().fehler; }
+
+void abort_run() {
+  PrintState& s = state();
+  if (s.stream_open) s.fehler = kAborted;
+}
+
+bool printed_to_end() { return state().run_complete; }
 
 }  // namespace print

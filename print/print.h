@@ -15,11 +15,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <streambuf>
 #include <string>
 #include <string_view>
 
+#include "platform/file_stamp.h"
 #include "print/ports.h"
 #include "runtime/windows.h"
 
@@ -123,8 +125,14 @@ std::int16_t DR_JOBS_SPEICHERN();
 void DR_JOB_SETZEN(int job, std::string_view name, int k1, int k2, int k3, int k4, int k5, int k6);
 
 // Opens the job's channel, after a pick list when it lists more than one. 0 open, 27 the
-// user cancelled the choice; any other status after the error box was shown.
+// user cancelled the choice; any other status after the error box was shown. The channel
+// and job tables are read again first when their files changed since they were loaded or
+// saved (the setup program may have changed them while this program runs).
 std::int16_t DR_JOB_OEFFNEN(int job);
+
+// Reads the channel and the job table again when its file is not the version last loaded
+// or saved here (another entry, size or time of change, or it came or went).
+void reload_changed_tables();
 
 // The next number of "dr_count.dat" as four digits, "0001" .. "9999".
 std::string DR_ZAEHLER();
@@ -149,6 +157,14 @@ void DR_ZEICHEN(std::uint8_t byte);
 std::ostream& DRUCKAUSGABE();
 // 0 ok; -1 aborted (by the user, or nothing open); -2, -4, -5 as at open.
 std::int16_t DR_FEHLER();
+// The caller's own prompt ended the run early (ESC at its "next page" box): DR_FEHLER -1,
+// so the rest is dropped and the run does not count as printed. Nothing when no run is open.
+void abort_run();
+// True when the last print run opened, reached DR_SCHLIESSEN and no byte of it failed or
+// was dropped, its port included (a PDF document that could not be made is not printed).
+// False after a job or channel that could not be opened or was cancelled, an error the user
+// gave up on, ESC at a prompt, and before the first run. What may be booked hangs on it.
+bool printed_to_end();
 
 // Registers the DRUCKER start procedure (DRUCKER_START) and banner with the runtime.
 void DRUCKER_INIT();
@@ -193,6 +209,15 @@ struct PrintState {
   bool pdf = false;  // the open channel writes a PDF document
   // How long Ghostscript may take for one PDF document.
   std::chrono::milliseconds pdf_time_limit = kPdfTimeLimit;
+  // The last print run ended complete (printed_to_end).
+  bool run_complete = false;
+  // The device the last open tried, as it was opened (trimmed, upper case, the counter in
+  // place of a "*"), for the box that says it could not be opened.
+  std::string tried_device;
+
+  // The versions of the channel and job files the tables were last loaded from or saved to;
+  // nothing when the file was missing.
+  std::optional<platform::FileStamp> channel_file_stamp, job_file_stamp;
 
   // The window of the page-change prompt and the printer-error dialog.
   runtime::Window window;

@@ -1,6 +1,8 @@
 // The article menu and its two list menus.
 #include "app/articles/article_operations.h"
 #include "app/articles/articles.h"
+#include "app/shell/csv_export.h"
+#include "app/shell/data_files.h"
 #include "platform/cp437.h"
 #include "runtime/dialogs.h"
 #include "runtime/screen.h"
@@ -32,10 +34,12 @@ void printer_lists_menu() {
     runtime::MESSAGE_BOX(0, 0,
                          "Artikel Druckerlisten:\\<1> Artikelliste Drucker\\"
                          "<2> Inventurliste mit Bewertung\\<3> Bestellvorschlagsliste\\"
-                         "<0> Zurück\\"_cp);
-    const int choice = runtime::CHOOSE_KEY("1230");
+                         "<4> Export (CSV)\\<0> Zurück\\"_cp);
+    const int choice = runtime::CHOOSE_KEY("12340");
     if (choice >= 1 && choice <= 3)
       print_list(static_cast<ListKind>(choice));
+    else if (choice == 4)
+      export_csv(xsam_file(kArticleFile), kArticleCsvFile, "Artikel exportieren:");
     else
       return;
   }

@@ -11,6 +11,9 @@
 
 namespace app::articles {
 
+// The file that "Export (CSV)" of the printer lists writes into the data directory.
+inline constexpr std::string_view kArticleCsvFile = "ARTIKEL.CSV";
+
 // Lets the user choose an article in the record selection dialog (search mask titled
 // `title`). 0 when an article was chosen and read, 27 for ESC, otherwise the record-file
 // error (already shown by the dialog where it shows one).

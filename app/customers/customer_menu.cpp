@@ -1,6 +1,8 @@
 // The menus of the customer file.
 #include "app/customers/customer_functions.h"
 #include "app/customers/customers.h"
+#include "app/shell/csv_export.h"
+#include "app/shell/data_files.h"
 #include "platform/cp437.h"
 #include "runtime/dialogs.h"
 #include "runtime/screen.h"
@@ -36,8 +38,9 @@ void printer_lists_menu() {
     runtime::CLEAR_SCREEN();
     runtime::MESSAGE_BOX(0, 0,
                          "Kunden Druckerlisten:\\<1> Kundenliste Drucker\\<2> Umsatzliste Drucker\\"
-                         "<3> Etiketten für 1 Kunde\\<4> Kundenetiketten\\<0> Zurück\\"_cp);
-    switch (runtime::CHOOSE_KEY("12340")) {
+                         "<3> Etiketten für 1 Kunde\\<4> Kundenetiketten\\<5> Export (CSV)\\"
+                         "<0> Zurück\\"_cp);
+    switch (runtime::CHOOSE_KEY("123450")) {
       case 1:
         printed_customer_list();
         break;
@@ -49,6 +52,9 @@ void printer_lists_menu() {
         break;
       case 4:
         labels_for_many_customers();
+        break;
+      case 5:
+        export_csv(xsam_file(kCustomerFile), kCustomerCsvFile, "Kunden exportieren:");
         break;
       default:
         return;

@@ -6,8 +6,12 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace app::customers {
+
+// The file that "Export (CSV)" of the printer lists writes into the data directory.
+inline constexpr std::string_view kCustomerCsvFile = "KUNDEN.CSV";
 
 // Lets the user choose a customer in the selection dialog. status 0: chosen, its record is
 // in the ku_ variables and the customer file stands on it; otherwise no customer was chosen
@@ -22,5 +26,10 @@ std::string NEXT_CUSTOMER_NUMBER();
 
 // The menu behind "<4> Kundenkartei" of the main menu.
 void customer_menu();
+
+// The customer numbers (ku_id) of the customers whose accounting name (ku_buha) is the given
+// text, blanks at the end not counted. The file's current record and the ku_ variables stay
+// as they were.
+std::vector<std::string> customers_with_accounting_name(std::string_view name);
 
 }  // namespace app::customers

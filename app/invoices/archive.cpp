@@ -6,6 +6,7 @@
 #include "app/invoices/invoice_line.h"
 #include "app/invoices/working_set.h"
 #include "app/shell/data_files.h"
+#include "app/shell/record_place.h"
 #include "masks/masks.h"
 #include "platform/cp437.h"
 #include "recfiles/select.h"
@@ -24,6 +25,13 @@ constexpr int kTypeOffset = 10;
 constexpr int kHighestTextNumber = 10;
 
 recfiles::XSAM& archive() { return xsam_file(kInvoiceFile); }
+
+// The invoice type of the record in the re_ variables, kNoType when it is none of ours.
+int record_type() {
+  const int v = vars::V_GETINT("re_mwstyp", 1);
+  const int type = v >= kTypeOffset ? v - kTypeOffset : v;
+  return type >= kNetInvoice && type <= kGrossWithoutVat ? type : kNoType;
+}
 
 void copy(std::string_view from, std::string_view to, int count) {
   for (int k = 1; k <= count; ++k) vars::V_SET(to, k, vars::V_GET(from, k));
@@ -120,11 +128,22 @@ bool record_to_invoice() {
   vars::V_SET("r_leistung", 1, vars::V_GET("re_leistung", 1));
   vars::V_SET("r_bestellnr", 1, vars::V_GET("re_bestellnr", 1));
 
-  const int v = vars::V_GETINT("re_mwstyp", 1);
-  const int type = v >= kTypeOffset ? v - kTypeOffset : v;
   // A type this version does not know is asked again before the next header or print.
-  set.type = static_cast<std::int16_t>(type >= kNetInvoice && type <= kGrossWithoutVat ? type : kNoType);
-  return v < kTypeOffset && convert_older_lines();
+  set.type = static_cast<std::int16_t>(record_type());
+  set.lines_unkept = false;
+  return vars::V_GETINT("re_mwstyp", 1) < kTypeOffset && convert_older_lines();
+}
+
+ArchivedInvoice archived_invoice(std::string_view number) {
+  recfiles::XSAM& file = archive();
+  KeptRecordPlace kept(file);
+  ArchivedInvoice out;
+  file.SUCHE(1, number);
+  if (file.error_code() != 0 || vars::V_GET("re_nr", 1) != vars::V_PAD(number, 8)) return out;
+  out.found = true;
+  out.type = record_type();
+  out.customer = vars::V_GET("re_kuid", 1);
+  return out;
 }
 
 void save_invoice() {
@@ -155,6 +174,7 @@ void save_invoice() {
     file.REWRITE();
   else
     file.ADDREC();
+  if (file.error_code() == 0) working_set().lines_unkept = false;
   recfiles::XSAM_REPORT(file);
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace app::invoices {
@@ -20,6 +21,16 @@ void load_invoice();
 void delete_invoice();
 void show_directory();
 void print_directory();
+
+// What the archive holds of an invoice number: whether it is there, the invoice type (1 to 3,
+// 0 for a type this version does not know) and the customer number (blank for a recipient
+// typed by hand). The archive's current record and the re_ variables stay as they were.
+struct ArchivedInvoice {
+  bool found = false;
+  int type = 0;
+  std::string customer;
+};
+ArchivedInvoice archived_invoice(std::string_view number);
 
 // Copies between the working set and the re_ fields. Loading takes the type from
 // `re_mwstyp` (offset 10 for this version; values below 10 come from an older version and

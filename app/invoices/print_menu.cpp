@@ -8,6 +8,7 @@
 #include "app/invoices/working_set.h"
 #include "masks/masks.h"
 #include "platform/cp437.h"
+#include "print/print.h"
 #include "runtime/dialogs.h"
 #include "runtime/keys.h"
 #include "runtime/screen.h"
@@ -38,20 +39,33 @@ void draw_menu() {
   }
 }
 
-// The e-invoice of a booked invoice or credit note, and again for its duplicate.
-void write_einvoice(BookAs as, const BookingAmounts& amounts) {
-  einvoice::WRITE_EINVOICE({as == BookAs::kInvoice ? einvoice::DocumentKind::kInvoice
-                                                   : einvoice::DocumentKind::kCreditNote,
-                            working_set().type, working_set().lines, amounts.final_amount});
+// Only a document printed to its end may be booked: after a job that could not be opened,
+// an error the user gave up on or ESC at a page prompt no booking question comes, and a box
+// says that nothing was booked. True when booking may go on.
+bool printed_for_booking() {
+  if (print::printed_to_end()) return true;
+  runtime::CLEAR_SCREEN();
+  runtime::MESSAGE_BOX(0, 0,
+                       "Druckprogramme:\\Der Beleg wurde nicht bis zum Ende\\"
+                       "gedruckt. Es wurde nichts gebucht.\\Bitte Taste drücken!\\"_cp);
+  runtime::WAIT_KEY();
+  return false;
 }
 
 // Stock, journal and open item, each after its question, with the amounts of this invoice.
+// The e-invoice is written right after the journal line; its box waits until the last
+// question is answered, so that answers typed ahead keep their meaning.
 void book(BookAs as, bool stock_only = false) {
+  if (!printed_for_booking()) return;
+  if (!stock_only && !NUMBER_MAY_BE_BOOKED()) return;
   const BookingAmounts amounts = booking_amounts();
   BOOK_STOCK(as);
   if (stock_only) return;
-  if (BOOK_JOURNAL(as, amounts)) write_einvoice(as, amounts);
+  const std::string einvoice_box = BOOK_JOURNAL(as, amounts)
+                                       ? WRITE_BOOKED_EINVOICE(as, amounts, false)
+                                       : einvoice::EINVOICE_NOT_BOOKED();
   BOOK_DUNNING(as, amounts);
+  einvoice::SHOW_EINVOICE_BOX(einvoice_box);
 }
 
 // The invoice type must be known before a totals block can be printed; a type other than
@@ -88,6 +102,7 @@ void print_special() {
   const int choice = runtime::CHOOSE_KEY("nNjJ");
   if (choice < 1) return;
   PRINT_DOCUMENT(choice > 2 ? PrintMode::kWithTotals : PrintMode::kWithoutPrices, title);
+  if (!printed_for_booking()) return;
 
   runtime::CLEAR_SCREEN();
   runtime::MESSAGE_BOX(0, 0,
@@ -116,7 +131,7 @@ void run_item(int item, bool duplicate) {
                      invoice ? (duplicate ? "RECHNUNGSDUPLIKAT" : "RECHNUNG")
                              : (duplicate ? "GUTSCHRIFTDUPLIKAT" : "GUTSCHRIFT"));
       if (duplicate)
-        write_einvoice(as, booking_amounts());
+        einvoice::SHOW_EINVOICE_BOX(WRITE_BOOKED_EINVOICE(as, booking_amounts(), true));
       else
         book(as);
       break;

@@ -1,6 +1,8 @@
 #include "app/openitems/item_file.h"
 
+#include "app/openitems/openitems.h"
 #include "app/shell/data_files.h"
+#include "app/shell/record_place.h"
 #include "runtime/numbers.h"
 #include "runtime/text.h"
 #include "vars/vars.h"
@@ -8,6 +10,13 @@
 namespace app::openitems {
 
 recfiles::XSAM& items() { return xsam_file(kOpenItemFile); }
+
+std::string open_item_customer(std::string_view number) {
+  KeptRecordPlace kept(items());
+  items().SUCHE(kNumberIndex, number);
+  if (items().error_code() != 0 || item("ma_nr") != vars::V_PAD(number, 8)) return {};
+  return item("ma_kuid");
+}
 
 std::string item(std::string_view name, int k) { return vars::V_GET(name, k); }
 

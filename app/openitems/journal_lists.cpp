@@ -10,6 +10,7 @@
 #include "platform/shared_files.h"
 #include "print/lists/list_generator.h"
 #include "print/print.h"
+#include "runtime/context.h"
 #include "runtime/currency.h"
 #include "runtime/dialogs.h"
 #include "runtime/keys.h"
@@ -162,11 +163,38 @@ void print_journal() {
   JournalPrintList list(std::move(lines));
   print::lists::LISTENDRUCK(list);
   if (list.status != 0) return;
+  const JournalExport& hooks = journal_export();
+  if (hooks.unexported) {
+    if (const std::size_t n = hooks.unexported(read_journal()); n > 0) {
+      runtime::CLEAR_SCREEN();
+      runtime::MESSAGE_BOX(0, 0,
+                           "Rechnungsjournal:\\Achtung: " + std::to_string(n) +
+                               (n == 1 ? " Buchung wurde noch\\" : " Buchungen wurden noch\\") +
+                               std::string("nicht für den Steuerberater\\exportiert!\\"
+                                           "Bitte Taste drücken!\\"_cp));
+      runtime::WAIT_KEY();
+    }
+  }
   runtime::CLEAR_SCREEN();
   runtime::MESSAGE_BOX(0, 0, "Rechnungsjournal:\\Die Daten jetzt\\löschen (J/N)?\\"_cp);
   if (runtime::CHOOSE_KEY("nNjJ") < 3) return;
   const int e = platform::shared_delete(kJournalFile);
   if (e != 0 && e != platform::kDosFileNotFound) runtime::RUN_ERROR(e);
+  if (hooks.deleted) hooks.deleted();
 }
+
+namespace {
+
+struct JournalExportState {
+  JournalExport hooks;
+};
+
+}  // namespace
+
+void set_journal_export(JournalExport hooks) {
+  runtime::ctx().module<JournalExportState>().hooks = std::move(hooks);
+}
+
+const JournalExport& journal_export() { return runtime::ctx().module<JournalExportState>().hooks; }
 
 }  // namespace app::openitems

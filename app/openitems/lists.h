@@ -1,6 +1,8 @@
 // The lists and boxes behind the OP menus. Internal to the module.
 #pragma once
 
+#include "app/openitems/openitems.h"
+
 namespace app::openitems {
 
 void show_items_by_number();
@@ -8,6 +10,8 @@ void print_items_by_number();
 void show_overview();
 void show_journal();
 void print_journal();
+// The hooks of the posting-batch export; empty ones when none are set.
+const JournalExport& journal_export();
 // "Kontoauszug Kunde" from the menu: the customer is chosen first.
 void statement_from_menu();
 

@@ -1,5 +1,9 @@
 // The OP menu and its three sub-menus.
+#include <string>
+
 #include "app/openitems/lists.h"
+#include "app/shell/csv_export.h"
+#include "app/shell/data_files.h"
 #include "app/openitems/openitems.h"
 #include "platform/cp437.h"
 #include "runtime/dialogs.h"
@@ -32,11 +36,20 @@ void screen_lists() {
 
 void printer_lists() {
   for (;;) {
-    switch (choose("OP - Druckerlisten:\\<1> OP-Liste nach Nummer\\<2> Rechnungsausgangsbuch\\"
-                   "<0> Zurück\\"_cp,
-                   "120")) {
-      case 1: print_items_by_number(); break;
-      case 2: print_journal(); break;
+    const bool with_export = static_cast<bool>(journal_export().run);
+    const std::string text =
+        std::string("OP - Druckerlisten:\\<1> OP-Liste nach Nummer\\<2> Rechnungsausgangsbuch\\") +
+        std::string(with_export ? "<3> Export für Steuerberater\\"_cp : std::string_view()) +
+        "<4> Export (CSV)\\" + std::string("<0> Zurück\\"_cp);
+    // The keys keep their meaning whether item 3 is offered or not.
+    const std::string_view keys = with_export ? "12340" : "1240";
+    const int choice = choose(text, keys);
+    const char key = choice >= 1 ? keys[static_cast<std::size_t>(choice - 1)] : '0';
+    switch (key) {
+      case '1': print_items_by_number(); break;
+      case '2': print_journal(); break;
+      case '3': journal_export().run(); break;
+      case '4': export_csv(xsam_file(kOpenItemFile), kOpenItemCsvFile, "OP exportieren:"); break;
       default: return;
     }
   }

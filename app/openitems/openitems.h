@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,10 @@ std::int16_t PICK_OPEN_ITEM(std::string_view title);
 // Adds the item held in the ma_ variables (ADDREC) and shows a file error. Returns the file
 // status, 0 when the item was added.
 std::int16_t add_open_item();
+
+// The customer number (ma_kuid) of the open item of an invoice number; empty when there is
+// no such item. The file's current record and the ma_ variables stay as they were.
+std::string open_item_customer(std::string_view number);
 
 // ---- customer statement ----------------------------------------------------------------
 
@@ -78,6 +83,20 @@ std::vector<JournalLine> read_journal();
 // file, which is refused and not followed) is a run-time I/O error that ends the program
 // through RUN_ERROR.
 void append_journal_line(const JournalLine& line);
+
+// What the posting-batch export, a module above this one, adds to the printer lists: the
+// menu item "<3> Export für Steuerberater", the count of journal lines never exported (the
+// printed journal warns of them before it offers to delete the data), and a call after the
+// journal was deleted. The main program sets it; without it the item is not offered.
+struct JournalExport {
+  std::function<void()> run;
+  std::function<std::size_t(const std::vector<JournalLine>&)> unexported;
+  std::function<void()> deleted;
+};
+void set_journal_export(JournalExport hooks);
+
+// The file that "Export (CSV)" of the printer lists writes into the data directory.
+inline constexpr std::string_view kOpenItemCsvFile = "OFFENE_POSTEN.CSV";
 
 // ---- dunning ---------------------------------------------------------------------------
 

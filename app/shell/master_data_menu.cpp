@@ -1,5 +1,7 @@
 // The master-data menu: one mask per key, the file saved whenever the menu is left.
 #include <array>
+#include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -7,6 +9,7 @@
 #include "app/shell/master_data.h"
 #include "masks/masks.h"
 #include "platform/cp437.h"
+#include "runtime/context.h"
 #include "runtime/dialogs.h"
 #include "runtime/screen.h"
 
@@ -49,17 +52,34 @@ const std::array<MaskText, 7>& masks_by_key() {
 
 void edit_mask(const MaskText& text) { masks::run_standard_mask(text.title, text.lines, 1); }
 
+struct MasterDataItem {
+  std::string line;
+  std::function<void()> run;
+};
+
+MasterDataItem& extra_item() { return runtime::ctx().module<MasterDataItem>(); }
+
 }  // namespace
+
+void set_master_data_item(std::string line, std::function<void()> run) {
+  extra_item() = {std::move(line), std::move(run)};
+}
 
 void master_data_menu() {
   for (;;) {
+    const MasterDataItem& extra = extra_item();
     runtime::CLEAR_SCREEN();
     runtime::MESSAGE_BOX(0, 0,
-                         "KORVALIS Stammdaten:\\<1> Briefkopf oben\\<2> Briefkopf rechts\\"
-                         "<3> Sonstige Formulardaten\\<4> Zahlungsbedingungen\\"
-                         "<5> Textbausteine\\<6> MwSt-Sätze\\<7> Datum einstellen\\"
-                         "<8> E-Rechnung\\<0> Zurück\\"_cp);
-    const int choice = runtime::CHOOSE_KEY("123456780");
+                         std::string("KORVALIS Stammdaten:\\<1> Briefkopf oben\\<2> Briefkopf rechts\\"
+                                     "<3> Sonstige Formulardaten\\<4> Zahlungsbedingungen\\"
+                                     "<5> Textbausteine\\<6> MwSt-Sätze\\<7> Datum einstellen\\"
+                                     "<8> E-Rechnung\\"_cp) +
+                             (extra.run ? extra.line + "\\" : std::string()) + std::string("<0> Zurück\\"_cp));
+    const int choice = runtime::CHOOSE_KEY(extra.run ? "1234567890" : "123456780");
+    if (extra.run && choice == 9) {
+      extra.run();
+      continue;
+    }
     if (choice >= 1 && choice <= 7) {
       edit_mask(masks_by_key()[static_cast<std::size_t>(choice - 1)]);
       continue;

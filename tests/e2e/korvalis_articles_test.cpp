@@ -50,10 +50,11 @@ std::string pad(std::string text, std::size_t width) {
 
 class KorvalisArticlesTest : public KorvalisTest {
  protected:
-  PtyTerminal& begin() {
+  // old_currency: the old currency, in which the lists print as they always did.
+  PtyTerminal& begin(bool old_currency = false) {
     open();
     term().dir().write_file("VOXRAN.DRK", channel_file());
-    term().dir().write_file("2_EREC.DAT", old_currency_seller_data());
+    if (old_currency) term().dir().write_file("2_EREC.DAT", old_currency_seller_data());
     auto& t = launch();
     EXPECT_TRUE(wait_for_main_menu(t, kStartTimeout));
     return t;
@@ -156,7 +157,7 @@ TEST_F(KorvalisArticlesTest, NumbersStayUniqueThroughEntryChangeAndDeletion) {
 }
 
 TEST_F(KorvalisArticlesTest, PrintedInventoryListByteForByte) {
-  begin();
+  begin(true);
   set_date("24.12.26");
   open_article_menu();
   // Stock values 0.495, 2.525 and 0.297: rounded line by line they would add up to 3.33.
@@ -269,9 +270,9 @@ TEST_F(KorvalisArticlesTest, StockBookingAndInformation) {
     std::string stock, ek, rate;
   };
   const Case cases[] = {{"S1", "    15.50", "     1.20", "7 %"},
-                        {"S2", "    -1.00", "     2.75", "15 %"},
+                        {"S2", "    -1.00", "     2.75", "19 %"},
                         {"S3", "", "", "0 %"},
-                        {"S4", "", "", "15 %"}};
+                        {"S4", "", "", "19 %"}};
   ASSERT_TRUE(step("4", "Artikel - Bildschirmlisten:"));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.nr);

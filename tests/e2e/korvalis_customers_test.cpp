@@ -80,11 +80,19 @@ class KorvalisCustomersTest : public KorvalisTest {
     ASSERT_TRUE(t.wait_for_text(kCustomerMenu));
   }
 
+  // The printer menu from the customer menu; nothing when it is shown already (its key 5
+  // exports the file).
+  void enter_printer_menu() {
+    auto& t = term();
+    if (t.contains(kPrinterMenu)) return;
+    t.type("5");
+    ASSERT_TRUE(t.wait_for_text(kPrinterMenu));
+  }
+
   // Runs a printed list of the printer menu from the first customer with a type filter.
   void print_list(char menu_key, const std::string& name, const std::string& type) {
     auto& t = term();
-    t.type("5");
-    ASSERT_TRUE(t.wait_for_text(kPrinterMenu));
+    enter_printer_menu();
     t.type(std::string(1, menu_key));
     ASSERT_TRUE(t.wait_for_text(name));
     ASSERT_TRUE(t.wait_for_text("Suchbegriff:"));
@@ -290,8 +298,7 @@ TEST_F(KorvalisCustomersTest, LabelTestThenLabels) {
   enter({.such = "ADLER", .adr = {"Adler GmbH", "Postfach 1", "45127 Essen"}, .buha = "Adler"});
   auto& t = term();
   auto labels = [&](const std::vector<std::string>& answers) {
-    t.type("5");
-    ASSERT_TRUE(t.wait_for_text(kPrinterMenu));
+    enter_printer_menu();
     t.type("3");
     ASSERT_TRUE(t.wait_for_text("Etiketten zu 1 Kunde:"));
     t.type(key::kEnter);

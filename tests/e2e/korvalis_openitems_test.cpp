@@ -361,11 +361,14 @@ TEST_F(KorvalisOpenItemsTest, JournalSumsToZeroAndIsDeletedAfterPrinting) {
   ASSERT_TRUE(at("OP-Verwaltung:", "2"));
   ASSERT_TRUE(at("OP - Druckerlisten:", "2"));
   ASSERT_TRUE(at("Die Mehrwertsteuer gesondert", "j"));
+  // The two entries never went to the tax advisor: a warning comes first.
+  ASSERT_TRUE(at("2 Buchungen wurden noch", "\r"));
   ASSERT_TRUE(at("Die Daten jetzt", "j"));
   ASSERT_TRUE(term().wait_for_text("OP - Druckerlisten:"));
   EXPECT_FALSE(dir().exists("WG_RJ.DAT"));
   const std::string printed = dir().read_file("LISTE.TXT");
   const std::string m = blanks(8);
+  // The old currency's default rates are 15, 7 and 0 %: the label of the first rate.
   EXPECT_NE(printed.find(m + "          MwSt  15 %       19.00 aus DM     100.00\r\n\r\n"),
             std::string::npos);
   // The sums of the rates come to 0: after the total nothing but the closing rule.
