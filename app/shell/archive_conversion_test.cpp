@@ -124,13 +124,13 @@ class ArchiveConversionTest : public testing::AppTest {};
 TEST_F(ArchiveConversionTest, AnOlderArchiveOpensWithEveryRecordAndTheNewFieldsBlank) {
   const auto before = write_older_archive(60);
   {
-    TitleWatchingConsole console;
-    runtime::ScopedContext scope(console);
+    TitleWatchingConsole watching;
+    runtime::ScopedContext watched(watching);
     testing::start_toolkit();
     ASSERT_TRUE(SETUP_DATA_FILES());
     CLOSE_DATA_FILES();
     bool named = false;
-    for (const std::string& t : console.titles)
+    for (const std::string& t : watching.titles)
       if (t.find("UMSTELLEN Datei 2_RNG.DAT:") != std::string::npos) named = true;
     EXPECT_TRUE(named) << "a box names the file while it is converted";
   }
