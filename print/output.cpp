@@ -1,4 +1,6 @@
 // A print run: opening a channel, sending slots, text and bytes, closing.
+#include <algorithm>
+
 #include "print/postscript.h"
 #include "print/print.h"
 #include "print/prompts.h"
@@ -55,6 +57,8 @@ std::int16_t DR_KANAL_OEFFNEN(int channel) {
     return kDriverFaulty;
   }
 
+  s.plain_characters = sends_characters_as_they_are(s.driver);
+
   PortRequest request{with_counter(device), ch.append, ch.initialise, ch.name};
   s.tried_device = request.device;
   request.postscript = s.driver.kind == DriverKind::kPostScript;
@@ -103,6 +107,8 @@ void DR_SCHLIESSEN() {
     // The trailer ends the last page: no page prompt comes before it.
     s.page_change_pending = false;
     if (s.postscript) s.postscript->trailer(s.last_was_form_feed);
+    // The end of the last page, whether it ended with a form feed or not.
+    flush_port(s);
   }
   s.postscript.reset();
   s.stream_open = false;
@@ -132,20 +138,34 @@ void DR_SEQUENZ(int slot) {
       s.postscript->slot(slot);
     else
       s.fehler = kAborted;  // nothing is open
+  } else if (slot >= 0 && slot < kSlotCount) {
+    DR_TEXT(s.driver.sequences[static_cast<std::size_t>(slot)]);
+  }
+  if (slot == print::slot::kFormFeed) {
+    // The page is complete: the port hands it on, so that a failed write shows at the
+    // latest at the end of its page.
+    flush_port(s);
     // A PDF document keeps the channel's page prompt, as a file of printer bytes does.
-    if (slot == slot::kFormFeed && s.page_prompt && s.pdf) s.page_change_pending = true;
-  } else {
-    if (slot >= 0 && slot < kSlotCount) DR_TEXT(s.driver.sequences[static_cast<std::size_t>(slot)]);
-    if (slot == print::slot::kFormFeed && s.page_prompt) s.page_change_pending = true;
+    if (s.page_prompt && (s.driver.kind != DriverKind::kPostScript || s.pdf))
+      s.page_change_pending = true;
   }
   s.last_was_form_feed = slot == print::slot::kFormFeed;
 }
 
-namespace {
+void flush_port(PrintState& s) {
+  if (s.fehler != 0 || !s.port) return;
+  while (!s.port->flush()) {
+    if (!error_window_retry(s.window, s.port->failure())) {
+      s.fehler = kAborted;
+      return;
+    }
+  }
+}
 
-void send_byte(PrintState& s, std::uint8_t byte) {
+void send_text(PrintState& s, std::string_view text) {
+  s.last_was_form_feed = false;
   // After an abort every byte is dropped until the next open.
-  if (s.fehler != 0) return;
+  if (text.empty() || s.fehler != 0) return;
   if (!s.port) {
     s.fehler = kAborted;
     return;
@@ -158,7 +178,11 @@ void send_byte(PrintState& s, std::uint8_t byte) {
       return;
     }
   }
-  while (!s.port->put(byte)) {
+  // The run goes to the port whole; from a refused byte on the error window asks, and a
+  // retry offers the rest again.
+  for (;;) {
+    text.remove_prefix(std::min(s.port->write(text), text.size()));
+    if (text.empty()) return;
     if (!error_window_retry(s.window, s.port->failure())) {
       s.fehler = kAborted;
       return;
@@ -166,19 +190,14 @@ void send_byte(PrintState& s, std::uint8_t byte) {
   }
 }
 
-}  // namespace
-
-void send_text(PrintState& s, std::string_view text) {
-  s.last_was_form_feed = false;
-  for (char c : text) {
-    if (s.fehler != 0) return;
-    send_byte(s, static_cast<std::uint8_t>(c));
-  }
-}
-
 void DR_TEXT(std::string_view text) { send_text(state(), text); }
 
-void DR_ZEICHEN(std::uint8_t byte) { send_byte(state(), byte); }
+void DR_ZEICHEN(std::uint8_t byte) {
+  const char c = static_cast<char>(byte);
+  send_text(state(), std::string_view(&c, 1));
+}
+
+void flush_output() { flush_port(state()); }
 
 std::int16_t DR_FEHLER() { return state().fehler; }
 

@@ -1,5 +1,6 @@
 // A PDF document as a port: the run is kept as PostScript and turned into PDF by
 // Ghostscript at close (see open_pdf_port in ports.h).
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -16,32 +17,9 @@ namespace print {
 namespace {
 
 constexpr std::int16_t kFileNotOpened = -2;
-// Hidden temporary names beside the document: ".print-XXXXXX.ps" and ".print-XXXXXX.pdf".
-// They hold no character of the document's name, so Ghostscript reads nothing into them.
-constexpr std::string_view kTempPrefix = "print-";
-
-// Ghostscript's arguments: safe mode (the PostScript may read and write no file but its
-// output), no prompts, A4 whatever the PostScript asks for, pages as they are drawn, every
-// font embedded (as a subset), so that the PDF looks the same everywhere. It runs in the
-// document's directory and is given bare names there; "-f" makes the input a file name
-// even where it would look like an option.
-std::vector<std::string> ghostscript_arguments(const std::string& output, const std::string& input) {
-  return {kGhostscript,
-          "-q",
-          "-dSAFER",
-          "-dBATCH",
-          "-dNOPAUSE",
-          "-P-",
-          "-sDEVICE=pdfwrite",
-          "-sPAPERSIZE=a4",
-          "-dFIXEDMEDIA",
-          "-dAutoRotatePages=/None",
-          "-dEmbedAllFonts=true",
-          "-dSubsetFonts=true",
-          "-sOutputFile=" + output,
-          "-f",
-          input};
-}
+// Hidden temporary names beside the document: ".print-<pid>-XXXXXX.ps" and ".pdf". They
+// hold no character of the document's name, so Ghostscript reads nothing into them.
+constexpr std::string_view kTempPrefix = kPdfTempPrefix;
 
 std::string ghostscript_failure(const platform::ChildResult& r) {
   using Outcome = platform::ChildResult::Outcome;
@@ -84,10 +62,23 @@ class PdfPort : public Port {
   PortKind kind() const override { return PortKind::kFile; }
 
   bool put(std::uint8_t byte) override {
-    if (fd_ < 0) return false;
-    pending_.push_back(static_cast<char>(byte));
+    const char c = static_cast<char>(byte);
+    return write(std::string_view(&c, 1)) == 1;
+  }
+  // The bytes of a run that did not reach the PostScript are refused.
+  std::size_t write(std::string_view bytes) override {
+    if (fd_ < 0) return 0;
+    pending_.append(bytes);
     lost_byte_ = pending_.size() >= kBlock && !write_pending();
-    if (lost_byte_) pending_.pop_back();
+    if (!lost_byte_) return bytes.size();
+    const std::size_t unwritten = std::min(bytes.size(), pending_.size());
+    pending_.resize(pending_.size() - unwritten);
+    return bytes.size() - unwritten;
+  }
+  // Until a flush that failed is made good, the PostScript is not the whole run.
+  bool flush() override {
+    if (fd_ < 0) return false;
+    lost_byte_ = !write_pending();
     return !lost_byte_;
   }
 
@@ -124,7 +115,7 @@ class PdfPort : public Port {
   bool close_can_retry() const override { return !finished_ && !lost_byte_; }
 
  private:
-  static constexpr std::size_t kBlock = 4096;
+  static constexpr std::size_t kBlock = 64 * 1024;
 
   bool fail(std::string why) {
     failure_ = std::move(why);
@@ -174,11 +165,33 @@ class PdfPort : public Port {
   std::string pending_;
   std::size_t written_ = 0;
   std::string failure_;
-  bool lost_byte_ = false;  // the last byte offered could not be written
+  bool lost_byte_ = false;  // the last bytes offered or flushed could not be written
   bool finished_ = false;
 };
 
 }  // namespace
+
+// Safe mode (the PostScript may read and write no file but its output), no prompts, A4 whatever the PostScript asks for, pages as they are drawn, every
+// font embedded (as a subset), so that the PDF looks the same everywhere. It runs in the
+// document's directory and is given bare names there; "-f" makes the input a file name
+// even where it would look like an option.
+std::vector<std::string> ghostscript_arguments(const std::string& output, const std::string& input) {
+  return {kGhostscript,
+          "-q",
+          "-dSAFER",
+          "-dBATCH",
+          "-dNOPAUSE",
+          "-P-",
+          "-sDEVICE=pdfwrite",
+          "-sPAPERSIZE=a4",
+          "-dFIXEDMEDIA",
+          "-dAutoRotatePages=/None",
+          "-dEmbedAllFonts=true",
+          "-dSubsetFonts=true",
+          "-sOutputFile=" + output,
+          "-f",
+          input};
+}
 
 std::unique_ptr<Port> open_pdf_port(const PortRequest& request, std::int16_t& status) {
   // An existing document is replaced whatever the case of its name; a new one is made

@@ -3,9 +3,11 @@
 // The application never names a printer: it opens a print job (DR_JOB_OEFFNEN) or a channel
 // (DR_KANAL_OEFFNEN), writes text to DRUCKAUSGABE, asks for control slots with DR_SEQUENZ
 // (3 "NL", 4 "FF", ...) and ends with DR_SCHLIESSEN. The channel decides the port and the
-// driver; the loaded driver turns slots and text into bytes. Every byte passes DR_ZEICHEN,
-// which holds the page-change prompt and the printer-error dialog. After printing steps
-// the caller reads DR_FEHLER() and stops when it is not 0.
+// driver; the loaded driver turns slots and text into bytes. The bytes reach the port in
+// runs through one routine (send_text), which holds the page-change prompt and the
+// printer-error dialog, asked about once a run, exactly where byte by byte they would come.
+// A port may hold bytes back; every page end hands them on. After printing steps the caller
+// reads DR_FEHLER() and stops when it is not 0.
 //
 // All state lives in PrintState, reached through runtime::ctx().module<PrintState>().
 #pragma once
@@ -77,6 +79,8 @@ bool builtin_driver(std::string_view name, Driver& out);
 // Base state: blank names but the named slots, empty sequences but NL and FF, every
 // character sent as itself.
 Driver base_driver();
+// True when every character of the driver's table is sent as itself.
+bool sends_characters_as_they_are(const Driver& d);
 
 // 0 loaded, -1 not loaded (EPSONLQ is then in force). Empty name: "DRUCKER.DTD" when it
 // exists, else EPSONLQ with result 0.
@@ -165,6 +169,10 @@ void abort_run();
 // False after a job or channel that could not be opened or was cancelled, an error the user
 // gave up on, ESC at a prompt, and before the first run. What may be booked hangs on it.
 bool printed_to_end();
+// Hands the bytes the port still holds back to the device now, with the error window while
+// they cannot be written. Every page end and the end of the run do it; so does a dialog
+// that comes up in the middle of a page.
+void flush_output();
 
 // Registers the DRUCKER start procedure (DRUCKER_START) and banner with the runtime.
 void DRUCKER_INIT();
@@ -227,11 +235,16 @@ struct PrintState {
 
   OutputBuffer buffer;
   std::ostream stream{&buffer};
+  // The open run's driver sends every character as itself: print text goes out unchanged.
+  bool plain_characters = false;
+  std::string translated;  // a piece of print text as its character-table entries
 };
 
 PrintState& state();
-// DR_TEXT on the state at hand: the print text stream sends every character's entry through
-// it without looking the state up again for each one.
+// DR_TEXT on the state at hand: the run goes to the port whole, the page prompt and the
+// error window are asked about once for it.
 void send_text(PrintState& s, std::string_view text);
+// flush_output on the state at hand.
+void flush_port(PrintState& s);
 
 }  // namespace print

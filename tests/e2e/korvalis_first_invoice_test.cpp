@@ -192,7 +192,7 @@ TEST_F(KorvalisFirstInvoiceTest, TheReadmeStepsEndWithAPrintedFileAJournalLineAn
   EXPECT_TRUE(shows({"Mahnwesen:", "Die Rechnung ins Mahnwesen"}));
   term().type("j");
   ASSERT_TRUE(at("Datum für 1. Mahnung:", "16.01.27" + kEnter));
-  // The box of the e-invoice comes after the last booking step.
+  // The e-invoice box waits until the last booking question is answered.
   ASSERT_TRUE(term().wait_for_text("Keine E-Rechnung geschrieben,"));
   EXPECT_TRUE(shows({"E-Rechnung:"}));
   term().type(" ");
@@ -262,8 +262,8 @@ TEST_F(KorvalisFirstInvoiceTest, APrinterThatCannotBeOpenedBooksNothingUntilSetu
   ASSERT_TRUE(at("ausbuchen (Abgang) (J/N)?", "n"));
   ASSERT_TRUE(at("Rechnungsausgangsbuch:", "n"));
   ASSERT_TRUE(at("übernehmen (J/N)?", "n"));
-  // Nothing booked in the journal: the e-invoice box says that no file was written.
-  ASSERT_TRUE(at("Keine Datei geschrieben", " "));
+  // Not in the journal: the e-invoice box says that a duplicate writes the file later.
+  ASSERT_TRUE(at("ist nicht gebucht.", " "));
   ASSERT_TRUE(print_menu_shown());
   EXPECT_NE(file("RECHNUNG.TXT").find("RECHNUNG NR. 1"), std::string::npos);
 
