@@ -109,13 +109,15 @@ std::vector<std::string> files_here() {
   return names;
 }
 
-// An invoice of two pages: bold heading, umlauts and "ß", a box, a page break.
+// An invoice of two pages: bold heading, umlauts and "ß", "§" (15h), a box, a page break.
 void two_page_invoice(int number) {
   DR_SEQUENZ(slot::kBoldOn);
   DRUCKAUSGABE() << "Rechnung Nr. " << number;
   DR_SEQUENZ(slot::kBoldOff);
   DR_SEQUENZ(slot::kNewLine);
   DRUCKAUSGABE() << "Schraube Größe M8, Übermaß; Straße (Lager) Äpfel Öl Süße"_cp;
+  DR_SEQUENZ(slot::kNewLine);
+  DRUCKAUSGABE() << "steuerfrei gemäß § 4 Nr. 1a UStG"_cp;
   DR_SEQUENZ(slot::kNewLine);
   DRUCKAUSGABE() << "╔══════╗"_cp;
   DR_SEQUENZ(slot::kNewLine);
@@ -190,6 +192,7 @@ TEST_F(PdfOutputTest, NumberedChannelGivesOneCompleteA4PdfPerRun) {
   EXPECT_EQ(f.pages, 2);
   EXPECT_EQ(f.page_sizes, (std::vector<std::string>{"595 x 842 pts (A4)", "595 x 842 pts (A4)"}));
   for (const char* words : {"Rechnung Nr. 1", "Schraube Größe M8, Übermaß; Straße (Lager) Äpfel Öl Süße",
+                            "steuerfrei gemäß § 4 Nr. 1a UStG",
                             "Seite 2: Übertrag 12,50 EUR"})
     EXPECT_NE(f.text.find(words), std::string::npos) << words << "\n" << f.text;
   // The text of page 1 comes before the page break, page 2 after it.

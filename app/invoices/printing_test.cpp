@@ -92,6 +92,108 @@ TEST_F(PrintingTest, OfferWithoutSumsPrintsPricesButNoTotals) {
     EXPECT_EQ(first.substr(c.from - 1, std::string_view(c.text).size()), c.text) << c.from;
 }
 
+// Documents of today, in euro: the currency text after every amount, the time of supply and
+// the order below the title line, the notices below the totals, the seller's tax data last.
+class EuroDocumentTest : public PrintingTest {
+ protected:
+  void SetUp() override {
+    PrintingTest::SetUp();
+    einvoice::LOAD_SELLER_DATA();  // the defaults of a new installation: "EUR"
+    vars::V_SET("er_ustid", 1, "DE123456789");
+    vars::V_SET("er_stnr", 1, "12/345/67890");
+    for (const char* n : {"r_zbe", "r_tex1", "r_tex2"}) vars::V_SET(n, 1, "0");
+  }
+
+  // Page 1's head with the lines below the title line.
+  static std::string head_with(const std::string& title, const std::vector<std::string>& below) {
+    std::string t = head(title, 1);
+    const std::string title_line = blanks(10) + pad(title + " NR. 4711", 45) + pad("Berlin, den ", 30) + "24.12.26" + kNl;
+    std::string extra;
+    for (const std::string& l : below) extra += blanks(10) + l + kNl;
+    t.insert(t.find(title_line) + title_line.size(), extra);
+    return t;
+  }
+  // The used lines, then empty ones up to 20, and the rule.
+  static std::string body(const std::vector<std::string>& used) {
+    std::string t;
+    for (const std::string& l : used) t += printed(l, true, "EUR");
+    for (std::size_t n = used.size(); n < 20; ++n) t += printed(empty_line(), true, "EUR");
+    return t + rule();
+  }
+  static std::string eur(const char* a) { return right(a, 11) + "EUR"; }
+  // Three empty closing texts, then the tax line before the form feed.
+  static std::string closing(const std::string& tax) { return kNl + kNl + kNl + blanks(10) + tax + kFf; }
+};
+
+TEST_F(EuroDocumentTest, NetInvoiceWithAPeriodAnOrderAndAnExportLine) {
+  const std::string a = invoice_line("A1", "2", "Stk", "Ordner", " ", "", "5.00", "10.00");
+  const std::string x = invoice_line("A2", "1", "Stk", "Export", "2", "", "30.00", "30.00");
+  working_set().line(1) = a;
+  working_set().line(2) = x;
+  vars::V_SET("r_leistung", 1, "01.12.26-31.12.26");
+  vars::V_SET("r_bestellnr", 1, "B-42");
+  // 10.00 at 19 % and 30.00 under key 2 at 0 %: the export reason below the totals.
+  const std::string want =
+      head_with("RECHNUNG", {"Leistungszeitraum: 01.12.26 bis 31.12.26", "Ihre Bestellung: B-42"}) +
+      body({a, x}) + blanks(48) + "Zwischensumme ohne MwSt:" + blanks(8) + eur("40.00") + kNl +
+      blanks(48) + "+ 19 %MwSt aus    " + right("10.00", 11) + "   " + eur("1.90") + kNl +
+      blanks(48) + "+  0 %MwSt aus    " + right("30.00", 11) + " 2 " + eur("0.00") + kNl +
+      blanks(48) + std::string(45, '-') + kNl + blanks(68) + "Endbetrag:  " + eur("41.90") + kNl +
+      blanks(81) + "============" + kNl + blanks(10) + "Steuerfreie Ausfuhrlieferung" + kNl +
+      closing("USt-IdNr.: DE123456789   Steuernummer: 12/345/67890");
+  EXPECT_EQ(print_run(PrintMode::kWithTotals, "RECHNUNG"), want);
+}
+
+TEST_F(EuroDocumentTest, GrossInvoiceNamesTheNetAmountOfEachRate) {
+  const std::string a = invoice_line("A1", "1", "Stk", "Lampe", " ", "", "119.00", "119.00");
+  const std::string h = invoice_line("B1", "1", "Stk", "Buch", "1", "", "10.70", "10.70");
+  working_set().line(1) = a;
+  working_set().line(2) = h;
+  working_set().type = kGrossInvoice;
+  vars::V_SET("er_ustid", 1, "");
+  // A blank time of supply is the invoice date; 119.00 holds 19.00 VAT, 10.70 holds 0.70.
+  const std::string want =
+      head_with("RECHNUNG", {"Leistungsdatum entspricht Rechnungsdatum"}) + body({a, h}) +
+      blanks(68) + "Endbetrag:  " + eur("129.70") + kNl + blanks(81) + "============" + kNl + kNl +
+      "          Im Betrag sind 19% MwSt aus 119.00 EUR = 19.00 EUR enthalten." + kNl +
+      "          Im Betrag sind 7% MwSt (1) aus 10.70 EUR = 0.70 EUR enthalten." + kNl +
+      "          Nettobetrag zu 19%: 100.00 EUR, MwSt: 19.00 EUR" + kNl +
+      "          Nettobetrag zu 7%: 10.00 EUR, MwSt: 0.70 EUR" + kNl + kNl +
+      closing("Steuernummer: 12/345/67890");
+  EXPECT_EQ(print_run(PrintMode::kWithTotals, "RECHNUNG"), want);
+}
+
+TEST_F(EuroDocumentTest, CreditNoteWithoutVatNamesTheReason) {
+  const std::string a = invoice_line("A1", "1", "Stk", "Beratung", " ", "", "50.00", "50.00");
+  working_set().line(1) = a;
+  working_set().type = kGrossWithoutVat;
+  vars::V_SET("r_leistung", 1, "15.12.26");
+  vars::V_SET("er_stnr", 1, "");
+  const std::string want =
+      head_with("GUTSCHRIFT", {"Leistungsdatum: 15.12.26"}) + body({a}) + blanks(68) +
+      "Endbetrag:  " + eur("50.00") + kNl + blanks(81) + "============" + kNl + blanks(10) +
+      // The plain ASCII driver writes "§" out.
+      "Kein Ausweis von Umsatzsteuer, da Kleinunternehmer gem\x84\xe1 Par. 19 UStG" + kNl +
+      closing("USt-IdNr.: DE123456789");
+  EXPECT_EQ(print_run(PrintMode::kWithTotals, "GUTSCHRIFT"), want);
+}
+
+// The old currency prints none of today's lines, whatever the header and the seller hold.
+TEST_F(EuroDocumentTest, TheOldCurrencyPrintsTheOldDocument) {
+  const std::string x = invoice_line("A2", "1", "Stk", "Export", "2", "", "30.00", "30.00");
+  working_set().line(1) = x;
+  vars::V_SET("r_leistung", 1, "01.12.26");
+  vars::V_SET("r_bestellnr", 1, "B-42");
+  runtime::SET_CURRENCY("DEM");
+  std::string want = head("RECHNUNG", 1) + printed(x);
+  for (int n = 2; n <= 20; ++n) want += printed(empty_line());
+  want += rule() + blanks(48) + "Zwischensumme ohne MwSt:" + blanks(8) + right("30.00", 11) + "DM" + kNl +
+          blanks(48) + "+  0 %MwSt aus DM " + right("30.00", 11) + " 2 " + right("0.00", 11) + "DM" + kNl +
+          blanks(48) + std::string(45, '-') + kNl + blanks(68) + "Endbetrag:  " + right("30.00", 11) + "DM" +
+          kNl + blanks(81) + "============" + kNl + kNl + kNl + kNl + kFf;
+  EXPECT_EQ(print_run(PrintMode::kWithTotals, "RECHNUNG"), want);
+}
+
 struct BlockCase {
   const char* name;
   int type;
