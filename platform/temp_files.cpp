@@ -58,6 +58,13 @@ int commit_temp_as(const std::string& temp_path, const std::string& target) {
 
 int sync_directory(const std::string& dir) { return sync_path(dir, O_RDONLY | O_DIRECTORY); }
 
+int set_default_mode(int fd) {
+  // umask can only be read by setting it: set it back at once.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return fchmod(fd, 0666 & ~mask) == 0 ? 0 : errno;
+}
+
 bool remove_temp(const std::string& path) {
   return path.empty() || ::unlink(path.c_str()) == 0 || errno == ENOENT;
 }

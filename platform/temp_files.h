@@ -24,6 +24,10 @@ int commit_temp_as(const std::string& temp_path, const std::string& target);
 // cannot do so have nothing to commit. 0, or the errno value.
 int sync_directory(const std::string& dir);
 
+// Gives an open file the mode every file the program writes has: 0666 less the umask (a
+// temporary file starts as 0600). 0, or the errno value.
+int set_default_mode(int fd);
+
 // Removes a file if it exists; true when it is gone.
 bool remove_temp(const std::string& path);
 

@@ -19,6 +19,7 @@ std::string open_error_message(std::int16_t status) {
     case -5: return "Druckertreiber fehlt oder fehlerhaft";
     case -4: return std::string("Gerät kann nicht geöffnet werden"_cp);
     case -2: return std::string("Datei kann nicht geöffnet werden"_cp);
+    case -3: return std::string("PDF besteht schon, nicht überschrieben"_cp);
     default: return std::string("Druckkanal nicht geöffnet"_cp);
   }
 }

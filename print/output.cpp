@@ -1,4 +1,9 @@
 // A print run: opening a channel, sending slots, text and bytes, closing.
+#include <utility>
+
+#include "platform/dos_files.h"
+#include "platform/temp_files.h"
+#include "print/hybrid_pdf.h"
 #include "print/postscript.h"
 #include "print/print.h"
 #include "print/prompts.h"
@@ -25,6 +30,27 @@ std::string with_counter(std::string d) {
   return d;
 }
 
+bool file_exists(const std::string& device) {
+  return platform::plain_file_size(platform::resolve_name(device)) >= 0;
+}
+
+// A "#" of a PDF device name becomes the document's name; a copy takes the first free
+// name "<base>-D1", "<base>-D2" ... when the name is taken.
+std::string with_document_name(const std::string& d, const DocumentName& name) {
+  const std::size_t hash = d.find('#');
+  if (hash == std::string::npos || name.base.empty()) return d;
+  auto named = [&](const std::string& base) {
+    std::string out = d;
+    out.replace(hash, 1, base);
+    return out;
+  };
+  std::string out = named(name.base);
+  if (name.existing != DocumentName::Existing::kNumberCopy) return out;
+  for (int n = 1; file_exists(out) && n < 10000; ++n)
+    out = named(name.base + "-D" + std::to_string(n));
+  return out;
+}
+
 // PostScript lines go out as they stand, each followed by CR LF.
 std::unique_ptr<PostScriptRenderer> make_renderer() {
   return std::make_unique<PostScriptRenderer>(
@@ -48,14 +74,19 @@ std::int16_t DR_KANAL_OEFFNEN(int channel) {
   // the place of a "*" never make or unmake the ".PDF" at the end.)
   const std::string device = normalised_device(ch.device);
   const bool pdf = is_pdf_device(device);
+  const DocumentName document = std::exchange(s.next_document, DocumentName{});
   if (DR_TREIBER_LADEN(pdf ? std::string("PS") : runtime::TRIM(ch.driver)) != 0) {
     s.fehler = kDriverFaulty;
     return kDriverFaulty;
   }
 
-  PortRequest request{with_counter(device), ch.append, ch.initialise, ch.name};
+  const bool named = pdf && device.find('#') != std::string::npos && !document.base.empty();
+  PortRequest request{with_counter(pdf ? with_document_name(device, document) : device),
+                      ch.append, ch.initialise, ch.name};
   request.postscript = s.driver.kind == DriverKind::kPostScript;
   request.pdf_time_limit = s.pdf_time_limit;
+  request.keep_existing = named && document.existing == DocumentName::Existing::kKeep;
+  request.keep_spool = pdf && document.keep_spool;
   std::int16_t status = 0;
   std::unique_ptr<Port> port =
       s.port_factory ? s.port_factory(request, status) : open_port(request, status);
@@ -80,7 +111,8 @@ std::int16_t DR_KANAL_OEFFNEN(int channel) {
     DR_SCHLIESSEN();
     return 27;
   }
-  s.page_prompt = ch.page_prompt;
+  // The pages of a PDF document go to one file: there is no paper to change.
+  s.page_prompt = ch.page_prompt && !pdf;
   s.page_change_pending = false;
 
   if (s.driver.kind == DriverKind::kPostScript) {
@@ -111,6 +143,14 @@ void DR_SCHLIESSEN() {
         break;
       }
     }
+    // A kept run that nobody took is dropped; so is the run of an aborted document.
+    if (s.spooled) discard_spool(*std::exchange(s.spooled, std::nullopt));
+    if (std::optional<SpooledPdf> kept = s.port->spooled()) {
+      if (s.fehler == 0)
+        s.spooled = std::move(kept);
+      else
+        discard_spool(*kept);
+    }
     s.port.reset();
   }
   s.device_open = s.file_open = false;
@@ -126,8 +166,6 @@ void DR_SEQUENZ(int slot) {
       s.postscript->slot(slot);
     else
       s.fehler = kAborted;  // nothing is open
-    // A PDF document keeps the channel's page prompt, as a file of printer bytes does.
-    if (slot == slot::kFormFeed && s.page_prompt && s.pdf) s.page_change_pending = true;
   } else {
     if (slot >= 0 && slot < kSlotCount) DR_TEXT(s.driver.sequences[static_cast<std::size_t>(slot)]);
     if (slot == print::slot::kFormFeed && s.page_prompt) s.page_change_pending = true;
@@ -175,5 +213,11 @@ void DR_TEXT(std::string_view text) { send_text(state(), text); }
 void DR_ZEICHEN(std::uint8_t byte) { send_byte(state(), byte); }
 
 std::int16_t DR_FEHLER() { return state().fehler; }
+
+void DR_DOKUMENT(DocumentName name) { state().next_document = std::move(name); }
+
+std::optional<SpooledPdf> DR_GESPOOLT() { return std::exchange(state().spooled, std::nullopt); }
+
+bool DR_PDF() { return state().pdf; }
 
 }  // namespace print

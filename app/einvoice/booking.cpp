@@ -225,13 +225,13 @@ std::string joined(const std::vector<std::string>& names) {
 
 }  // namespace
 
-void WRITE_EINVOICE(const Booking& booking) {
-  if (trimmed(vars::V_GET("er_aktiv", 1)) != "J") return;
+std::string WRITE_EINVOICE(const Booking& booking) {
+  if (trimmed(vars::V_GET("er_aktiv", 1)) != "J") return {};
   const Document doc = document_from_booking(booking);
   const Missing missing = missing_data(doc);
   if (!missing.en16931.empty()) {
     show_box("E-Rechnung:\\Keine E-Rechnung geschrieben,\\es fehlt:\\" + joined(missing.en16931));
-    return;
+    return {};
   }
   const bool xrechnung = missing.xrechnung.empty();
   const std::string xml =
@@ -242,18 +242,32 @@ void WRITE_EINVOICE(const Booking& booking) {
   if (!folder.empty()) {
     if (const int e = platform::make_directory(folder); e != 0) {
       show_box("E-Rechnung:\\Der Ordner " + folder + "\\kann nicht angelegt werden.\\");
-      return;
+      return {};
     }
   }
   if (const int e = platform::write_whole_file(path, xml); e != 0) {
     show_box("E-Rechnung:\\Die Datei " + path + "\\kann nicht geschrieben werden.\\");
-    return;
+    return {};
   }
   if (xrechnung)
     show_box("E-Rechnung:\\Datei " + path + "\\geschrieben.\\");
   else
     show_box("E-Rechnung:\\Datei " + path + std::string("\\geschrieben (EN 16931),\\für XRechnung fehlt:\\"_cp) +
              joined(missing.xrechnung));
+  return path;
 }
+
+std::string specification_id_of(std::string_view xml) {
+  static constexpr std::string_view kContext = "<ram:GuidelineSpecifiedDocumentContextParameter>";
+  static constexpr std::string_view kOpen = "<ram:ID>", kClose = "</ram:ID>";
+  const std::size_t context = xml.find(kContext);
+  if (context == std::string_view::npos) return {};
+  const std::size_t open = xml.find(kOpen, context);
+  const std::size_t close = open == std::string_view::npos ? open : xml.find(kClose, open);
+  if (close == std::string_view::npos) return {};
+  return trimmed(xml.substr(open + kOpen.size(), close - open - kOpen.size()));
+}
+
+bool is_xrechnung_id(std::string_view id) { return id == kXRechnungId; }
 
 }  // namespace app::einvoice

@@ -38,8 +38,13 @@ Missing missing_data(const Document& doc);
 
 // At booking, when the seller data say "J": writes "<number>.XML" into the folder of the
 // seller data (created when missing), replacing a file of that name, and names the file,
-// or what is missing, in a box.
-void WRITE_EINVOICE(const Booking& booking);
+// or what is missing, in a box. The path of the file written, empty when none was.
+std::string WRITE_EINVOICE(const Booking& booking);
+
+// The specification identifier (BT-24) an e-invoice file names, empty when it names none.
+std::string specification_id_of(std::string_view xml);
+// True when that identifier is the XRechnung one.
+bool is_xrechnung_id(std::string_view id);
 
 // The master-data menu's "<8> E-Rechnung": the seller data in a mask, saved when it is left.
 void seller_data_menu();

@@ -3,6 +3,7 @@
 
 #include "app/einvoice/einvoice.h"
 #include "app/invoices/entry.h"
+#include "app/invoices/hybrid_pdf.h"
 #include "app/invoices/invoice_line.h"
 #include "app/invoices/printing.h"
 #include "app/invoices/working_set.h"
@@ -38,20 +39,34 @@ void draw_menu() {
   }
 }
 
-// The e-invoice of a booked invoice or credit note, and again for its duplicate.
-void write_einvoice(BookAs as, const BookingAmounts& amounts) {
-  einvoice::WRITE_EINVOICE({as == BookAs::kInvoice ? einvoice::DocumentKind::kInvoice
+// The e-invoice of a booked invoice or credit note, and again for its duplicate; the path
+// of the file, empty when none was written.
+std::string write_einvoice(BookAs as, const BookingAmounts& amounts) {
+  return einvoice::WRITE_EINVOICE({as == BookAs::kInvoice ? einvoice::DocumentKind::kInvoice
                                                    : einvoice::DocumentKind::kCreditNote,
                             working_set().type, working_set().lines, amounts.final_amount});
 }
 
-// Stock, journal and open item, each after its question, with the amounts of this invoice.
-void book(BookAs as, bool stock_only = false) {
+// Stock, journal and open item, each after its question, with the amounts of this invoice;
+// the path of the e-invoice written after the journal step, empty when none was.
+std::string book(BookAs as, bool stock_only = false) {
   const BookingAmounts amounts = booking_amounts();
   BOOK_STOCK(as);
-  if (stock_only) return;
-  if (BOOK_JOURNAL(as, amounts)) write_einvoice(as, amounts);
+  if (stock_only) return {};
+  std::string xml;
+  if (BOOK_JOURNAL(as, amounts)) xml = write_einvoice(as, amounts);
   BOOK_DUNNING(as, amounts);
+  return xml;
+}
+
+// Prints under the document's name (for a "#" in a PDF channel's device); the PDF made
+// with its run kept for a hybrid file, if any.
+std::optional<print::SpooledPdf> print_named(PrintMode mode, std::string_view title,
+                                             print::DocumentName name) {
+  print::DR_DOKUMENT(std::move(name));
+  PRINT_DOCUMENT(mode, title);
+  print::DR_DOKUMENT({});  // a job that was not opened leaves nothing for the next one
+  return print::DR_GESPOOLT();
 }
 
 // The invoice type must be known before a totals block can be printed; a type other than
@@ -68,8 +83,9 @@ void print_offer(bool duplicate) {
   runtime::MESSAGE_BOX(0, 0, "Druck Angebot:\\<1> Angebot mit Summen\\<2> Angebot ohne Summen\\");
   const int choice = runtime::CHOOSE_KEY("12");
   if (choice < 1) return;
-  PRINT_DOCUMENT(choice == 1 ? PrintMode::kWithTotals : PrintMode::kPricesOnly,
-                 duplicate ? "ANGEBOTSDUPLIKAT" : "ANGEBOT");
+  print_named(choice == 1 ? PrintMode::kWithTotals : PrintMode::kPricesOnly,
+              duplicate ? "ANGEBOTSDUPLIKAT" : "ANGEBOT",
+              document_name(PrintedAs::kOther, duplicate, "-A"));
 }
 
 void print_special() {
@@ -87,7 +103,8 @@ void print_special() {
                        "ausgedruckt werden (J/N/ESC)?\\");
   const int choice = runtime::CHOOSE_KEY("nNjJ");
   if (choice < 1) return;
-  PRINT_DOCUMENT(choice > 2 ? PrintMode::kWithTotals : PrintMode::kWithoutPrices, title);
+  print_named(choice > 2 ? PrintMode::kWithTotals : PrintMode::kWithoutPrices, title,
+              document_name(PrintedAs::kOther, true));
 
   runtime::CLEAR_SCREEN();
   runtime::MESSAGE_BOX(0, 0,
@@ -105,20 +122,22 @@ void run_item(int item, bool duplicate) {
       print_offer(duplicate);
       break;
     case 2:
-      PRINT_DOCUMENT(PrintMode::kWithoutPrices, duplicate ? "LIEFERSCHEINDUPLIKAT" : "LIEFERSCHEIN");
+      print_named(PrintMode::kWithoutPrices, duplicate ? "LIEFERSCHEINDUPLIKAT" : "LIEFERSCHEIN",
+                  document_name(PrintedAs::kOther, duplicate, "-L"));
       if (!duplicate) book(BookAs::kInvoice, true);
       break;
     case 3:
     case 4: {
       const BookAs as = item == 3 ? BookAs::kInvoice : BookAs::kCreditNote;
       const bool invoice = as == BookAs::kInvoice;
-      PRINT_DOCUMENT(PrintMode::kWithTotals,
-                     invoice ? (duplicate ? "RECHNUNGSDUPLIKAT" : "RECHNUNG")
-                             : (duplicate ? "GUTSCHRIFTDUPLIKAT" : "GUTSCHRIFT"));
-      if (duplicate)
-        write_einvoice(as, booking_amounts());
-      else
-        book(as);
+      const std::optional<print::SpooledPdf> pdf = print_named(
+          PrintMode::kWithTotals,
+          invoice ? (duplicate ? "RECHNUNGSDUPLIKAT" : "RECHNUNG")
+                  : (duplicate ? "GUTSCHRIFTDUPLIKAT" : "GUTSCHRIFT"),
+          document_name(invoice ? PrintedAs::kInvoice : PrintedAs::kCreditNote, duplicate));
+      // The hybrid PDF is made once its e-invoice exists: after the journal step of the
+      // booking, or right away for a duplicate.
+      finish_hybrid(pdf, duplicate ? write_einvoice(as, booking_amounts()) : book(as), as);
       break;
     }
     case 6:
