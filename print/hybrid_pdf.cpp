@@ -24,33 +24,32 @@ std::string ps_string(std::string_view s) {
   return out + ")";
 }
 
-// A PDF text string for the document information: UTF-16BE with its byte order mark, in
-// hex, so that umlauts survive whatever PDFDocEncoding would make of them.
-std::string pdf_text(std::string_view utf8) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out = "<FEFF";
-  auto unit = [&](unsigned u) {
-    for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(u >> shift) & 0xF];
-  };
+// A value of the document information as Ghostscript's PDF/A output keeps it: pdfwrite
+// drops the whole document information (title and author) when a value holds a byte
+// outside printable ASCII or a parenthesis, so umlauts are written out ("ü" as "ue") and
+// parentheses become brackets.
+std::string docinfo_text(std::string_view utf8) {
+  static constexpr std::string_view kSpelled[][2] = {
+      {"ä", "ae"}, {"ö", "oe"}, {"ü", "ue"}, {"Ä", "Ae"}, {"Ö", "Oe"}, {"Ü", "Ue"}, {"ß", "ss"}};
+  std::string out;
   for (std::size_t i = 0; i < utf8.size();) {
-    const auto b = static_cast<unsigned char>(utf8[i]);
-    unsigned cp = b;
-    std::size_t len = 1;
-    if (b >= 0xF0) cp = b & 0x07, len = 4;
-    else if (b >= 0xE0) cp = b & 0x0F, len = 3;
-    else if (b >= 0xC0) cp = b & 0x1F, len = 2;
-    for (std::size_t k = 1; k < len && i + k < utf8.size(); ++k)
-      cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-    i += len;
-    if (cp >= 0x10000) {
-      cp -= 0x10000;
-      unit(0xD800 + (cp >> 10));
-      unit(0xDC00 + (cp & 0x3FF));
-    } else {
-      unit(cp);
-    }
+    bool spelled = false;
+    for (const auto& sp : kSpelled)
+      if (utf8.substr(i, sp[0].size()) == sp[0]) {
+        out += sp[1];
+        i += sp[0].size();
+        spelled = true;
+        break;
+      }
+    if (spelled) continue;
+    const char c = utf8[i++];
+    if (c == '(') out += '[';
+    else if (c == ')') out += ']';
+    else if (c == '\\') out += '/';
+    else if (c >= ' ' && c <= '~') out += c;
+    else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) out += '?';  // one per character
   }
-  return out + ">";
+  return "(" + out + ")";
 }
 
 std::string xml_text(std::string_view s) {
@@ -116,8 +115,8 @@ std::string pdf_date_of(const std::string& path) {
 std::string prologue(const HybridContent& c, const std::string& icc, const std::string& xml,
                      long long xml_size) {
   std::string p = "%!PS\n";
-  p += "[ /Title " + pdf_text(c.title) + " /Author " + pdf_text(c.author) +
-       " /Subject " + pdf_text("E-Rechnung " + c.conformance) + " /DOCINFO pdfmark\n";
+  p += "[ /Title " + docinfo_text(c.title) + " /Author " + docinfo_text(c.author) +
+       " /Subject " + docinfo_text("E-Rechnung " + c.conformance) + " /DOCINFO pdfmark\n";
   p += "[/_objdef {icc_srgb} /type /stream /OBJ pdfmark\n";
   p += "[{icc_srgb} << /N 3 >> /PUT pdfmark\n";
   p += "[{icc_srgb} " + ps_string(icc) + " (r) file /PUT pdfmark\n";

@@ -34,11 +34,13 @@ bool file_exists(const std::string& device) {
   return platform::plain_file_size(platform::resolve_name(device)) >= 0;
 }
 
-// A "#" of a PDF device name becomes the document's name; a copy takes the first free
+// A "#" of a PDF device name becomes the document's name (or, without one, the next
+// counter number); a copy takes the first free
 // name "<base>-D1", "<base>-D2" ... when the name is taken.
 std::string with_document_name(const std::string& d, const DocumentName& name) {
   const std::size_t hash = d.find('#');
-  if (hash == std::string::npos || name.base.empty()) return d;
+  if (hash == std::string::npos) return d;
+  if (name.base.empty()) return std::string(d).replace(hash, 1, DR_ZAEHLER());
   auto named = [&](const std::string& base) {
     std::string out = d;
     out.replace(hash, 1, base);
