@@ -270,6 +270,23 @@ class BookingTest : public PrintingTest {
     working_set().line(3) = invoice_line("A1", "", "Stk", "Ordner", " ", "", "3.00", "3.00");
   }
 
+  // The seller's e-invoice data and the recipient's address and e-mail, all that an
+  // e-invoice needs.
+  static void complete_einvoice_data() {
+    const std::pair<const char*, const char*> seller[] = {
+        {"er_name", "Muster GmbH"},       {"er_strasse", "Lindenweg 4"}, {"er_plz", "10115"},
+        {"er_ort", "Berlin"},             {"er_ustid", "DE123456789"},   {"er_kontakt", "Erika Muster"},
+        {"er_telefon", "030 1234567"},    {"er_email", "rechnung@muster.de"},
+        {"er_iban", "DE89 3704 0044 0532 0130 00"}, {"er_aktiv", "J"},
+        {"er_bed", "Zahlbar sofort ohne Abzug."}};
+    for (const auto& [name, value] : seller) vars::V_SET(name, 1, value);
+    vars::V_SET("r_adr", 2, "Hauptstr. 1");
+    vars::V_SET("r_adr", 3, "80331 M\x81nchen");
+    vars::V_SET("ku_tel", 2, "info@meier.de");
+    xsam_file(kCustomerFile).SUCHE(1, "MEIER     ");
+    xsam_file(kCustomerFile).REWRITE();
+  }
+
   static double stock() {
     EXPECT_TRUE(articles::FIND_ARTICLE("A1"));
     return vars::V_GETREAL("ar_bestand", 1);
@@ -427,18 +444,7 @@ TEST_F(BookingTest, AFailedStockWriteIsShownAndEndsTheStep) {
 // The e-invoice written at booking is due exactly what the printed invoice asks for, and the
 // official rules accept it.
 TEST_F(BookingTest, TheEinvoiceOfABookingIsDueThePrintedAmount) {
-  const std::pair<const char*, const char*> seller[] = {
-      {"er_name", "Muster GmbH"},       {"er_strasse", "Lindenweg 4"}, {"er_plz", "10115"},
-      {"er_ort", "Berlin"},             {"er_ustid", "DE123456789"},   {"er_kontakt", "Erika Muster"},
-      {"er_telefon", "030 1234567"},    {"er_email", "rechnung@muster.de"},
-      {"er_iban", "DE89 3704 0044 0532 0130 00"}, {"er_aktiv", "J"},
-      {"er_bed", "Zahlbar sofort ohne Abzug."}};
-  for (const auto& [name, value] : seller) vars::V_SET(name, 1, value);
-  vars::V_SET("r_adr", 2, "Hauptstr. 1");
-  vars::V_SET("r_adr", 3, "80331 M\x81nchen");
-  vars::V_SET("ku_tel", 2, "info@meier.de");
-  xsam_file(kCustomerFile).SUCHE(1, "MEIER     ");
-  xsam_file(kCustomerFile).REWRITE();
+  complete_einvoice_data();
   vars::V_SET("r_rabatt", 1, "5");
   vars::V_SET("r_abschlag", 1, "5.00");
   working_set().line(4) = invoice_line("A1", "3", "Stk", "Mappe", "1", "", "3.33", "9.99");
@@ -495,18 +501,7 @@ class HybridInvoiceTest : public BookingTest {
     BookingTest::SetUp();
     for (const char* t : {"pdfinfo", "pdfdetach", "pdftotext", "gs"})
       ASSERT_FALSE(platform::testing::find_program(t).empty()) << t << " is needed";
-    const std::pair<const char*, const char*> seller[] = {
-        {"er_name", "Muster GmbH"},       {"er_strasse", "Lindenweg 4"}, {"er_plz", "10115"},
-        {"er_ort", "Berlin"},             {"er_ustid", "DE123456789"},   {"er_kontakt", "Erika Muster"},
-        {"er_telefon", "030 1234567"},    {"er_email", "rechnung@muster.de"},
-        {"er_iban", "DE89 3704 0044 0532 0130 00"}, {"er_aktiv", "J"},
-        {"er_bed", "Zahlbar sofort ohne Abzug."}};
-    for (const auto& [name, value] : seller) vars::V_SET(name, 1, value);
-    vars::V_SET("r_adr", 2, "Hauptstr. 1");
-    vars::V_SET("r_adr", 3, "80331 M\x81nchen");
-    vars::V_SET("ku_tel", 2, "info@meier.de");
-    xsam_file(kCustomerFile).SUCHE(1, "MEIER     ");
-    xsam_file(kCustomerFile).REWRITE();
+    complete_einvoice_data();
     print::state().channels[1].device = "RE_#.PDF";
     print::state().channels[1].driver = "";
   }
