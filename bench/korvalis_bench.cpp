@@ -12,9 +12,18 @@
 //   journal          the printed journal of 1000 and 10000 lines with VAT detail
 //   pick             the customer pick on a file of 100 and of 1000 customers
 //                    (these three: cost per item at 10 % and 100 % within 1.5x)
+//   printed lists    the journal of 10000 lines, the inventory list of 1000 articles and
+//                    the dunning letters of 500 items, each against its floor: the same
+//                    records or lines read once and the same bytes written at once
+//                    (target: at most 3x)
+//   PDF document     a five-page invoice printed to a PDF channel, against Ghostscript
+//                    turning the same PostScript into the PDF alone (target: at most
+//                    1.2x); its counter is the time from the last key to the finished file
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -27,6 +36,7 @@
 #include <string>
 #include <vector>
 
+#include "app/articles/article_operations.h"
 #include "app/articles/articles.h"
 #include "app/customers/customer_functions.h"
 #include "app/customers/customers.h"
@@ -39,6 +49,7 @@
 #include "app/shell/data_files.h"
 #include "app/shell/shell.h"
 #include "app/shell/master_data.h"
+#include "platform/child_process.h"
 #include "platform/headless_console.h"
 #include "print/print.h"
 #include "recfiles/recfiles.h"
@@ -51,16 +62,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Keys reach only the prompts: the ESC polls of the long runs see none.
+// Keys reach only the prompts: the ESC polls of the long runs see none. The time of the
+// last key read is kept.
 class KeysAtWaitsConsole : public platform::HeadlessConsole {
  public:
   std::optional<std::string> read_key(bool wait) override {
     if (!wait) return std::nullopt;
-    return HeadlessConsole::read_key(wait);
+    auto key = HeadlessConsole::read_key(wait);
+    last_key = std::chrono::steady_clock::now();
+    return key;
   }
+  std::chrono::steady_clock::time_point last_key{};
 };
 
 constexpr int kFileChannel = 1;
+constexpr int kArticleListJob = app::kFirstJob;
 constexpr int kCustomerListJob = app::kFirstJob + 1;
 constexpr int kOpenItemListJob = app::kFirstJob + 4;
 constexpr int kDunningJob = app::kFirstJob + 5;
@@ -91,7 +107,7 @@ class Program {
     c.name = "Datei";
     c.driver = "ASCII";
     c.device = kOutput;
-    for (int job : {kCustomerListJob, kOpenItemListJob, kDunningJob, kDocumentJob})
+    for (int job : {kArticleListJob, kCustomerListJob, kOpenItemListJob, kDunningJob, kDocumentJob})
       print::DR_JOB_SETZEN(job, "BENCH", kFileChannel, 0, 0, 0, 0, 0);
   }
   ~Program() {
@@ -194,6 +210,16 @@ long long bytes_written() {
   return -1;
 }
 
+void list_floor(benchmark::State& state, recfiles::XSAM& f, const std::string& output,
+                std::int64_t records);
+
+// The bytes of a printed list written to a file in one go.
+void write_at_once(const std::string& output) {
+  std::FILE* out = std::fopen("FLOOR.TXT", "wb");
+  std::fwrite(output.data(), 1, output.size(), out);
+  std::fclose(out);
+}
+
 // ---- the printed customer list and its floor --------------------------------------------
 
 void BM_CustomerListPrinted(benchmark::State& state) {
@@ -212,16 +238,42 @@ void BM_CustomerListFloor(benchmark::State& state) {
   add_customers(static_cast<int>(state.range(0)));
   p.console.type({"\r", "\r", "\r"});
   app::customers::printed_customer_list();
-  const std::string output = file_bytes(kOutput);
-  recfiles::XSAM& f = app::xsam_file(app::kCustomerFile);
+  list_floor(state, app::xsam_file(app::kCustomerFile), file_bytes(kOutput), state.range(0));
+}
+
+// The floor of a printed list: the records of a file read once in order, and the bytes
+// the list printed written at once.
+void list_floor(benchmark::State& state, recfiles::XSAM& f, const std::string& output,
+                std::int64_t records) {
   for (auto _ : state) {
     std::int64_t n = 0;
     for (f.FIRST(1); f.error_code() == 0; f.PLUS()) ++n;
-    if (n != state.range(0)) state.SkipWithError("not every record read");
-    std::FILE* out = std::fopen("FLOOR.TXT", "wb");
-    std::fwrite(output.data(), 1, output.size(), out);
-    std::fclose(out);
+    if (n != records) state.SkipWithError("not every record read");
+    write_at_once(output);
   }
+}
+
+// ---- the printed inventory list and its floor -------------------------------------------
+
+// From the first article, all groups.
+void type_from_the_first_article(Program& p) { p.console.type({"\r", "\r", "\r"}); }
+
+void BM_InventoryListPrinted(benchmark::State& state) {
+  Program p;
+  add_articles(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    type_from_the_first_article(p);
+    if (!dialog(state, [] { app::articles::print_list(app::articles::ListKind::kInventory); })) break;
+  }
+  state.counters["bytes"] = static_cast<double>(fs::file_size(kOutput));
+}
+
+void BM_InventoryListFloor(benchmark::State& state) {
+  Program p;
+  add_articles(static_cast<int>(state.range(0)));
+  type_from_the_first_article(p);
+  app::articles::print_list(app::articles::ListKind::kInventory);
+  list_floor(state, app::xsam_file(app::kArticleFile), file_bytes(kOutput), state.range(0));
 }
 
 // ---- a 100-line invoice printed and booked ---------------------------------------------
@@ -279,9 +331,7 @@ void BM_InvoicePrintAndBook(benchmark::State& state) {
 
 // ---- the dunning run -----------------------------------------------------------------
 
-void BM_DunningRun(benchmark::State& state) {
-  Program p;
-  const int n = static_cast<int>(state.range(0));
+void add_due_items(int n) {
   recfiles::XSAM& items = app::xsam_file(app::kOpenItemFile);
   for (int i = 0; i < n; ++i) {
     items.CLEARVARS();
@@ -291,11 +341,20 @@ void BM_DunningRun(benchmark::State& state) {
     vars::V_SET("ma_vom", 1, "01.11.26");
     vars::V_SET("ma_betrag", 1, "119.00");
     vars::V_SET("ma_adr", 1, "Firma " + term_of(i));
+    vars::V_SET("ma_adr", 2, "Industriestra\x9a" "e " + std::to_string(i));
+    vars::V_SET("ma_adr", 3, "45127 Essen");
+    vars::V_SET("ma_anrede", 1, "Sehr geehrte Damen und Herren,");
     vars::V_SET("ma_dat", 1, "01.12.26");
     items.ADDREC();
     if (items.error_code() != 0) throw std::runtime_error("item not added");
   }
   items.FLUSH();
+}
+
+void BM_DunningRun(benchmark::State& state) {
+  Program p;
+  const int n = static_cast<int>(state.range(0));
+  add_due_items(n);
   for (auto _ : state) {
     for (int i = 0; i < n; ++i) p.console.type_key("n");
     p.console.type_key("\r");  // the closing box
@@ -306,11 +365,51 @@ void BM_DunningRun(benchmark::State& state) {
                                                       benchmark::Counter::kInvert);
 }
 
-// ---- the printed journal ---------------------------------------------------------------
+// ---- the dunning letters and their floor ------------------------------------------------
 
-void BM_JournalPrinted(benchmark::State& state) {
+// Every item back at level 0, due again.
+void reset_items() {
+  recfiles::XSAM& items = app::xsam_file(app::kOpenItemFile);
+  for (items.FIRST(1); items.error_code() == 0; items.PLUS()) {
+    vars::V_SET("ma_stat", 1, "0");
+    items.REWRITE();
+  }
+  items.FLUSH();
+}
+
+// The letter of every item: "j", the next due date left empty; then the closing box.
+void type_letters(Program& p, int n) {
+  for (int i = 0; i < n; ++i) p.console.type({"j", "\r"});
+  p.console.type_key("\r");
+}
+
+void BM_DunningLettersPrinted(benchmark::State& state) {
   Program p;
   const int n = static_cast<int>(state.range(0));
+  add_due_items(n);
+  for (auto _ : state) {
+    type_letters(p, n);
+    if (!dialog(state, app::openitems::dunning_run)) break;
+    state.PauseTiming();
+    reset_items();
+    state.ResumeTiming();
+  }
+  state.counters["bytes"] = static_cast<double>(fs::file_size(kOutput));
+}
+
+void BM_DunningLettersFloor(benchmark::State& state) {
+  Program p;
+  const int n = static_cast<int>(state.range(0));
+  add_due_items(n);
+  type_letters(p, n);
+  app::openitems::dunning_run();
+  list_floor(state, app::xsam_file(app::kOpenItemFile), file_bytes(kOutput), n);
+}
+
+// ---- the printed journal ---------------------------------------------------------------
+
+// A journal of n lines with VAT detail, every tenth a credit note; its bytes.
+std::string write_journal(int n) {
   std::string bytes;
   for (int i = 0; i < n; ++i) {
     app::openitems::JournalLine line;
@@ -326,6 +425,13 @@ void BM_JournalPrinted(benchmark::State& state) {
     bytes += app::openitems::journal_line_text(line) + "\r\n";
   }
   std::ofstream(std::string(app::openitems::kJournalFile), std::ios::binary) << bytes;
+  return bytes;
+}
+
+void BM_JournalPrinted(benchmark::State& state) {
+  Program p;
+  const int n = static_cast<int>(state.range(0));
+  const std::string bytes = write_journal(n);
   for (auto _ : state) {
     p.console.type({"j", "n"});  // with VAT detail; keep the journal
     if (!dialog(state, app::openitems::print_journal)) break;
@@ -333,6 +439,101 @@ void BM_JournalPrinted(benchmark::State& state) {
   state.counters["per_line"] =
       benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
                                                       benchmark::Counter::kInvert);
+}
+
+// The journal's floor: its lines read once and the printed bytes written at once.
+void BM_JournalFloor(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  Program p;
+  const std::string bytes = write_journal(n);
+  p.console.type({"j", "n"});
+  app::openitems::print_journal();
+  const std::string output = file_bytes(kOutput);
+  const std::string name(app::openitems::kJournalFile);
+  for (auto _ : state) {
+    std::FILE* in = std::fopen(name.c_str(), "rb");
+    std::string read(bytes.size(), '\0');
+    const std::size_t got = std::fread(read.data(), 1, read.size(), in);
+    std::fclose(in);
+    std::int64_t lines = 0;
+    for (std::size_t at = 0; (at = read.find("\r\n", at)) != std::string::npos; at += 2) ++lines;
+    if (got != bytes.size() || lines != n) state.SkipWithError("the journal was not read whole");
+    write_at_once(output);
+  }
+}
+
+// ---- a five-page invoice as a PDF document ------------------------------------------------
+
+constexpr const char* kPdfDocument = "RECHNUNG.PDF";
+constexpr const char* kPostScript = "RECHNUNG.PS";
+
+// The working set of a 100-line invoice (five pages) for the loaded customer.
+void fill_invoice(int articles) {
+  recfiles::XSAM& customers = app::xsam_file(app::kCustomerFile);
+  customers.SUCHE(1, term_of(0) + "    ");
+  if (customers.error_code() != 0) throw std::runtime_error("customer not found");
+  vars::V_SET("r_kuid", 1, vars::V_GET("ku_id", 1));
+  vars::V_SET("r_adr", 1, vars::V_GET("ku_adr", 1));
+  vars::V_SET("r_nr", 1, "4711");
+  auto& ws = app::invoices::working_set();
+  ws.type = app::invoices::kNetInvoice;
+  using namespace app::invoices;
+  for (int n = 1; n <= kLineCount; ++n) {
+    std::string l = empty_line();
+    set_field_text(l, kArticleField, article_of((n * 37) % articles));
+    set_field_text(l, kQuantityField, "    2");
+    set_field_text(l, kUnitField, "Stk");
+    set_field_text(l, kTextField, "Artikel " + article_of((n * 37) % articles) + " Gr\x94\xe1" "e M8");
+    set_field_text(l, kVatKeyField, n % 2 ? "1" : "2");
+    set_field_text(l, kPriceField, "    12.50");
+    ws.line(n) = l;
+    LINE_SUM(n);
+  }
+}
+
+// The invoice on the document job, a key before each of pages 2 to 5.
+bool print_invoice(benchmark::State& state, Program& p) {
+  p.console.type({"\r", "\r", "\r", "\r"});
+  bool printed = false;
+  if (!dialog(state, [&] { printed = app::invoices::PRINT_DOCUMENT(app::invoices::PrintMode::kWithTotals, "RECHNUNG"); }))
+    return false;
+  if (!printed) state.SkipWithError("the invoice was not printed");
+  return printed;
+}
+
+void BM_InvoicePdfPrinted(benchmark::State& state) {
+  Program p;
+  add_customers(10);
+  add_articles(100);
+  fill_invoice(100);
+  print::state().channels[kFileChannel].device = kPdfDocument;
+  double last_key_to_file = 0;
+  for (auto _ : state) {
+    if (!print_invoice(state, p)) break;
+    last_key_to_file += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - p.console.last_key).count();
+    if (!fs::exists(kPdfDocument)) state.SkipWithError("no PDF document");
+  }
+  state.counters["last_key_to_file_ms"] = last_key_to_file / static_cast<double>(state.iterations());
+  state.counters["bytes"] = static_cast<double>(fs::file_size(kPdfDocument));
+}
+
+// Ghostscript alone: the same run's PostScript, printed once to a file, turned into the PDF
+// as the PDF channel has Ghostscript do it.
+void BM_InvoiceGhostscriptAlone(benchmark::State& state) {
+  Program p;
+  add_customers(10);
+  add_articles(100);
+  fill_invoice(100);
+  print::Channel& c = print::state().channels[kFileChannel];
+  c.driver = "PS";
+  c.device = kPostScript;
+  if (!print_invoice(state, p)) return;
+  for (auto _ : state) {
+    const platform::ChildResult r = platform::run_child_process(
+        print::ghostscript_arguments("ALONE.PDF", kPostScript), fs::current_path().string(), print::kPdfTimeLimit);
+    if (!r.succeeded()) state.SkipWithError("Ghostscript failed");
+  }
+  state.counters["bytes"] = static_cast<double>(fs::file_size("ALONE.PDF"));
 }
 
 // ---- the customer pick -----------------------------------------------------------------
@@ -357,21 +558,32 @@ BENCHMARK(BM_InvoicePrintAndBook)->Arg(100)->Arg(1000)->Iterations(40)->Unit(ben
 BENCHMARK(BM_DunningRun)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JournalPrinted)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CustomerPick)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_JournalFloor)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InventoryListPrinted)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InventoryListFloor)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DunningLettersPrinted)->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DunningLettersFloor)->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InvoicePdfPrinted)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_InvoiceGhostscriptAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Notes the real time per iteration of every run for the ratios: the least of the
-// repetitions, since the machine's other load only ever adds to a time.
+// Notes the real time per iteration of every repetition for the ratios. The machine's
+// other load only ever adds to a time: the ratios are given of the medians and of the least
+// times of the repetitions.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) {
-      if (r.error_occurred || r.run_type != Run::RT_Iteration) continue;
-      const std::string name = r.benchmark_name();
-      const double t = r.GetAdjustedRealTime();
-      if (!times.count(name) || t < times[name]) times[name] = t;
-    }
+    for (const Run& r : runs)
+      if (!r.error_occurred && r.run_type == Run::RT_Iteration)
+        times[r.benchmark_name()].push_back(r.GetAdjustedRealTime());
   }
-  std::map<std::string, double> times;
+  static double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t h = v.size() / 2;
+    return v.size() % 2 ? v[h] : (v[h - 1] + v[h]) / 2;
+  }
+  static double least(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+  std::map<std::string, std::vector<double>> times;
 };
 
 }  // namespace
@@ -384,8 +596,13 @@ int main(int argc, char** argv) {
   const auto ratio = [&](const char* what, const std::string& a, double a_items, const std::string& b,
                          double b_items, double target) {
     if (!t.count(a) || !t.count(b)) return;
-    const double r = (t.at(a) / a_items) / (t.at(b) / b_items);
-    std::printf("%-58s %6.2f  (target at most %.1f) %s\n", what, r, target, r <= target ? "met" : "MISSED");
+    const auto of = [&](double (*pick)(const std::vector<double>&)) {
+      return (pick(t.at(a)) / a_items) / (pick(t.at(b)) / b_items);
+    };
+    const double m = of([](const std::vector<double>& v) { return RatioReporter::median(v); });
+    const double l = of(&RatioReporter::least);
+    std::printf("%-58s %6.2f median, %6.2f least  (target at most %.1f) %s\n", what, m, l, target,
+                m <= target ? "met" : "MISSED");
   };
   std::printf("\nratios\n");
   ratio("customer list of 1000 against its floor", "BM_CustomerListPrinted/1000", 1,
@@ -396,6 +613,14 @@ int main(int argc, char** argv) {
   ratio("printed journal per line, 10000 against 1000 lines", "BM_JournalPrinted/10000", 10000,
         "BM_JournalPrinted/1000", 1000, 1.5);
   ratio("customer pick, 1000 against 100 customers", "BM_CustomerPick/1000", 1, "BM_CustomerPick/100", 1, 1.5);
+  ratio("printed journal of 10000 lines against its floor", "BM_JournalPrinted/10000", 1,
+        "BM_JournalFloor/10000", 1, 3.0);
+  ratio("inventory list of 1000 articles against its floor", "BM_InventoryListPrinted/1000", 1,
+        "BM_InventoryListFloor/1000", 1, 3.0);
+  ratio("dunning letters of 500 items against their floor", "BM_DunningLettersPrinted/500", 1,
+        "BM_DunningLettersFloor/500", 1, 3.0);
+  ratio("five-page invoice as PDF against Ghostscript alone", "BM_InvoicePdfPrinted/real_time", 1,
+        "BM_InvoiceGhostscriptAlone/real_time", 1, 1.2);
   benchmark::Shutdown();
   return 0;
 }

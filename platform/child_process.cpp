@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -91,18 +93,31 @@ ChildResult run_child_process(const std::vector<std::string>& argv, const std::s
     return {missing ? ChildResult::Outcome::kNotFound : ChildResult::Outcome::kNotStarted, err};
   }
 
-  // Polled, so that no SIGCHLD handler is needed: short steps first, as most runs are quick.
+  // Waited for without a SIGCHLD handler: on a descriptor of the process, which becomes
+  // readable the moment it ends, or (where the system has none) polled in short steps.
   const auto deadline = std::chrono::steady_clock::now() + time_limit;
+  const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
   std::chrono::milliseconds step{1};
   for (;;) {
     int status = 0;
     const pid_t done = waitpid(pid, &status, WNOHANG);
-    if (done == pid) return finished(status);
-    if (done < 0 && errno != EINTR) return {ChildResult::Outcome::kNotStarted, errno};
-    if (std::chrono::steady_clock::now() >= deadline) break;
-    std::this_thread::sleep_for(step);
-    step = std::min(step * 2, std::chrono::milliseconds(20));
+    if (done == pid || (done < 0 && errno != EINTR)) {
+      if (pidfd >= 0) close(pidfd);
+      if (done == pid) return finished(status);
+      return {ChildResult::Outcome::kNotStarted, errno};
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) break;
+    if (pidfd >= 0) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
+      pollfd p{pidfd, POLLIN, 0};
+      poll(&p, 1, static_cast<int>(std::min<long long>(left, 1 << 30)));
+    } else {
+      std::this_thread::sleep_for(step);
+      step = std::min(step * 2, std::chrono::milliseconds(20));
+    }
   }
+  if (pidfd >= 0) close(pidfd);
   // The program and whatever it started.
   kill(-pid, SIGKILL);
   kill(pid, SIGKILL);

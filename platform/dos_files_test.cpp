@@ -1,6 +1,8 @@
 #include "platform/dos_files.h"
+#include "platform/file_stamp.h"
 #include "platform/file_limit_testing.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 
@@ -341,6 +343,56 @@ TEST_F(DosFilesTest, AppendLineRefusesWhatIsNoPlainFile) {
   EXPECT_EQ(append_line("missing/J.DAT", "x\n"), 2);
   EXPECT_EQ(append_line("NUL", "x\n"), 0);
   EXPECT_FALSE(fs::exists("NUL"));
+}
+
+// Gives a file a modification time, so that only the other parts of a stamp can tell two
+// versions apart.
+void set_file_time(const std::string& name, const timespec& t) {
+  const timespec times[2] = {t, t};
+  ASSERT_EQ(utimensat(AT_FDCWD, name.c_str(), times, 0), 0);
+}
+timespec file_time(const std::string& name) {
+  struct stat st {};
+  EXPECT_EQ(stat(name.c_str(), &st), 0);
+  return st.st_mtim;
+}
+
+TEST_F(DosFilesTest, AMissingFileHasNoStampAndANameFindsItsFileInAnyCase) {
+  EXPECT_FALSE(file_stamp("VOXRAN.DRK").has_value());
+  make("voxran.drk", "abc");
+  const auto stamp = file_stamp("VOXRAN.DRK");
+  ASSERT_TRUE(stamp.has_value());
+  EXPECT_EQ(stamp->size, 3u);
+  EXPECT_EQ(file_stamp("voxran.drk"), stamp);
+}
+
+// Every way another program can leave a new version behind: a file of the same size put in
+// place by a rename within the same clock tick, the same file rewritten to another length,
+// and the same file rewritten in place with bytes of the same length.
+TEST_F(DosFilesTest, EachKindOfReplacementChangesTheStampAndNothingElseDoes) {
+  make("T.DRK", "12345");
+  const timespec t = file_time("T.DRK");
+  const auto first = file_stamp("T.DRK");
+  ASSERT_TRUE(first.has_value());
+  EXPECT_EQ(file_stamp("T.DRK"), first) << "reading the stamp again without a change";
+
+  make("T.NEW", "abcde");
+  set_file_time("T.NEW", t);
+  ASSERT_EQ(std::rename("T.NEW", "T.DRK"), 0);
+  const auto renamed = file_stamp("T.DRK");
+  EXPECT_NE(renamed, first) << "renamed over, same size and time";
+
+  make("T.DRK", "abcdefgh");
+  set_file_time("T.DRK", t);
+  const auto longer = file_stamp("T.DRK");
+  EXPECT_NE(longer, renamed) << "same file, other length";
+
+  make("T.DRK", "ABCDEFGH");
+  timespec later = t;
+  later.tv_nsec = (later.tv_nsec + 1) % 1000000000;
+  if (later.tv_nsec == 0) ++later.tv_sec;
+  set_file_time("T.DRK", later);
+  EXPECT_NE(file_stamp("T.DRK"), longer) << "same file and length, later time";
 }
 
 }  // namespace

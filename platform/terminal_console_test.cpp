@@ -20,6 +20,7 @@
 
 #include "platform/cp437.h"
 #include "platform/key_decoder.h"
+#include "platform/terminal_input.h"
 #include "platform/terminal_pty.h"
 #include "platform/terminal_screen.h"
 #include "platform/terminal_session.h"
@@ -753,6 +754,19 @@ TEST_F(PipeInputTest, LoneEscIsReportedOnlyAfterTheWait) {
   now += kEscapeWait;
   EXPECT_EQ(console->read_key(false), "\x1b");
   EXPECT_EQ(console->read_key(false), "\x1b");
+}
+
+// A long run checks for ESC between its steps; a key typed meanwhile is seen within the
+// quiet look, without the descriptor being asked at every step.
+TEST_F(PipeInputTest, KeyTypedDuringQuickPollsIsSeenWithinTheQuietLook) {
+  EXPECT_EQ(console->read_key(false), std::nullopt);
+  type("x");
+  now += TerminalInput::kQuietLook - 1ms;
+  EXPECT_EQ(console->read_key(false), std::nullopt) << "not looked at again yet";
+  now += 1ms;
+  EXPECT_EQ(console->read_key(false), "x");
+  type("y");
+  EXPECT_EQ(console->read_key(false), "y") << "a look that found a key is no quiet one";
 }
 
 TEST_F(PipeInputTest, EndOfInputSettlesWhatIsLeftThenEnds) {

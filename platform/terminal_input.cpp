@@ -47,6 +47,13 @@ TerminalInput::Event TerminalInput::next(std::string& key,
       continue;
     }
     if (state == KeyDecoder::Result::kEmpty && eof_) end();
+    // A look that takes only what is there, soon after one that found nothing, finds
+    // nothing without asking the system: a long run that checks for ESC between its steps
+    // costs no system call a step, and a key is seen at most kQuietLook later.
+    const bool zero_limit = limit && *limit <= limit->zero();
+    if (zero_limit && !looked && quiet_ && state == KeyDecoder::Result::kEmpty &&
+        now - quiet_since_ < kQuietLook)
+      return Event::kNothing;
 
     int timeout = -1;
     if (limit) {
@@ -68,6 +75,8 @@ TerminalInput::Event TerminalInput::next(std::string& key,
       continue;
     }
     if (fds[1].revents != 0) signals_.drain();
+    quiet_ = n == 0 && zero_limit;
+    if (quiet_) quiet_since_ = now;
     if (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) read_some();
   }
 }

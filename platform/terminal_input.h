@@ -20,9 +20,13 @@ class TerminalInput {
 
   enum class Event { kKey, kResize, kNothing };
 
+  // How long a zero-limit look after one that found nothing answers without looking.
+  static constexpr std::chrono::milliseconds kQuietLook{2};
+
   // The next key (kKey, into key), a resize of the terminal (kResize), or kNothing when
   // limit has passed without either; no limit waits as long as it takes, a zero limit only
-  // takes what is there. Throws InputEnded at the end of input, on a read error and after
+  // takes what is there (and looks at the descriptor at most every kQuietLook while it
+  // finds nothing). Throws InputEnded at the end of input, on a read error and after
   // SIGHUP, SIGTERM or SIGINT; once ended, every further call throws again.
   Event next(std::string& key, std::optional<std::chrono::milliseconds> limit);
 
@@ -41,6 +45,8 @@ class TerminalInput {
   Clock clock_;
   KeyDecoder decoder_;
   std::chrono::steady_clock::time_point last_byte_{};
+  bool quiet_ = false;  // the last look with a zero limit found nothing, at quiet_since_
+  std::chrono::steady_clock::time_point quiet_since_{};
   bool eof_ = false;
   bool ended_ = false;
 };

@@ -36,6 +36,8 @@ std::string channel_file_name() { return runtime::ctx().rt.program_name + ".DRK"
 std::int16_t DR_KANAELE_LADEN() {
   auto& channels = state().channels;
   channels = default_channels();
+  // Taken before the read: a file replaced while it is read counts as changed next time.
+  state().channel_file_stamp = platform::file_stamp(channel_file_name());
   std::array<Channel, kChannelCount> read{};
   const bool ok = read_table_file(channel_file_name(), kHeader, kChannelCount * kRecordBytes,
                                   [&](FieldReader& r) {
@@ -65,7 +67,9 @@ std::int16_t DR_KANAELE_SPEICHERN() {
     for (bool f : {c.append, c.initialise, c.start_prompt, c.page_prompt})
       records.push_back(f ? '\1' : '\0');
   }
-  return write_table_file(channel_file_name(), kHeader, records);
+  const std::int16_t result = write_table_file(channel_file_name(), kHeader, records);
+  state().channel_file_stamp = platform::file_stamp(channel_file_name());
+  return result;
 }
 
 }  // namespace print

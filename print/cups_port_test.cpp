@@ -231,8 +231,7 @@ TEST_F(CupsPortTest, MissingQueueCannotBeOpened) {
   EXPECT_EQ(DR_JOB_OEFFNEN(12), -4);
   ASSERT_EQ(console.images_at_waits().size(), 1u);
   const Image& box = console.images_at_waits().back();
-  EXPECT_TRUE(shows(box, "Fehler beim Öffnen des Druckkanals:"_cp));
-  EXPECT_TRUE(shows(box, "Gerät kann nicht geöffnet werden"_cp));
+  EXPECT_TRUE(shows(box, "Gerät LPT3 kann nicht geöffnet werden."_cp));
   EXPECT_TRUE(shows(box, "Bitte Taste drücken!"_cp));
 }
 
@@ -387,7 +386,7 @@ TEST_F(CupsAbsentTest, PrinterChannelsFailToOpenWithinTwoSecondsAndPrintingGoesO
   console.type({" "});
   EXPECT_EQ(DR_JOB_OEFFNEN(12), -4);
   ASSERT_FALSE(console.images_at_waits().empty());
-  EXPECT_TRUE(shows(console.images_at_waits().back(), "Gerät kann nicht geöffnet werden"_cp));
+  EXPECT_TRUE(shows(console.images_at_waits().back(), "Gerät BIOS_LPT1 kann nicht geöffnet werden."_cp));
 
   ASSERT_EQ(DR_KANAL_OEFFNEN(5), 0);  // the spooler file
   DRUCKAUSGABE() << "weiter";

@@ -56,6 +56,10 @@ std::string ghostscript_failure(const platform::ChildResult& r) {
 
 }  // namespace
 
+std::vector<std::string> ghostscript_arguments(const std::string& output, const std::string& input) {
+  return arguments(PdfwriteRun{{}, {}, {input}, {}}, output);
+}
+
 std::string write_failure(bool disk_full) {
   return std::string(disk_full ? "Datenträger voll"_cp : "Schreibfehler"_cp);
 }

@@ -1,4 +1,5 @@
-// DR_JOB_OEFFNEN: the job's channel, chosen from a pick list when the job lists several.
+// DR_JOB_OEFFNEN: the job's channel, chosen from a pick list when the job lists several, from
+// tables read again when their files changed since they were loaded.
 #include <string>
 
 #include "platform/cp437.h"
@@ -14,25 +15,46 @@ namespace {
 
 constexpr int kOfferedChannels = 5;  // k6 is never offered
 
+constexpr std::int16_t kDeviceNotOpened = -4;
+
 std::string open_error_message(std::int16_t status) {
   switch (status) {
     case -5: return "Druckertreiber fehlt oder fehlerhaft";
-    case -4: return std::string("Gerät kann nicht geöffnet werden"_cp);
     case -2: return std::string("Datei kann nicht geöffnet werden"_cp);
     case -3: return std::string("PDF besteht schon, nicht überschrieben"_cp);
     default: return std::string("Druckkanal nicht geöffnet"_cp);
   }
 }
 
+int valid_channel(int channel) { return channel < 0 || channel >= kChannelCount ? 0 : channel; }
+
 std::string channel_name(int channel) {
-  if (channel < 0 || channel >= kChannelCount) channel = 0;
-  return runtime::TRIM(state().channels[static_cast<std::size_t>(channel)].name);
+  return runtime::TRIM(state().channels[static_cast<std::size_t>(valid_channel(channel))].name);
+}
+
+// A printer that cannot be reached is mostly a channel that was never set up: the box names
+// the channel and its device and where to change them.
+std::string device_error_box(int channel) {
+  const int c = valid_channel(channel);
+  std::string which = "Druckkanal " + std::to_string(c);
+  if (const std::string name = channel_name(c); !name.empty()) which += " (" + name + ")";
+  return "Druckertreiber:\\" + which + std::string(":\\Gerät "_cp) + state().tried_device +
+         std::string(" kann nicht geöffnet werden.\\"_cp) +
+         std::string("Zu ändern in setup, Tabelle Druckkanäle.\\Bitte Taste drücken!\\"_cp);
 }
 
 }  // namespace
 
+void reload_changed_tables() {
+  const PrintState& s = state();
+  if (platform::file_stamp(channel_file_name()) != s.channel_file_stamp) DR_KANAELE_LADEN();
+  if (platform::file_stamp(job_file_name()) != s.job_file_stamp) DR_JOBS_LADEN();
+}
+
 std::int16_t DR_JOB_OEFFNEN(int job) {
   PrintState& s = state();
+  s.run_complete = false;
+  reload_changed_tables();
   if (job < 0 || job >= kJobCount) job = 0;
   const Job j = s.jobs[static_cast<std::size_t>(job)];
   int n = 1;
@@ -57,8 +79,11 @@ std::int16_t DR_JOB_OEFFNEN(int job) {
   const std::int16_t status = DR_KANAL_OEFFNEN(channel);
   if (status != 0) {
     runtime::CLEAR_SCREEN();
-    const std::string box = std::string("Druckertreiber:\\Fehler beim Öffnen des Druckkanals:\\"_cp) +
-                            open_error_message(status) + std::string("\\Bitte Taste drücken!\\"_cp);
+    const std::string box =
+        status == kDeviceNotOpened
+            ? device_error_box(channel)
+            : std::string("Druckertreiber:\\Fehler beim Öffnen des Druckkanals:\\"_cp) +
+                  open_error_message(status) + std::string("\\Bitte Taste drücken!\\"_cp);
     runtime::MESSAGE_BOX(0, 0, box);
     runtime::WAIT_KEY();
     runtime::CLEAR_SCREEN();

@@ -93,24 +93,31 @@ TEST_F(JobOpenTest, AGapInTheChannelsIsOfferedAsChannelZero) {
   EXPECT_EQ(devices->back(), "SPOOLER.SPL");
 }
 
+// A printer that cannot be reached gets a box of its own: which channel and device, and
+// where to change them. Every other failure names its cause in the common box.
 TEST_F(JobOpenTest, FailedOpenShowsWhyAndWaitsForAKey) {
   state().port_factory = nullptr;  // the real ports, with no print scheduler to reach
   platform::testing::DeadSocket nobody(false);
   platform::testing::ScopedEnv server("CUPS_SERVER", nobody.path().c_str());
+  const std::string_view common = "Fehler beim Öffnen des Druckkanals:"_cp;
   const struct {
     const char* label;
     Channel channel;
     std::vector<std::string> keys;
     std::int16_t status;
-    std::string_view message;
+    std::vector<std::string_view> lines;
   } cases[] = {
       {"driver", Channel{"Kanal", "FEHLT.DTD", "NUL"}, {" "}, -5,
-       "Druckertreiber fehlt oder fehlerhaft"},
-      {"printer", Channel{"Kanal", "", "lpt1"}, {" "}, -4, "Gerät kann nicht geöffnet werden"_cp},
+       {common, "Druckertreiber fehlt oder fehlerhaft"}},
+      {"printer", Channel{"Kanal", "", " lpt1: "}, {" "}, -4,
+       {"Druckkanal 6 (Kanal):", "Gerät LPT1 kann nicht geöffnet werden."_cp,
+        "Zu ändern in setup, Tabelle Druckkanäle."_cp}},
+      {"unnamed printer", Channel{"", "", "LPT2"}, {" "}, -4,
+       {"Druckkanal 6:", "Gerät LPT2 kann nicht geöffnet werden."_cp}},
       {"file", Channel{"Kanal", "", "KEIN/ORDNER.TXT"}, {" "}, -2,
-       "Datei kann nicht geöffnet werden"_cp},
+       {common, "Datei kann nicht geöffnet werden"_cp}},
       {"start prompt", Channel{"Kanal", "", "NUL", false, false, true}, {"\x1b", " "}, 27,
-       "Druckkanal nicht geöffnet"_cp},
+       {common, "Druckkanal nicht geöffnet"_cp}},
   };
   for (const auto& c : cases) {
     state().channels[6] = c.channel;
@@ -121,11 +128,13 @@ TEST_F(JobOpenTest, FailedOpenShowsWhyAndWaitsForAKey) {
     EXPECT_EQ(console.keys_left(), 0u) << c.label;
     ASSERT_EQ(console.images_at_waits().size(), waits + c.keys.size()) << c.label;
     const Image& box = console.images_at_waits().back();
-    EXPECT_TRUE(shows(box, "Fehler beim Öffnen des Druckkanals:"_cp)) << c.label;
-    EXPECT_TRUE(shows(box, c.message)) << c.label;
+    EXPECT_TRUE(shows(box, "Druckertreiber:")) << c.label;
+    for (std::string_view line : c.lines) EXPECT_TRUE(shows(box, line)) << c.label << ": " << line;
+    EXPECT_EQ(shows(box, common), c.status != -4) << c.label;
     EXPECT_TRUE(shows(box, "Bitte Taste drücken!"_cp)) << c.label;
     EXPECT_EQ(runtime::row_text(12), std::string(80, ' ')) << c.label;
     EXPECT_NE(DR_FEHLER(), 0) << c.label;
+    EXPECT_FALSE(printed_to_end()) << c.label;
   }
 }
 

@@ -30,6 +30,7 @@ std::string job_file_name() { return runtime::ctx().rt.program_name + ".DRJ"; }
 std::int16_t DR_JOBS_LADEN() {
   auto& jobs = state().jobs;
   jobs = default_jobs();
+  state().job_file_stamp = platform::file_stamp(job_file_name());
   std::array<Job, kJobCount> read{};
   const bool ok = read_table_file(job_file_name(), kHeader, kJobCount * kRecordBytes,
                                   [&](FieldReader& r) {
@@ -55,7 +56,9 @@ std::int16_t DR_JOBS_SPEICHERN() {
     put_int16(records, j.width);
     for (std::uint8_t k : j.channels) records.push_back(static_cast<char>(k));
   }
-  return write_table_file(job_file_name(), kHeader, records);
+  const std::int16_t result = write_table_file(job_file_name(), kHeader, records);
+  state().job_file_stamp = platform::file_stamp(job_file_name());
+  return result;
 }
 
 void DR_JOB_SETZEN(int job, std::string_view name, int k1, int k2, int k3, int k4, int k5,

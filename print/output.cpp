@@ -1,9 +1,11 @@
 // A print run: opening a channel, sending slots, text and bytes, closing.
+#include <algorithm>
 #include <utility>
 
 #include "platform/dos_files.h"
 #include "platform/temp_files.h"
 #include "print/hybrid_pdf.h"
+
 #include "print/postscript.h"
 #include "print/print.h"
 #include "print/prompts.h"
@@ -35,8 +37,8 @@ bool file_exists(const std::string& device) {
 }
 
 // A "#" of a PDF device name becomes the document's name (or, without one, the next
-// counter number); a copy takes the first free
-// name "<base>-D1", "<base>-D2" ... when the name is taken.
+// counter number); a copy takes the first free name "<base>-D1", "<base>-D2" ... when the
+// name is taken.
 std::string with_document_name(const std::string& d, const DocumentName& name) {
   const std::size_t hash = d.find('#');
   if (hash == std::string::npos) return d;
@@ -68,6 +70,7 @@ std::unique_ptr<PostScriptRenderer> make_renderer() {
 std::int16_t DR_KANAL_OEFFNEN(int channel) {
   DR_SCHLIESSEN();
   PrintState& s = state();
+  s.run_complete = false;
   if (channel < 0 || channel >= kChannelCount) channel = 0;
   const Channel ch = s.channels[static_cast<std::size_t>(channel)];
 
@@ -76,15 +79,19 @@ std::int16_t DR_KANAL_OEFFNEN(int channel) {
   // the place of a "*" never make or unmake the ".PDF" at the end.)
   const std::string device = normalised_device(ch.device);
   const bool pdf = is_pdf_device(device);
+  s.tried_device = device;
   const DocumentName document = std::exchange(s.next_document, DocumentName{});
   if (DR_TREIBER_LADEN(pdf ? std::string("PS") : runtime::TRIM(ch.driver)) != 0) {
     s.fehler = kDriverFaulty;
     return kDriverFaulty;
   }
 
+  s.plain_characters = sends_characters_as_they_are(s.driver);
+
   const bool named = pdf && device.find('#') != std::string::npos && !document.base.empty();
   PortRequest request{with_counter(pdf ? with_document_name(device, document) : device),
                       ch.append, ch.initialise, ch.name};
+  s.tried_device = request.device;
   request.postscript = s.driver.kind == DriverKind::kPostScript;
   request.pdf_time_limit = s.pdf_time_limit;
   request.keep_existing = named && document.existing == DocumentName::Existing::kKeep;
@@ -128,11 +135,14 @@ std::int16_t DR_KANAL_OEFFNEN(int channel) {
 
 void DR_SCHLIESSEN() {
   PrintState& s = state();
+  const bool was_open = s.stream_open;
   if (s.stream_open) {
     s.stream.flush();
     // The trailer ends the last page: no page prompt comes before it.
     s.page_change_pending = false;
     if (s.postscript) s.postscript->trailer(s.last_was_form_feed);
+    // The end of the last page, whether it ended with a form feed or not.
+    flush_port(s);
   }
   s.postscript.reset();
   s.stream_open = false;
@@ -155,6 +165,8 @@ void DR_SCHLIESSEN() {
     }
     s.port.reset();
   }
+  // Only a run that was open can have been printed to its end; closing again changes nothing.
+  if (was_open) s.run_complete = s.fehler == 0;
   s.device_open = s.file_open = false;
   s.pdf = false;
   s.output_kind = OutputKind::kNone;
@@ -168,18 +180,33 @@ void DR_SEQUENZ(int slot) {
       s.postscript->slot(slot);
     else
       s.fehler = kAborted;  // nothing is open
-  } else {
-    if (slot >= 0 && slot < kSlotCount) DR_TEXT(s.driver.sequences[static_cast<std::size_t>(slot)]);
-    if (slot == print::slot::kFormFeed && s.page_prompt) s.page_change_pending = true;
+  } else if (slot >= 0 && slot < kSlotCount) {
+    DR_TEXT(s.driver.sequences[static_cast<std::size_t>(slot)]);
+  }
+  if (slot == print::slot::kFormFeed) {
+    // The page is complete: the port hands it on, so that a failed write shows at the
+    // latest at the end of its page.
+    flush_port(s);
+    // A PostScript printer and a PDF document ask for no page (see DR_KANAL_OEFFNEN).
+    if (s.page_prompt && s.driver.kind != DriverKind::kPostScript) s.page_change_pending = true;
   }
   s.last_was_form_feed = slot == print::slot::kFormFeed;
 }
 
-namespace {
+void flush_port(PrintState& s) {
+  if (s.fehler != 0 || !s.port) return;
+  while (!s.port->flush()) {
+    if (!error_window_retry(s.window, s.port->failure())) {
+      s.fehler = kAborted;
+      return;
+    }
+  }
+}
 
-void send_byte(PrintState& s, std::uint8_t byte) {
+void send_text(PrintState& s, std::string_view text) {
+  s.last_was_form_feed = false;
   // After an abort every byte is dropped until the next open.
-  if (s.fehler != 0) return;
+  if (text.empty() || s.fehler != 0) return;
   if (!s.port) {
     s.fehler = kAborted;
     return;
@@ -192,7 +219,11 @@ void send_byte(PrintState& s, std::uint8_t byte) {
       return;
     }
   }
-  while (!s.port->put(byte)) {
+  // The run goes to the port whole; from a refused byte on the error window asks, and a
+  // retry offers the rest again.
+  for (;;) {
+    text.remove_prefix(std::min(s.port->write(text), text.size()));
+    if (text.empty()) return;
     if (!error_window_retry(s.window, s.port->failure())) {
       s.fehler = kAborted;
       return;
@@ -200,21 +231,23 @@ void send_byte(PrintState& s, std::uint8_t byte) {
   }
 }
 
-}  // namespace
-
-void send_text(PrintState& s, std::string_view text) {
-  s.last_was_form_feed = false;
-  for (char c : text) {
-    if (s.fehler != 0) return;
-    send_byte(s, static_cast<std::uint8_t>(c));
-  }
-}
-
 void DR_TEXT(std::string_view text) { send_text(state(), text); }
 
-void DR_ZEICHEN(std::uint8_t byte) { send_byte(state(), byte); }
+void DR_ZEICHEN(std::uint8_t byte) {
+  const char c = static_cast<char>(byte);
+  send_text(state(), std::string_view(&c, 1));
+}
+
+void flush_output() { flush_port(state()); }
 
 std::int16_t DR_FEHLER() { return state().fehler; }
+
+void abort_run() {
+  PrintState& s = state();
+  if (s.stream_open) s.fehler = kAborted;
+}
+
+bool printed_to_end() { return state().run_complete; }
 
 void DR_DOKUMENT(DocumentName name) { state().next_document = std::move(name); }
 

@@ -1,5 +1,7 @@
 // DRUCKAUSGABE: a text stream whose buffer of 128 bytes is handed to the driver after
 // every write operation (the stream is unit-buffered) and whenever it is full.
+#include <algorithm>
+
 #include "print/postscript.h"
 #include "print/print.h"
 
@@ -18,7 +20,25 @@ void deliver(std::string_view piece) {
     s.postscript->text(piece);
     return;
   }
-  for (char c : piece) send_text(s, s.driver.characters[static_cast<unsigned char>(c)]);
+  if (s.plain_characters) {
+    send_text(s, piece);
+    return;
+  }
+  // The piece goes to the port as one run of its entries.
+  const auto& table = s.driver.characters;
+  std::size_t length = 0;
+  for (char c : piece) length += table[static_cast<unsigned char>(c)].size();
+  std::string& run = s.translated;
+  run.resize(length);
+  char* out = run.data();
+  for (char c : piece) {
+    const std::string& entry = table[static_cast<unsigned char>(c)];
+    if (entry.size() == 1)
+      *out++ = entry[0];
+    else
+      out = std::copy(entry.begin(), entry.end(), out);
+  }
+  send_text(s, run);
 }
 
 }  // namespace
@@ -26,9 +46,10 @@ void deliver(std::string_view piece) {
 OutputBuffer::OutputBuffer() { setp(buffer_.data(), buffer_.data() + buffer_.size()); }
 
 void OutputBuffer::hand_over() {
-  const std::string piece(pbase(), static_cast<std::size_t>(pptr() - pbase()));
+  const auto n = static_cast<std::size_t>(pptr() - pbase());
   setp(buffer_.data(), buffer_.data() + buffer_.size());
-  if (!piece.empty()) deliver(piece);
+  // Nothing writes to the stream while a piece is delivered, so it is read in place.
+  if (n != 0) deliver(std::string_view(buffer_.data(), n));
 }
 
 OutputBuffer::int_type OutputBuffer::overflow(int_type c) {

@@ -388,5 +388,71 @@ TEST_F(OutputTest, ErrorWindowAborts) {
   }
 }
 
+// What may be booked after a print run hangs on this: only a run that was opened, kept every
+// byte and was closed counts as printed to its end.
+TEST_F(OutputTest, PrintedToEndOnlyForARunClosedWithoutAFailure) {
+  EXPECT_FALSE(printed_to_end()) << "before the first run";
+  auto log = use_test_port();
+  auto complete_run = [] {
+    EXPECT_EQ(DR_KANAL_OEFFNEN(1), 0);
+    print_page("ganz");
+    DR_SCHLIESSEN();
+    EXPECT_TRUE(printed_to_end());
+  };
+  set_channel(1, "BELEG.TXT");
+  complete_run();
+  DR_SCHLIESSEN();
+  EXPECT_TRUE(printed_to_end()) << "closing again";
+  abort_run();
+  EXPECT_TRUE(printed_to_end()) << "abort_run without an open run";
+
+  const struct {
+    const char* label;
+    bool start_prompt, page_prompt;
+    std::size_t fail_at;
+    std::vector<std::string> keys;
+    bool caller_aborts;
+  } cases[] = {
+      {"ESC at the start prompt", true, false, std::string::npos, {kEsc}, false},
+      {"ESC at the page prompt", false, true, std::string::npos, {kEsc}, false},
+      {"an error given up", false, false, 3, {"a"}, false},
+      {"the caller's own prompt", false, false, std::string::npos, {}, true},
+  };
+  for (const auto& c : cases) {
+    complete_run();
+    Channel& ch = set_channel(1, "BELEG.TXT");
+    ch.start_prompt = c.start_prompt;
+    ch.page_prompt = c.page_prompt;
+    log->fail_at = c.fail_at == std::string::npos ? c.fail_at : log->bytes.size() + c.fail_at;
+    log->failures = 1;
+    for (const std::string& k : c.keys) console.type_key(k);
+    if (DR_KANAL_OEFFNEN(1) == 0) {
+      print_page("eins");
+      if (c.caller_aborts) abort_run();
+      print_page("zwei");
+      DR_SCHLIESSEN();
+    }
+    EXPECT_EQ(console.keys_left(), 0u) << c.label;
+    EXPECT_FALSE(printed_to_end()) << c.label;
+    set_channel(1, "BELEG.TXT");
+    log->fail_at = std::string::npos;
+  }
+
+  // A channel that cannot be opened, and a job whose channel choice is left with ESC.
+  complete_run();
+  state().port_factory = [](const PortRequest&, std::int16_t& status) {
+    status = -4;
+    return std::unique_ptr<Port>();
+  };
+  EXPECT_EQ(DR_KANAL_OEFFNEN(1), -4);
+  EXPECT_FALSE(printed_to_end()) << "device not opened";
+  log = use_test_port();
+  complete_run();
+  state().jobs[12].channels = {1, 4, 0, 0, 0, 0};
+  console.type({kEsc});
+  EXPECT_EQ(DR_JOB_OEFFNEN(12), 27);
+  EXPECT_FALSE(printed_to_end()) << "channel choice left";
+}
+
 }  // namespace
 }  // namespace print

@@ -1,5 +1,6 @@
 // A PDF document as a port: the run is kept as PostScript and turned into PDF by
 // Ghostscript at close (see open_pdf_port in ports.h).
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -41,10 +42,23 @@ class PdfPort : public Port {
   PortKind kind() const override { return PortKind::kFile; }
 
   bool put(std::uint8_t byte) override {
-    if (fd_ < 0) return false;
-    pending_.push_back(static_cast<char>(byte));
+    const char c = static_cast<char>(byte);
+    return write(std::string_view(&c, 1)) == 1;
+  }
+  // The bytes of a run that did not reach the PostScript are refused.
+  std::size_t write(std::string_view bytes) override {
+    if (fd_ < 0) return 0;
+    pending_.append(bytes);
     lost_byte_ = pending_.size() >= kBlock && !write_pending();
-    if (lost_byte_) pending_.pop_back();
+    if (!lost_byte_) return bytes.size();
+    const std::size_t unwritten = std::min(bytes.size(), pending_.size());
+    pending_.resize(pending_.size() - unwritten);
+    return bytes.size() - unwritten;
+  }
+  // Until a flush that failed is made good, the PostScript is not the whole run.
+  bool flush() override {
+    if (fd_ < 0) return false;
+    lost_byte_ = !write_pending();
     return !lost_byte_;
   }
 
@@ -86,7 +100,7 @@ class PdfPort : public Port {
   bool close_can_retry() const override { return !finished_ && !lost_byte_; }
 
  private:
-  static constexpr std::size_t kBlock = 4096;
+  static constexpr std::size_t kBlock = 64 * 1024;
 
   bool fail(std::string why) {
     failure_ = std::move(why);
@@ -118,10 +132,10 @@ class PdfPort : public Port {
   std::string pending_;
   std::size_t written_ = 0;
   std::string failure_;
-  bool lost_byte_ = false;  // the last byte offered could not be written
+  bool lost_byte_ = false;  // the last bytes offered or flushed could not be written
   bool finished_ = false;
-  bool keep_spool_;     // the PostScript stays for a later hybrid PDF
-  bool made_ = false;   // the document was made from the whole run
+  bool keep_spool_;    // the PostScript stays for a later hybrid PDF
+  bool made_ = false;  // the document was made from the whole run
 };
 
 }  // namespace

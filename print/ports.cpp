@@ -1,5 +1,6 @@
 #include "print/ports.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "platform/cp437.h"
@@ -19,23 +20,33 @@ class NullPort : public Port {
  public:
   PortKind kind() const override { return PortKind::kFile; }
   bool put(std::uint8_t) override { return true; }
+  std::size_t write(std::string_view bytes) override { return bytes.size(); }
   bool close() override { return true; }
 };
 
-// A file written through the shared-file layer (so the DOS sharing rules hold), in blocks:
-// a byte that cannot be written is refused and may be offered again.
+// A file written through the shared-file layer (so the DOS sharing rules hold). Bytes are
+// held back and written in blocks of at least kBlock, and whatever is held at a flush (the
+// end of every page): a write that fails is seen at the latest there. The bytes of a run
+// that did not reach the file are refused and may be offered again; those held from before
+// stay held.
 class FilePort : public Port {
  public:
   explicit FilePort(int fd) : fd_(fd) { pending_.reserve(kBlock); }
   ~FilePort() override { close(); }
   PortKind kind() const override { return PortKind::kFile; }
   bool put(std::uint8_t byte) override {
-    if (fd_ < 0) return false;
-    pending_.push_back(static_cast<char>(byte));
-    if (pending_.size() < kBlock || write_pending()) return true;
-    pending_.pop_back();
-    return false;
+    const char c = static_cast<char>(byte);
+    return write(std::string_view(&c, 1)) == 1;
   }
+  std::size_t write(std::string_view bytes) override {
+    if (fd_ < 0) return 0;
+    pending_.append(bytes);
+    if (pending_.size() < kBlock || write_pending()) return bytes.size();
+    const std::size_t unwritten = std::min(bytes.size(), pending_.size());
+    pending_.resize(pending_.size() - unwritten);
+    return bytes.size() - unwritten;
+  }
+  bool flush() override { return fd_ >= 0 && write_pending(); }
   bool close() override {
     if (fd_ < 0) return true;
     const bool written = write_pending();
@@ -46,7 +57,7 @@ class FilePort : public Port {
   }
 
  private:
-  static constexpr std::size_t kBlock = 512;
+  static constexpr std::size_t kBlock = 64 * 1024;
 
   // Writes what is pending; what could not be written stays pending.
   bool write_pending() {
@@ -212,6 +223,12 @@ std::unique_ptr<Port> open_file_port(const PortRequest& request, std::int16_t& s
   }
   status = 0;
   return std::make_unique<FilePort>(fd);
+}
+
+std::size_t Port::write(std::string_view bytes) {
+  std::size_t taken = 0;
+  while (taken < bytes.size() && put(static_cast<std::uint8_t>(bytes[taken]))) ++taken;
+  return taken;
 }
 
 bool TestPort::put(std::uint8_t byte) {

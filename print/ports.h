@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace print {
 
@@ -30,9 +31,17 @@ class Port {
   virtual PortKind kind() const = 0;
   // Sends one byte; false when it did not reach the device (the caller may retry it).
   virtual bool put(std::uint8_t byte) = 0;
+  // Sends a run of bytes in order and returns how many of them were taken; fewer than all
+  // means the next one was refused, and the caller may offer the rest again. The default
+  // sends them one by one.
+  virtual std::size_t write(std::string_view bytes);
+  // Hands on the bytes the port still holds back (at the end of a page, before a prompt);
+  // false when they could not be written: they stay held, and a later flush or close tries
+  // them again.
+  virtual bool flush() { return true; }
   // Ends the output; false when bytes still held back could not be written.
   virtual bool close() = 0;
-  // Why the last put or close failed (CP437, at most kFailureWidth characters), for the
+  // Why the last put, write, flush or close failed (CP437, at most kFailureWidth characters), for the
   // error window; empty when the port has nothing to add to "Fehler beim Drucken!".
   virtual std::string failure() const { return {}; }
   // True when a close that failed may be called again: it then takes up where it failed.
@@ -86,7 +95,9 @@ std::unique_ptr<Port> open_port(const PortRequest& request, std::int16_t& status
 std::unique_ptr<Port> open_printer_port(const PortRequest& request, const DeviceClass& device,
                                         std::int16_t& status);
 
-// A file port (the null device for "NUL"); status -2 when the file cannot be opened.
+// A file port (the null device for "NUL"); status -2 when the file cannot be opened. The
+// bytes go to the file in blocks of at least 64 kB and at every flush, so that a failed
+// write shows at the latest at the end of its page.
 std::unique_ptr<Port> open_file_port(const PortRequest& request, std::int16_t& status);
 
 // A PDF document: the run (PostScript) is kept under a hidden temporary name beside the
@@ -104,6 +115,9 @@ std::unique_ptr<Port> open_pdf_port(const PortRequest& request, std::int16_t& st
 
 // The program that makes the PDF, found in PATH.
 inline constexpr const char* kGhostscript = "gs";
+// Its argument vector for turning the PostScript file input into the PDF output, both
+// names in the directory it runs in.
+std::vector<std::string> ghostscript_arguments(const std::string& output, const std::string& input);
 
 // A port for tests: bytes are kept in memory, and it can be told to refuse bytes.
 struct TestPortLog {

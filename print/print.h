@@ -3,9 +3,11 @@
 // The application never names a printer: it opens a print job (DR_JOB_OEFFNEN) or a channel
 // (DR_KANAL_OEFFNEN), writes text to DRUCKAUSGABE, asks for control slots with DR_SEQUENZ
 // (3 "NL", 4 "FF", ...) and ends with DR_SCHLIESSEN. The channel decides the port and the
-// driver; the loaded driver turns slots and text into bytes. Every byte passes DR_ZEICHEN,
-// which holds the page-change prompt and the printer-error dialog. After printing steps
-// the caller reads DR_FEHLER() and stops when it is not 0.
+// driver; the loaded driver turns slots and text into bytes. The bytes reach the port in
+// runs through one routine (send_text), which holds the page-change prompt and the
+// printer-error dialog, asked about once a run, exactly where byte by byte they would come.
+// A port may hold bytes back; every page end hands them on. After printing steps the caller
+// reads DR_FEHLER() and stops when it is not 0.
 //
 // All state lives in PrintState, reached through runtime::ctx().module<PrintState>().
 #pragma once
@@ -21,6 +23,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_stamp.h"
 #include "print/ports.h"
 #include "runtime/windows.h"
 
@@ -76,6 +79,8 @@ bool builtin_driver(std::string_view name, Driver& out);
 // Base state: blank names but the named slots, empty sequences but NL and FF, every
 // character sent as itself.
 Driver base_driver();
+// True when every character of the driver's table is sent as itself.
+bool sends_characters_as_they_are(const Driver& d);
 
 // 0 loaded, -1 not loaded (EPSONLQ is then in force). Empty name: "DRUCKER.DTD" when it
 // exists, else EPSONLQ with result 0.
@@ -124,8 +129,14 @@ std::int16_t DR_JOBS_SPEICHERN();
 void DR_JOB_SETZEN(int job, std::string_view name, int k1, int k2, int k3, int k4, int k5, int k6);
 
 // Opens the job's channel, after a pick list when it lists more than one. 0 open, 27 the
-// user cancelled the choice; any other status after the error box was shown.
+// user cancelled the choice; any other status after the error box was shown. The channel
+// and job tables are read again first when their files changed since they were loaded or
+// saved (the setup program may have changed them while this program runs).
 std::int16_t DR_JOB_OEFFNEN(int job);
+
+// Reads the channel and the job table again when its file is not the version last loaded
+// or saved here (another entry, size or time of change, or it came or went).
+void reload_changed_tables();
 
 // The next number of "dr_count.dat" as four digits, "0001" .. "9999".
 std::string DR_ZAEHLER();
@@ -171,6 +182,18 @@ void DR_ZEICHEN(std::uint8_t byte);
 std::ostream& DRUCKAUSGABE();
 // 0 ok; -1 aborted (by the user, or nothing open); -2, -4, -5 as at open.
 std::int16_t DR_FEHLER();
+// The caller's own prompt ended the run early (ESC at its "next page" box): DR_FEHLER -1,
+// so the rest is dropped and the run does not count as printed. Nothing when no run is open.
+void abort_run();
+// True when the last print run opened, reached DR_SCHLIESSEN and no byte of it failed or
+// was dropped, its port included (a PDF document that could not be made is not printed).
+// False after a job or channel that could not be opened or was cancelled, an error the user
+// gave up on, ESC at a prompt, and before the first run. What may be booked hangs on it.
+bool printed_to_end();
+// Hands the bytes the port still holds back to the device now, with the error window while
+// they cannot be written. Every page end and the end of the run do it; so does a dialog
+// that comes up in the middle of a page.
+void flush_output();
 
 // Registers the DRUCKER start procedure (DRUCKER_START) and banner with the runtime.
 void DRUCKER_INIT();
@@ -217,6 +240,15 @@ struct PrintState {
   std::optional<SpooledPdf> spooled;  // until DR_GESPOOLT takes it
   // How long Ghostscript may take for one PDF document.
   std::chrono::milliseconds pdf_time_limit = kPdfTimeLimit;
+  // The last print run ended complete (printed_to_end).
+  bool run_complete = false;
+  // The device the last open tried, as it was opened (trimmed, upper case, the counter in
+  // place of a "*"), for the box that says it could not be opened.
+  std::string tried_device;
+
+  // The versions of the channel and job files the tables were last loaded from or saved to;
+  // nothing when the file was missing.
+  std::optional<platform::FileStamp> channel_file_stamp, job_file_stamp;
 
   // The window of the page-change prompt and the printer-error dialog.
   runtime::Window window;
@@ -226,11 +258,16 @@ struct PrintState {
 
   OutputBuffer buffer;
   std::ostream stream{&buffer};
+  // The open run's driver sends every character as itself: print text goes out unchanged.
+  bool plain_characters = false;
+  std::string translated;  // a piece of print text as its character-table entries
 };
 
 PrintState& state();
-// DR_TEXT on the state at hand: the print text stream sends every character's entry through
-// it without looking the state up again for each one.
+// DR_TEXT on the state at hand: the run goes to the port whole, the page prompt and the
+// error window are asked about once for it.
 void send_text(PrintState& s, std::string_view text);
+// flush_output on the state at hand.
+void flush_port(PrintState& s);
 
 }  // namespace print

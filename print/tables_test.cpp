@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "platform/dos_files.h"
 #include "platform/file_limit_testing.h"
 #include "print/print.h"
 #include "print/print_testing.h"
@@ -217,6 +220,53 @@ TEST_F(TableFileTest, JobSetzenChangesNameAndChannelsOfJobsUpTo64) {
   EXPECT_EQ(state().jobs[5].channels, (std::array<std::uint8_t, 6>{0, 2, 0, 0, 0, 0}));
   ASSERT_EQ(DR_JOBS_SPEICHERN(), 0);
   EXPECT_EQ(DR_JOBS_LADEN(), 0);
+}
+
+// Another program (the setup program) replaces a table file while this one runs: the next
+// job opened uses the new table, while a file that did not change since it was loaded or
+// saved here leaves the tables in memory alone.
+TEST_F(TableFileTest, AJobOpenReadsAgainTheTablesWhoseFilesChanged) {
+  auto devices = record_devices(use_test_port());
+  auto open_job_12 = [&] {
+    EXPECT_EQ(DR_JOB_OEFFNEN(12), 0);
+    DR_SCHLIESSEN();
+    return devices->back();
+  };
+  auto channels_with = [](std::string_view device) {
+    std::string f = default_channel_file();
+    f.replace(31 + 6 * 77, 77, channel_record("Sechs", "", device));
+    return f;
+  };
+  auto jobs_with_channel = [](char channel) {
+    std::string f = default_job_file();
+    f.replace(28 + 12 * 56, 56, job_record("", "Papier", std::string_view("\x50\0", 2),
+                                          std::string(1, channel) + std::string(5, '\0')));
+    return f;
+  };
+  // Without files the tables in memory hold.
+  channel(6).device = "SPEICHER.TXT";
+  state().jobs[12].channels = {6, 0, 0, 0, 0, 0};
+  EXPECT_EQ(open_job_12(), "SPEICHER.TXT");
+
+  ASSERT_EQ(platform::write_whole_file("VOXRAN.DRK", channels_with("ZWEI.TXT")), 0);
+  EXPECT_EQ(open_job_12(), "ZWEI.TXT") << "the channel file came";
+  // Every save puts the file of 2572 bytes in place by a rename, at once after the last.
+  ASSERT_EQ(platform::write_whole_file("VOXRAN.DRK", channels_with("DREI.TXT")), 0);
+  EXPECT_EQ(open_job_12(), "DREI.TXT") << "the channel file was replaced";
+  ASSERT_EQ(platform::write_whole_file("VOXRAN.DRJ", jobs_with_channel(5)), 0);
+  EXPECT_EQ(open_job_12(), "SPOOLER.SPL") << "the job file came";
+
+  // Unchanged files: what is in memory stays, also after this program's own save.
+  channel(5).device = "VIER.TXT";
+  EXPECT_EQ(open_job_12(), "VIER.TXT");
+  ASSERT_EQ(DR_KANAELE_SPEICHERN(), 0);
+  channel(5).device = "FUENF.TXT";
+  EXPECT_EQ(open_job_12(), "FUENF.TXT") << "after the own save";
+
+  std::filesystem::remove("VOXRAN.DRK");
+  EXPECT_EQ(open_job_12(), "SPOOLER.SPL") << "the channel file went: the defaults";
+  ASSERT_EQ(platform::write_whole_file("VOXRAN.DRJ", std::string("kaputt")), 0);
+  EXPECT_EQ(open_job_12(), "LPT1") << "a damaged job file: the defaults (channel 1)";
 }
 
 }  // namespace

@@ -105,11 +105,10 @@ void XSAM::ERZEUGEN() {
     pending = 0;
   }
 
-  // The body reaches the disk before the status byte says the file is complete, and the
-  // status before the file gets its name.
-  NET_COMMIT(handle, r);
+  // The file has no name until it is complete and committed, so one commit takes body and
+  // status to the disk together before the file gets its name.
   const char done = kStatusConsistent;
-  if (r == 0) net_write_at(handle, kStatusOffset, &done, 1, r);
+  net_write_at(handle, kStatusOffset, &done, 1, r);
   if (r == 0) NET_COMMIT(handle, r);
   if (r != 0) {
     set_error(e::kWrite, "", "ERZEUGEN");

@@ -51,7 +51,18 @@ ListTexts texts_of(ListKind kind) {
 }
 
 std::string field(std::string_view name, int index = 0) { return vars::V_GET(name, index); }
-double real(std::string_view name) { return vars::V_GETREAL(name, 0); }
+
+// A variable of the article record, looked up once for a whole list: reading it for every
+// article then costs no search by name.
+class Field {
+ public:
+  explicit Field(std::string_view name) : d_(&vars::descriptor(vars::FIND_DESCNR(name))) {}
+  std::string text(int index = 0) const { return vars::VD_GET(*d_, index); }
+  double real() const { return runtime::TEXT_TO_REAL(text()); }
+
+ private:
+  const vars::Descriptor* d_;
+};
 
 // What the screen and the printed form of a list share: the record source with the start
 // dialog, the filter, the lines of an article and the three value sums.
@@ -82,37 +93,36 @@ class ArticleSource {
   }
 
   bool accepts() const {
-    if (group_ != 0 && vars::V_GETINT("ar_typ", 0) != group_) return false;
-    return kind_ != ListKind::kOrderProposals || real("ar_bestand") <= real("ar_mindest");
+    if (group_ != 0 && runtime::TEXT_TO_INT(typ_.text()) != group_) return false;
+    return kind_ != ListKind::kOrderProposals || stock_.real() <= minimum_.real();
   }
 
   // The lines of the current article; counts it into the sums of the inventory.
   std::vector<std::string> lines(bool printed) {
-    const std::string start = field("ar_nr") + "  " + field("ar_bez", 1) + "  " +
-                              field("ar_typ") + "  ";
+    const std::string start = number_.text() + "  " + text_.text(1) + "  " + typ_.text() + "  ";
     std::string first;
     switch (kind_) {
       case ListKind::kArticles:
-        first = start + field("ar_netto") + "  " + field("ar_brutto");
+        first = start + net_.text() + "  " + gross_.text();
         break;
       case ListKind::kInventory: {
-        const double stock = real("ar_bestand");
-        const double value = stock * real("ar_ek");
+        const double stock = stock_.real();
+        const double value = stock * cost_.real();
         cost_sum_ += value;
-        net_sum_ += stock * real("ar_netto");
-        gross_sum_ += stock * real("ar_brutto");
-        first = start + field("ar_bestand") + (printed ? "  " : " ") + field("ar_ek") +
+        net_sum_ += stock * net_.real();
+        gross_sum_ += stock * gross_.real();
+        first = start + stock_.text() + (printed ? "  " : " ") + cost_.text() +
                 (printed ? runtime::AMOUNT_TEXT(value, 11, true)
                          : "  " + runtime::AMOUNT_TEXT(value, 9, true));
         break;
       }
       case ListKind::kOrderProposals:
-        first = start + field("ar_mindest") + "  " + field("ar_ek") + " " + field("ar_bestand");
+        first = start + minimum_.text() + "  " + cost_.text() + " " + stock_.text();
         break;
     }
     std::vector<std::string> out{first};
     for (int i = 2; i <= 3; ++i)
-      if (const std::string text = field("ar_bez", i); !blank(text)) out.push_back("        " + text);
+      if (const std::string text = text_.text(i); !blank(text)) out.push_back("        " + text);
     return out;
   }
 
@@ -123,6 +133,8 @@ class ArticleSource {
 
  private:
   ListKind kind_;
+  Field number_{"ar_nr"}, text_{"ar_bez"}, typ_{"ar_typ"}, stock_{"ar_bestand"},
+      minimum_{"ar_mindest"}, cost_{"ar_ek"}, net_{"ar_netto"}, gross_{"ar_brutto"};
   std::int16_t group_ = 0;
   double cost_sum_ = 0, net_sum_ = 0, gross_sum_ = 0;  // unrounded
 };

@@ -80,7 +80,7 @@ ScreenCustomerList::ScreenCustomerList()
     : CustomerSource(0, 0, "Kundenliste:", "Suchbegriff Name und Adresse") {}
 
 void ScreenCustomerList::show_record() {
-  for (const std::string& line : current_customer_lines(kScreenTextWidth)) {
+  for (const std::string& line : fields_.lines(kScreenTextWidth)) {
     runtime::WRITELN(line);
     ++line_count;
   }
@@ -104,11 +104,12 @@ PrintedCustomerList::PrintedCustomerList()
 void PrintedCustomerList::open_output() { status = open_list_job(); }
 
 void PrintedCustomerList::print_record() {
-  for (const std::string& line : current_customer_lines(kPaperTextWidth)) {
-    print_text(margin + line);
+  fields_.each_line(kPaperTextWidth, [this](std::string_view line) {
+    line_.assign(margin).append(line);
+    print_text(line_);
     new_line();
     ++line_count;
-  }
+  });
 }
 
 PrintedTurnoverList::PrintedTurnoverList()

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/customers/customer_text.h"
 #include "print/lists/list_generator.h"
 
 namespace app::customers {
@@ -55,6 +56,9 @@ class ScreenCustomerList : public CustomerSource<print::lists::BILDLISTE> {
  protected:
   std::string start_title() const override { return title; }
   void show_record() override;
+
+ private:
+  CustomerFields fields_;
 };
 
 class ScreenTurnoverList : public CustomerSource<print::lists::BILDLISTE> {
@@ -79,6 +83,10 @@ class PrintedCustomerList : public CustomerSource<print::lists::DRUCKLISTE> {
   std::string start_title() const override { return name; }
   void open_output() override;
   void print_record() override;
+
+ private:
+  CustomerFields fields_;
+  std::string line_;  // the line being printed, kept for its room
 };
 
 class PrintedTurnoverList : public CustomerSource<print::lists::DRUCKLISTE> {

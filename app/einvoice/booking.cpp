@@ -1,4 +1,5 @@
 // The e-invoice of a booking: gathered from the working set, checked, written.
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "platform/cp437.h"
 #include "platform/dos_files.h"
 #include "runtime/dialogs.h"
+#include "runtime/files.h"
 #include "runtime/keys.h"
 #include "runtime/numbers.h"
 #include "runtime/screen.h"
@@ -30,24 +32,33 @@ std::string value(std::string_view name, int index = 1) {
   return cp437::to_utf8(trimmed(vars::V_GET(name, index)));
 }
 
-// A field of an invoice line by its 1-based position and width.
-std::string field(const std::string& line, std::size_t position, std::size_t width) {
-  if (line.size() < position - 1 + width) return {};
-  return trimmed(std::string_view(line).substr(position - 1, width));
+// "dd.mm.yy"; the two-digit year counts from 2000. Nothing for another text or a month or
+// day out of range.
+Date parse_date(std::string_view t) {
+  if (t.size() != 8 || t[2] != '.' || t[5] != '.') return {};
+  for (std::size_t i : {0, 1, 3, 4, 6, 7})
+    if (t[i] < '0' || t[i] > '9') return {};
+  const Date d{2000 + runtime::TEXT_TO_INT(t.substr(6, 2)), runtime::TEXT_TO_INT(t.substr(3, 2)),
+               runtime::TEXT_TO_INT(t.substr(0, 2))};
+  if (d.month < 1 || d.month > 12 || d.day < 1 || d.day > 31) return {};
+  return d;
 }
 
-bool line_used(const std::string& line) {
-  for (std::size_t i = 0; i < line.size(); ++i)
-    if (line[i] != ' ' && line[i] != '\xB3') return true;
-  return false;
-}
-
-void parse_date(std::string_view t3, Document& doc) {
-  // "dd.mm.yy"; the two-digit year counts from 2000.
-  if (t3.size() < 8 || t3[2] != '.' || t3[5] != '.') return;
-  doc.day = runtime::TEXT_TO_INT(t3.substr(0, 2));
-  doc.month = runtime::TEXT_TO_INT(t3.substr(3, 2));
-  doc.year = 2000 + runtime::TEXT_TO_INT(t3.substr(6, 2));
+// The time of supply: "dd.mm.yy" a delivery date, "dd.mm.yy-dd.mm.yy" a period; blank (or
+// unreadable) the invoice date.
+void set_time_of_supply(std::string_view text, Document& doc) {
+  const std::string t = trimmed(text);
+  if (const std::size_t dash = t.find('-'); dash != std::string::npos) {
+    const Date from = parse_date(trimmed(std::string_view(t).substr(0, dash)));
+    const Date to = parse_date(trimmed(std::string_view(t).substr(dash + 1)));
+    if (from.known() && to.known()) {
+      doc.period_start = from;
+      doc.period_end = to;
+      return;
+    }
+  }
+  const Date d = parse_date(t);
+  doc.delivery = d.known() ? d : Date{doc.year, doc.month, doc.day};
 }
 
 std::array<VatCategory, 3> categories(int invoice_type) {
@@ -72,40 +83,47 @@ std::array<VatCategory, 3> categories(int invoice_type) {
   return cats;
 }
 
-std::vector<Line> lines_of(std::span<const std::string> table) {
-  std::size_t last = 0;
-  for (std::size_t i = 0; i < table.size(); ++i)
-    if (line_used(table[i])) last = i + 1;
+std::vector<Line> lines_of(const std::vector<TableLine>& table) {
   std::vector<Line> lines;
-  for (std::size_t i = 0; i < last; ++i) {
-    const std::string& t = table[i];
-    const std::string price = field(t, 61, 9);
-    const std::string text = cp437::to_utf8(field(t, 20, 35));
-    if (price.empty()) {
-      // A text line below a priced line describes it further.
-      if (!lines.empty() && !text.empty() && field(t, 2, 6).empty())
+  for (const TableLine& t : table) {
+    const std::string price = trimmed(t.price);
+    const std::string text = cp437::to_utf8(trimmed(t.text));
+    const std::string quantity = trimmed(t.quantity), unit = trimmed(t.unit);
+    // A line with a quantity and a unit is a line of its own even without a price (at 0);
+    // a text alone below a line describes that line further.
+    if (price.empty() && (quantity.empty() || unit.empty())) {
+      if (!lines.empty() && !text.empty() && trimmed(t.article).empty())
         lines.back().description += (lines.back().description.empty() ? "" : "\n") + text;
       continue;
     }
     Line l;
-    l.article = cp437::to_utf8(field(t, 2, 6));
+    l.article = cp437::to_utf8(trimmed(t.article));
     l.name = text;
-    const double q = runtime::TEXT_TO_REAL(field(t, 9, 5));
+    const double q = runtime::TEXT_TO_REAL(quantity);
     l.quantity = q == 0 ? 1 : q;
-    l.unit_code = unit_code(field(t, 15, 4));
-    const std::string key = field(t, 56, 1);
+    l.unit = cp437::to_utf8(unit);
+    l.unit_code = unit_code(unit);
+    const std::string key = trimmed(t.vat_key);
     l.vat_key = key == "1" ? 1 : key == "2" ? 2 : 0;
-    l.discount_percent = runtime::TEXT_TO_REAL(field(t, 58, 2));
+    l.discount_percent = runtime::TEXT_TO_REAL(t.discount);
     l.price = runtime::TEXT_TO_REAL(price);
+    l.sum = runtime::TEXT_TO_REAL(t.sum);
     lines.push_back(l);
   }
   return lines;
 }
 
-// The customer record belongs to the invoice when the invoice carries its number.
-bool recipient_is_customer() {
-  const std::string id = trimmed(vars::V_GET("r_kuid", 1));
-  return !id.empty() && id == trimmed(vars::V_GET("ku_id", 1));
+// Every non-blank line of the texts above the lines and the two closing texts.
+std::vector<std::string> notes() {
+  std::vector<std::string> out;
+  for (int k = 1; k <= 5; ++k)
+    if (std::string t = value("r_text", k); !t.empty()) out.push_back(std::move(t));
+  for (std::string_view number : {"r_tex1", "r_tex2"}) {
+    const int n = vars::V_GETINT(number, 1);
+    if (n < 1 || n > 10) continue;
+    if (std::string t = value("st_tex", n); !t.empty()) out.push_back(std::move(t));
+  }
+  return out;
 }
 
 }  // namespace
@@ -117,8 +135,12 @@ Document document_from_booking(const Booking& booking) {
                : booking.invoice_type == 3 ? PriceKind::kGrossWithoutVat
                                            : PriceKind::kNet;
   doc.number = value("r_nr");
-  parse_date(vars::V_GET("r_datum", 1), doc);
+  const Date date = parse_date(vars::V_GET("r_datum", 1));
+  doc.year = date.year, doc.month = date.month, doc.day = date.day;
   doc.currency = value("er_waehrung");
+  set_time_of_supply(vars::V_GET("r_leistung", 1), doc);
+  doc.order_reference = value("r_bestellnr");
+  doc.notes = notes();
 
   Seller& s = doc.seller;
   s.name = value("er_name");
@@ -135,11 +157,12 @@ Document document_from_booking(const Booking& booking) {
   std::array<std::string, 6> address;
   for (int k = 1; k <= 6; ++k) address[static_cast<std::size_t>(k - 1)] = value("r_adr", k);
   static_cast<Party&>(doc.buyer) = parse_address(address, s.address.country);
-  if (recipient_is_customer()) {
+  if (booking.to_customer) {
     const std::string tel2 = value("ku_tel", 2), b1 = value("ku_bem", 1),
                       b2 = value("ku_bem", 2), b3 = value("ku_bem", 3);
     doc.buyer.email = first_email({tel2, b1, b2, b3});
     doc.buyer.reference = leitweg_id({b1, b2, b3});
+    doc.buyer.vat_id = buyer_vat_id({b1, b2, b3});
     if (doc.buyer.reference.empty()) doc.buyer.reference = value("ku_id");
   } else {
     doc.buyer.reference = doc.number;
@@ -148,13 +171,22 @@ Document document_from_booking(const Booking& booking) {
   doc.lines = lines_of(booking.lines);
   doc.categories = categories(booking.invoice_type);
   doc.discount_percent = runtime::TEXT_TO_REAL(vars::V_GET("r_rabatt", 1));
-  doc.part_payment = vars::V_GETREAL("r_abschlag", 1);
-  doc.printed_due = doc.part_payment != 0
-                        ? runtime::ROUND2(booking.final_amount - doc.part_payment)
-                        : booking.final_amount;
-  const int terms = vars::V_GETINT("r_zbe", 1);
-  if (terms >= 1 && terms <= 10) doc.payment_terms = value("st_bed", terms);
-  if (doc.payment_terms.empty()) doc.payment_terms = value("er_bed");
+  for (std::size_t k = 0; k < 3; ++k)
+    doc.printed[k] = {runtime::ROUND2(booking.printed.bases[k]),
+                      runtime::ROUND2(booking.printed.vat[k])};
+  doc.part_payment = booking.printed.part_payment;
+  doc.printed_due = runtime::ROUND2(booking.printed.final_amount - doc.part_payment);
+  if (doc.kind == DocumentKind::kInvoice) {
+    const int terms = vars::V_GETINT("r_zbe", 1);
+    if (terms >= 1 && terms <= 10) doc.payment_terms = value("st_bed", terms);
+    if (doc.payment_terms.empty()) doc.payment_terms = value("er_bed");
+  } else {
+    // A credit note asks nobody to pay; it names the invoice it corrects.
+    std::array<std::string, 5> texts;
+    for (int k = 1; k <= 5; ++k) texts[static_cast<std::size_t>(k - 1)] = vars::V_GET("r_text", k);
+    doc.preceding_number = cp437::to_utf8(corrected_invoice_number(texts));
+    doc.preceding_date = parse_date(booking.corrected_invoice_date);
+  }
   return doc;
 }
 
@@ -166,17 +198,23 @@ Missing missing_data(const Document& doc) {
   // Only the categories of the lines count: an unused VAT key's setting does not matter.
   std::array<bool, 3> used{};
   for (const Line& l : doc.lines) used[static_cast<std::size_t>(l.vat_key)] = true;
-  bool export_lines = false, no_category = false, no_reason = false;
+  bool seller_id_needed = false, buyer_id_needed = false, delivery_needed = false;
+  bool no_category = false, no_reason = false;
   for (std::size_t k = 0; k < used.size(); ++k) {
     if (!used[k]) continue;
     const VatCategory& c = doc.categories[k];
-    export_lines = export_lines || c.code == "G";
+    // Exports and intra-community supplies name the seller's VAT identifier; the latter
+    // and reverse charge also the buyer's, and an intra-community supply where it goes.
+    seller_id_needed = seller_id_needed || c.code == "G" || c.code == "K";
+    buyer_id_needed = buyer_id_needed || c.code == "K" || c.code == "AE";
+    delivery_needed = delivery_needed || c.code == "K";
     no_category = no_category || c.code.empty();
     // Exempt supplies name their reason; standard and zero-rated ones have none.
     no_reason = no_reason || (!c.code.empty() && c.code != "S" && c.code != "Z" &&
                               c.exemption_reason.empty());
   }
   const Seller& s = doc.seller;
+  const Address& to = doc.buyer.address;
   need(m.en16931, doc.number.empty(), "Rechnungsnummer");
   need(m.en16931, doc.month < 1 || doc.month > 12 || doc.day < 1 || doc.day > 31,
        "Rechnungsdatum");
@@ -184,31 +222,53 @@ Missing missing_data(const Document& doc) {
   need(m.en16931, doc.lines.empty(), "Rechnungsposten");
   need(m.en16931, s.name.empty(), "Firma");
   need(m.en16931, !country_code_known(s.address.country), "Land");
-  need(m.en16931, s.vat_id.empty() && s.tax_number.empty(), "USt-IdNr. oder Steuernummer");
-  need(m.en16931, s.vat_id.empty() ? export_lines : !vat_id_shape_ok(s.vat_id), "USt-IdNr.");
-  need(m.en16931, !iban_valid(s.iban), "IBAN");
+  // The VAT identifier is named once: as itself when the lines need it or it is wrong,
+  // else as one of the two identifiers.
+  const bool vat_id_wrong = s.vat_id.empty() ? seller_id_needed : !vat_id_shape_ok(s.vat_id);
+  need(m.en16931, vat_id_wrong, "USt-IdNr.");
+  need(m.en16931, !vat_id_wrong && s.vat_id.empty() && s.tax_number.empty(),
+       "USt-IdNr. oder Steuernummer");
+  need(m.en16931, doc.kind == DocumentKind::kInvoice && !iban_valid(s.iban), "IBAN");
   need(m.en16931, doc.buyer.name.empty(), std::string("Name des Empfängers"_cp));
+  need(m.en16931,
+       buyer_id_needed && (doc.buyer.vat_id.empty() || !vat_id_shape_ok(doc.buyer.vat_id)),
+       std::string("USt-IdNr. des Empfängers"_cp));
+  need(m.en16931, delivery_needed && (to.postcode.empty() || to.city.empty()),
+       std::string("PLZ / Ort des Empfängers"_cp));
   need(m.en16931, no_category, "Kategorie der MwSt");
   need(m.en16931, no_reason, "Befreiungsgrund");
-  need(m.en16931, doc.payment_terms.empty() && doc.printed_due > 0, "Zahlungsbedingung");
+  need(m.en16931,
+       doc.kind == DocumentKind::kInvoice && doc.payment_terms.empty() && doc.printed_due > 0,
+       "Zahlungsbedingung");
 
   need(m.xrechnung, s.address.postcode.empty() || s.address.city.empty(), "PLZ / Ort");
   need(m.xrechnung, s.contact_name.empty(), "Kontakt");
   need(m.xrechnung, s.telephone.empty(), "Telefon");
   need(m.xrechnung, s.email.empty(), "E-Mail");
-  need(m.xrechnung, doc.buyer.address.postcode.empty() || doc.buyer.address.city.empty(),
+  need(m.xrechnung, !delivery_needed && (to.postcode.empty() || to.city.empty()),
        std::string("PLZ / Ort des Empfängers"_cp));
   need(m.xrechnung, doc.buyer.email.empty(), std::string("E-Mail des Empfängers"_cp));
   return m;
 }
 
-namespace {
-
-void show_box(const std::string& text) {
-  runtime::CLEAR_SCREEN();
-  runtime::MESSAGE_BOX(0, 0, text + std::string("Bitte Taste drücken!\\"_cp));
-  runtime::WAIT_KEY();
+std::string corrected_invoice_number(std::span<const std::string> texts) {
+  static constexpr std::string_view kLabels[] = {"zu Rechnung ", "Rechnung Nr. ", "Rechnung Nr "};
+  for (const std::string& text : texts)
+    for (std::string_view label : kLabels)
+      if (const std::size_t at = text.find(label); at != std::string::npos) {
+        std::string_view rest = text;
+        rest.remove_prefix(at + label.size());
+        while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+        std::string_view number = rest.substr(0, rest.find(' '));
+        // A sentence may go on after the number: "zu Rechnung R100, vom ...".
+        while (!number.empty() && std::string_view(".,;:)").find(number.back()) != std::string_view::npos)
+          number.remove_suffix(1);
+        if (!number.empty()) return std::string(number);
+      }
+  return {};
 }
+
+namespace {
 
 // The names in lines of at most 40 characters, so that the box stays on the screen.
 std::string joined(const std::vector<std::string>& names) {
@@ -223,38 +283,90 @@ std::string joined(const std::vector<std::string>& names) {
   return line.empty() ? out : out + " " + line + "\\";
 }
 
+std::string folder() { return trimmed(vars::V_GET("er_ordner", 1)); }
+
+std::string path_for(std::string_view number) {
+  const std::string f = folder();
+  return (f.empty() ? std::string() : f + "/") + file_name_for(number);
+}
+
+const std::string kTitle = "E-Rechnung:\\";
+const std::string kNotWritten = kTitle + "Keine E-Rechnung geschrieben,\\";
+
+// Why the figures give no file: a line sum that printed as 0.00, or totals that do not
+// belong together.
+std::string figures_problem(const Booking& booking, const Document& doc) {
+  std::vector<std::string> unfit;
+  for (const TableLine& l : booking.lines)
+    if (!l.sum_fits) unfit.push_back(std::to_string(l.number));
+  if (!unfit.empty())
+    return kNotWritten + std::string("die Summe paßt nicht in die Spalte\\(gedruckt 0.00), Posten:\\"_cp) +
+           joined(unfit);
+  if (!compute_totals(doc).figures_agree())
+    return kNotWritten + "die Summen der Rechnung\\stimmen nicht zusammen.\\";
+  return {};
+}
+
+// Units the table does not know, written as C62 (one).
+std::string unknown_units(const Document& doc) {
+  std::vector<std::string> names;
+  for (const Line& l : doc.lines)
+    if (l.unit_code.empty() &&
+        std::find(names.begin(), names.end(), cp437::from_utf8(l.unit)) == names.end())
+      names.push_back(cp437::from_utf8(l.unit));
+  return names.empty() ? std::string()
+                       : std::string("Einheit unbekannt, als C62 (Eins):\\"_cp) + joined(names);
+}
+
 }  // namespace
 
-std::string WRITE_EINVOICE(const Booking& booking) {
+bool EINVOICE_ISSUED(std::string_view invoice_number) {
+  return !trimmed(invoice_number).empty() && runtime::FILE_EXISTS(path_for(invoice_number));
+}
+
+std::string WRITE_EINVOICE(const Booking& booking, Issue issue, std::string* issued_path) {
   if (trimmed(vars::V_GET("er_aktiv", 1)) != "J") return {};
   const Document doc = document_from_booking(booking);
+  // DM amounts have no place in the code list of the rules.
+  if (doc.currency == "DEM")
+    return kNotWritten + std::string("die Währung DEM ist für\\E-Rechnungen nicht zulässig.\\"_cp);
   const Missing missing = missing_data(doc);
-  if (!missing.en16931.empty()) {
-    show_box("E-Rechnung:\\Keine E-Rechnung geschrieben,\\es fehlt:\\" + joined(missing.en16931));
-    return {};
-  }
+  if (!missing.en16931.empty()) return kNotWritten + "es fehlt:\\" + joined(missing.en16931);
+  if (std::string problem = figures_problem(booking, doc); !problem.empty()) return problem;
   const bool xrechnung = missing.xrechnung.empty();
   const std::string xml =
       cii_xml(doc, compute_totals(doc), xrechnung ? kXRechnungId : kEn16931Id);
-  const std::string folder = trimmed(vars::V_GET("er_ordner", 1));
-  const std::string path =
-      (folder.empty() ? std::string() : folder + "/") + file_name_for(vars::V_GET("r_nr", 1));
-  if (!folder.empty()) {
-    if (const int e = platform::make_directory(folder); e != 0) {
-      show_box("E-Rechnung:\\Der Ordner " + folder + "\\kann nicht angelegt werden.\\");
-      return {};
+  const std::string path = path_for(vars::V_GET("r_nr", 1));
+  // An issued e-invoice never changes: the same bytes are left as they are, other ones
+  // are not written over.
+  if (runtime::FILE_EXISTS(path)) {
+    std::string issued;
+    if (!platform::read_file_prefix(path, xml.size() + 1, issued))
+      return kTitle + "Die Datei " + path + "\\kann nicht gelesen werden.\\";
+    if (issued == xml) {
+      if (issued_path != nullptr) *issued_path = path;
+      return kTitle + "Datei " + path + std::string("\\unverändert.\\"_cp);
     }
+    if (issue == Issue::kDuplicate)
+      return kTitle + std::string("Das Duplikat weicht von der\\ausgestellten E-Rechnung ab,\\"_cp) +
+             "die Datei " + path + std::string("\\bleibt unverändert.\\"_cp);
+    return kTitle + "Die Rechnung Nr " + trimmed(vars::V_GET("r_nr", 1)) +
+           std::string(" wurde\\schon ausgestellt, die Datei\\"_cp) + path +
+           std::string("\\bleibt unverändert.\\"_cp);
   }
-  if (const int e = platform::write_whole_file(path, xml); e != 0) {
-    show_box("E-Rechnung:\\Die Datei " + path + "\\kann nicht geschrieben werden.\\");
-    return {};
+  if (!folder().empty()) {
+    if (const int e = platform::make_directory(folder()); e != 0)
+      return kTitle + "Der Ordner " + folder() + "\\kann nicht angelegt werden.\\";
   }
-  if (xrechnung)
-    show_box("E-Rechnung:\\Datei " + path + "\\geschrieben.\\");
-  else
-    show_box("E-Rechnung:\\Datei " + path + std::string("\\geschrieben (EN 16931),\\für XRechnung fehlt:\\"_cp) +
-             joined(missing.xrechnung));
-  return path;
+  if (const int e = platform::write_whole_file(path, xml); e != 0)
+    return kTitle + "Die Datei " + path + "\\kann nicht geschrieben werden.\\";
+  if (issued_path != nullptr) *issued_path = path;
+  std::string text = kTitle + "Datei " + path + "\\geschrieben";
+  text += xrechnung ? std::string(".\\")
+                    : std::string(" (EN 16931),\\für XRechnung fehlt:\\"_cp) + joined(missing.xrechnung);
+  if (doc.kind == DocumentKind::kCreditNote && doc.preceding_number.empty())
+    text += std::string("Der Bezug fehlt: \"zu Rechnung ...\"\\im Text oben nennt die Rechnung.\\"_cp);
+  return text + unknown_units(doc);
 }
 
 std::string specification_id_of(std::string_view xml) {
@@ -269,5 +381,17 @@ std::string specification_id_of(std::string_view xml) {
 }
 
 bool is_xrechnung_id(std::string_view id) { return id == kXRechnungId; }
+
+std::string EINVOICE_NOT_BOOKED() {
+  if (trimmed(vars::V_GET("er_aktiv", 1)) != "J") return {};
+  return kTitle + std::string("Keine Datei geschrieben, der Vorgang\\ist nicht gebucht. Ein Duplikat\\schreibt sie später.\\"_cp);
+}
+
+void SHOW_EINVOICE_BOX(const std::string& text) {
+  if (text.empty()) return;
+  runtime::CLEAR_SCREEN();
+  runtime::MESSAGE_BOX(0, 0, text + std::string("Bitte Taste drücken!\\"_cp));
+  runtime::WAIT_KEY();
+}
 
 }  // namespace app::einvoice

@@ -105,12 +105,18 @@ Party parse_address(const std::array<std::string, 6>& lines, std::string_view se
       break;
     }
   }
+  // In a German address the street is the line just above the postcode line; lines between
+  // the name and the street are a department or "z. Hd.", address lines 2 and 3.
   std::vector<std::string> between;
   for (std::size_t i = 1; i < end; ++i)
     if (!trimmed(lines[i]).empty()) between.emplace_back(trimmed(lines[i]));
-  if (!between.empty()) p.address.street = between[0];
-  if (between.size() > 1) p.address.line_two = between[1];
-  for (std::size_t i = 2; i < between.size(); ++i)
+  if (between.empty()) return p;
+  // Without a postcode line the lines keep their order: street first.
+  const bool postcode_found = end < lines.size();
+  p.address.street = postcode_found ? between.back() : between.front();
+  if (postcode_found) between.pop_back(); else between.erase(between.begin());
+  if (!between.empty()) p.address.line_two = between[0];
+  for (std::size_t i = 1; i < between.size(); ++i)
     p.address.line_three += (p.address.line_three.empty() ? "" : ", ") + between[i];
   return p;
 }
@@ -127,14 +133,25 @@ std::string first_email(std::initializer_list<std::string_view> texts) {
   return {};
 }
 
-std::string leitweg_id(std::initializer_list<std::string_view> texts) {
-  static constexpr std::string_view kLabel = "Leitweg-ID:";
+namespace {
+
+std::string labelled_value(std::initializer_list<std::string_view> texts, std::string_view label) {
   for (std::string_view text : texts)
-    if (const std::size_t at = text.find(kLabel); at != std::string_view::npos) {
-      const std::string_view rest = trimmed(text.substr(at + kLabel.size()));
+    if (const std::size_t at = text.find(label); at != std::string_view::npos) {
+      const std::string_view rest = trimmed(text.substr(at + label.size()));
       if (!rest.empty()) return std::string(words(rest).front());
     }
   return {};
+}
+
+}  // namespace
+
+std::string leitweg_id(std::initializer_list<std::string_view> texts) {
+  return labelled_value(texts, "Leitweg-ID:");
+}
+
+std::string buyer_vat_id(std::initializer_list<std::string_view> texts) {
+  return compact_vat_id(labelled_value(texts, "USt-IdNr.:"));
 }
 
 }  // namespace app::einvoice

@@ -118,27 +118,39 @@ std::string unit_code(std::string_view unit) {
   struct Entry {
     std::string_view text, code;
   };
-  // Compared without case and without a closing "."; "Stück" holds 81h, its CP437 "ü", and
-  // "m²" FDh.
-  static constexpr std::array<Entry, 14> kUnits = {{
-      {"stk", "H87"}, {"st", "H87"}, {"st\x81" "ck", "H87"}, {"h", "HUR"}, {"std", "HUR"},
-      {"kg", "KGM"}, {"m", "MTR"}, {"l", "LTR"}, {"m2", "MTK"}, {"m\xFD", "MTK"}, {"qm", "MTK"},
-      {"psch", "LS"}, {"pausch", "LS"}, {"tag", "DAY"}}};
+  // The common German spellings that fit the unit column, compared without case; "m²" is
+  // FDh in CP437.
+  static constexpr Entry kUnits[] = {
+      {"stk", "H87"},  {"stk.", "H87"}, {"st", "H87"},   {"st.", "H87"},  {"stck", "H87"},
+      {"std", "HUR"},  {"std.", "HUR"}, {"h", "HUR"},    {"min", "MIN"},  {"tag", "DAY"},
+      {"tage", "DAY"}, {"wo.", "WEE"},  {"woch", "WEE"}, {"mon.", "MON"}, {"mona", "MON"},
+      {"jahr", "ANN"}, {"m", "MTR"},    {"lfm", "MTR"},  {"m2", "MTK"},   {"qm", "MTK"},
+      {"m\xFD", "MTK"}, {"m3", "MTQ"},  {"cbm", "MTQ"},  {"l", "LTR"},    {"ltr", "LTR"},
+      {"kg", "KGM"},   {"g", "GRM"},    {"t", "TNE"},    {"km", "KMT"},   {"paar", "PR"},
+      {"pck", "XPK"},  {"pak", "XPK"},  {"satz", "SET"}, {"set", "SET"},  {"psch", "LS"},
+      {"paus", "LS"}};
+  const std::string_view t = trimmed(unit);
+  if (t.empty()) return "C62";
   std::string key;
-  for (char c : trimmed(unit))
-    key.push_back(c == '\x9A' ? '\x81'  // "Ü" as "ü"
-                               : static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
-  if (!key.empty() && key.back() == '.') key.pop_back();
+  for (char c : t) key.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
   for (const Entry& e : kUnits)
     if (e.text == key) return std::string(e.code);
-  return "C62";
+  return {};
 }
 
 std::string file_name_for(std::string_view invoice_number) {
+  // Capitals, digits and "-" stand for themselves; every other byte becomes "_" and its two
+  // hexadecimal digits. No two numbers share a name, not even on a file system that ignores
+  // case, and the name never leaves the folder.
+  static constexpr char kHex[] = "0123456789ABCDEF";
   std::string name;
   for (char c : trimmed(invoice_number)) {
-    const bool ascii_alnum = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || is_digit(c);
-    name.push_back(ascii_alnum || c == '-' || c == '_' ? c : '_');
+    if ((c >= 'A' && c <= 'Z') || is_digit(c) || c == '-') {
+      name.push_back(c);
+    } else {
+      const auto u = static_cast<unsigned char>(c);
+      name += {'_', kHex[u >> 4], kHex[u & 15]};
+    }
   }
   return name + ".XML";
 }

@@ -23,11 +23,12 @@ bool email_shape_ok(std::string_view email);
 bool country_code_known(std::string_view code);
 bool currency_code_known(std::string_view code);
 
-// UN/ECE Recommendation 20 code of a unit text ("Stk" H87, "h" HUR ...; others C62).
+// UN/ECE Recommendation 20 code of a unit text ("Stk" H87, "h" HUR ...), C62 (one) for a
+// blank unit, empty for a unit the table does not know.
 std::string unit_code(std::string_view unit);
 
-// The file name for an invoice number: trimmed, other characters than letters, digits,
-// "-" and "_" turned into "_", then ".XML".
+// The file name for an invoice number: trimmed; capitals, digits and "-" kept, every other
+// byte as "_" and its code in two hexadecimal digits ("R/1" R_2F1, "r1" _721), then ".XML".
 std::string file_name_for(std::string_view invoice_number);
 
 }  // namespace app::einvoice

@@ -1,6 +1,12 @@
 #include "app/einvoice/checks.h"
+#include "app/einvoice/einvoice.h"
 
 #include <gtest/gtest.h>
+
+#include <cctype>
+#include <iterator>
+#include <set>
+#include <vector>
 
 #include "app/einvoice/buyer.h"
 
@@ -64,25 +70,58 @@ TEST(EinvoiceChecks, ShapesAndCodes) {
   EXPECT_FALSE(currency_code_known("BGN"));
 }
 
+// The common German unit spellings of the unit column, upper or lower case.
 TEST(EinvoiceChecks, UnitCodes) {
   struct Case {
-    const char* unit;
+    std::vector<const char*> units;
     const char* code;
   };
-  for (const Case& c : {Case{"Stk ", "H87"}, Case{"St", "H87"}, Case{"st\x81" "ck", "H87"},
-                        Case{"ST\x9A" "CK", "H87"}, Case{"Stk.", "H87"}, Case{"h", "HUR"}, Case{"Std", "HUR"},
-                        Case{"kg", "KGM"}, Case{"m", "MTR"}, Case{"l", "LTR"}, Case{"m2", "MTK"}, Case{"m\xFD", "MTK"},
-                        Case{"qm", "MTK"}, Case{"psch", "LS"}, Case{"pausch", "LS"},
-                        Case{"Tag", "DAY"}, Case{"Dose", "C62"}, Case{"    ", "C62"}}) {
-    EXPECT_EQ(unit_code(c.unit), c.code) << c.unit;
-  }
+  const Case cases[] = {
+      {{"Stk", "Stk.", "St", "ST.", "Stck", "stk "}, "H87"},
+      {{"Std", "Std.", "h", "H"}, "HUR"},
+      {{"Min", "min"}, "MIN"},
+      {{"Tag", "Tage"}, "DAY"},
+      {{"Wo.", "Woch"}, "WEE"},
+      {{"Mon.", "Mona"}, "MON"},
+      {{"Jahr"}, "ANN"},
+      {{"m", "lfm"}, "MTR"},
+      {{"m2", "qm", "m\xFD", "QM"}, "MTK"},
+      {{"m3", "cbm"}, "MTQ"},
+      {{"l", "ltr", "Ltr"}, "LTR"},
+      {{"kg"}, "KGM"},
+      {{"g"}, "GRM"},
+      {{"t"}, "TNE"},
+      {{"km"}, "KMT"},
+      {{"Paar"}, "PR"},
+      {{"Pck", "Pak"}, "XPK"},
+      {{"Satz", "Set"}, "SET"},
+      {{"psch", "paus", "PSCH"}, "LS"},
+      {{"", "    "}, "C62"},  // no unit: one
+      {{"Dose", "Wo", "Mon", "xyz"}, ""},  // unknown
+  };
+  for (const Case& c : cases)
+    for (const char* unit : c.units) EXPECT_EQ(unit_code(unit), c.code) << unit;
 }
 
 TEST(EinvoiceChecks, FileNamesFromOddNumbers) {
-  EXPECT_EQ(file_name_for("R-2026/17"), "R-2026_17.XML");
-  EXPECT_EQ(file_name_for("  4711    "), "4711.XML");
-  EXPECT_EQ(file_name_for("../etc"), "___etc.XML");
-  EXPECT_EQ(file_name_for("A_b \x84x"), "A_b__x.XML");  // blank and "ä" inside
+  struct Case {
+    const char* number;
+    const char* name;
+  };
+  for (const Case& c : {Case{"R-2026/17", "R-2026_2F17.XML"}, Case{"  4711    ", "4711.XML"},
+                        Case{"../etc", "_2E_2E_2F_65_74_63.XML"}, Case{"R/1", "R_2F1.XML"},
+                        Case{"R_1", "R_5F1.XML"}, Case{"r_1", "_72_5F1.XML"},
+                        Case{"A \x84", "A_20_84.XML"}})
+    EXPECT_EQ(file_name_for(c.number), c.name) << c.number;
+  // No two numbers share a name, even ignoring case.
+  auto lower = [](std::string s) {
+    for (char& ch : s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return s;
+  };
+  const char* numbers[] = {"R1", "r1", "R_1", "R/1", "R_2F1", "r_2f1", "R 1", "R-1"};
+  std::set<std::string> names;
+  for (const char* n : numbers) names.insert(lower(file_name_for(n)));
+  EXPECT_EQ(names.size(), std::size(numbers));
 }
 
 TEST(EinvoiceBuyer, AddressForms) {
@@ -93,11 +132,15 @@ TEST(EinvoiceBuyer, AddressForms) {
   const Case cases[] = {
       {{"Meier GmbH", "Hauptstr. 1", "12345 Berlin", "", "", ""},
        {"Hauptstr. 1", "", "", "12345", "Berlin", "DE"}},
+      // The street is the line just above the postcode line; lines above it are address
+      // lines 2 and 3, in their order.
       {{"Meier GmbH", "z. Hd. Frau Kurz", "Hauptstr. 1", "", "D-12345 Berlin", ""},
-       {"z. Hd. Frau Kurz", "Hauptstr. 1", "", "12345", "Berlin", "DE"}},
+       {"Hauptstr. 1", "z. Hd. Frau Kurz", "", "12345", "Berlin", "DE"}},
+      {{"Stadt Musterhausen", "Amt für Finanzen", "Zimmer 4", "Markt 1", "12345 Musterhausen", ""},
+       {"Markt 1", "Amt für Finanzen", "Zimmer 4", "12345", "Musterhausen", "DE"}},
       {{"Wiener AG", "Ring 3", "A-1010 Wien", "", "", ""}, {"Ring 3", "", "", "1010", "Wien", "AT"}},
-      {{"Zuger AG", "Postfach", "Bahnhofstr. 2", "Geb. 4", "CH-8001 Zürich", ""},
-       {"Postfach", "Bahnhofstr. 2", "Geb. 4", "8001", "Zürich", "CH"}},
+      {{"Zuger AG", "Einkauf", "Geb. 4", "Bahnhofstr. 2", "CH-8001 Zürich", ""},
+       {"Bahnhofstr. 2", "Einkauf", "Geb. 4", "8001", "Zürich", "CH"}},
       // The last postcode line counts; a line in front of it that looks alike is a street.
       {{"Firma", "10 Downing Street", "NL-1012 Amsterdam", "", "", ""},
        {"10 Downing Street", "", "", "1012", "Amsterdam", "NL"}},
@@ -136,6 +179,25 @@ TEST(EinvoiceBuyer, EmailAndReference) {
   EXPECT_EQ(leitweg_id({"Bitte angeben", "Leitweg-ID: 04011000-12345-03 danke"}),
             "04011000-12345-03");
   EXPECT_EQ(leitweg_id({"Leitweg-ID:   "}), "");
+  EXPECT_EQ(buyer_vat_id({"Tel. 1", "USt-IdNr.: atu12345678 (AT)"}), "ATU12345678");
+  EXPECT_EQ(buyer_vat_id({"USt-IdNr. fehlt"}), "");
+}
+
+// The invoice a credit note corrects, named in a text line above the lines.
+TEST(EinvoiceCreditNote, CorrectedInvoiceFromTheTexts) {
+  struct Case {
+    std::vector<std::string> texts;
+    const char* number;
+  };
+  const Case cases[] = {
+      {{"Gutschrift zu Rechnung R100"}, "R100"},
+      {{"", "Wir schreiben Ihnen gut zu Rechnung R27-007, vom 1.12."}, "R27-007"},
+      {{"zur Rechnung Nr 4711."}, "4711"},
+      {{"Rechnung Nr. R/17 vom 3.12.26"}, "R/17"},
+      {{"Gutschrift", "Rechnung vom 3.12."}, ""},
+      {{"zu Rechnung "}, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(corrected_invoice_number(c.texts), c.number) << c.texts.back();
 }
 
 }  // namespace

@@ -11,12 +11,14 @@
 
 #include "app/einvoice/amounts.h"
 #include "app/einvoice/cii_writer.h"
+#include "app/einvoice/validator_testing.h"
 #include "runtime/numbers.h"
 
 namespace app::einvoice {
 namespace {
 
 using runtime::ROUND2;
+using testing::validate;
 
 Seller complete_seller() {
   Seller s;
@@ -60,36 +62,33 @@ Line line(double qty, double price, int key, double discount = 0, std::string na
   return l;
 }
 
-// The printed "Endbetrag" of a net invoice by the printing rules: rate sums of the rounded
-// line sums, the discount printed rounded, each VAT amount printed rounded from the
-// unrounded discounted rate sum.
-double printed_final_net(const Document& d) {
-  double a[3] = {0, 0, 0};
-  for (const Line& l : d.lines) {
-    const double q = l.quantity;
-    a[l.vat_key] += ROUND2(q * l.price - q * l.price * l.discount_percent / 100);
+// The printed totals block by the printing rules, into the document: the line sums rounded;
+// per VAT key the sums less the invoice discount share; on net invoices the base and VAT
+// rounded from that, the final amount the subtotal less the rounded discount plus the
+// printed VAT; on gross invoices the VAT contained in the gross amount, the base the
+// printed gross less the printed VAT, the final amount the subtotal less the discount.
+void set_printed(Document& d) {
+  std::array<double, 3> a{};
+  for (Line& l : d.lines) {
+    l.sum = ROUND2(l.quantity * l.price - l.quantity * l.price * l.discount_percent / 100);
+    a[static_cast<std::size_t>(l.vat_key)] += l.sum;
   }
-  const double s = ROUND2(a[0] + a[1] + a[2]);
-  double discount = 0;
-  if (d.discount_percent != 0) {
-    discount = ROUND2((a[0] + a[1] + a[2]) * d.discount_percent / 100);
-    for (double& ak : a) ak -= ak * d.discount_percent / 100;
+  const double s = a[0] + a[1] + a[2];
+  const double r = d.discount_percent / 100;
+  const double discount = ROUND2(s * r);
+  double final_amount = ROUND2(s) - discount;
+  for (std::size_t k = 0; k < 3; ++k) {
+    const double ak = a[k] - a[k] * r, rate = d.categories[k].rate;
+    if (d.prices == PriceKind::kNet) {
+      d.printed[k] = {ROUND2(ak), ROUND2(ak * rate / 100)};
+      final_amount += d.printed[k].vat;
+    } else if (d.prices == PriceKind::kGross) {
+      const double vat = ROUND2(ak - ak * 100 / (rate + 100));
+      d.printed[k] = {ROUND2(ROUND2(ak) - vat), vat};
+    }
   }
-  double vat = 0;
-  for (int k = 0; k < 3; ++k) vat += ROUND2(a[k] * d.categories[static_cast<std::size_t>(k)].rate / 100);
-  return ROUND2(s - discount + vat);
-}
-
-// Gross invoices print the sum of the rounded line sums less the rounded discount.
-double printed_final_gross(const Document& d) {
-  double s = 0;
-  for (const Line& l : d.lines)
-    s += ROUND2(l.quantity * l.price - l.quantity * l.price * l.discount_percent / 100);
-  return ROUND2(s - ROUND2(s * d.discount_percent / 100));
-}
-
-void set_due(Document& d, double final_amount) {
-  d.printed_due = d.part_payment != 0 ? ROUND2(final_amount - d.part_payment) : final_amount;
+  if (d.prices == PriceKind::kGrossWithoutVat) d.printed[2] = {ROUND2(final_amount), 0};
+  d.printed_due = ROUND2(final_amount - d.part_payment);
 }
 
 struct Written {
@@ -112,21 +111,6 @@ class CiiValidation : public ::testing::Test {
     return w;
   }
 
-  // The validator's exit status and what it printed.
-  static int validate(const std::vector<std::string>& files, bool en16931_only, std::string& out) {
-    std::string cmd = std::string("'") + KORVALIS_EINVOICE_VALIDATE + "'";
-    if (en16931_only) cmd += " --en16931-only";
-    for (const std::string& f : files) cmd += " '" + f + "'";
-    cmd += " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (p == nullptr) return -1;
-    char buf[4096];
-    std::size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    const int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
   std::filesystem::path dir_;
 };
 
@@ -140,7 +124,7 @@ TEST_F(CiiValidation, TypicalInvoicesPassTheOfficialRules) {
   net.lines[1].description = "blau, A4\nmit Register";
   net.discount_percent = 5;
   net.part_payment = 50;
-  set_due(net, printed_final_net(net));
+  set_printed(net);
   const Written n = write(net);
   files.push_back(n.path);
   // Worked by hand: lines 18.00, 16.65, 100.00; allowances 0.90, 0.83, 5.00; VAT 3.25, 1.11.
@@ -155,7 +139,7 @@ TEST_F(CiiValidation, TypicalInvoicesPassTheOfficialRules) {
   Document gross = base_document("R-1002");
   gross.prices = PriceKind::kGross;
   gross.lines = {line(1, 119.00, 0), line(3, 9.99, 0), line(2, 10.70, 1)};
-  set_due(gross, printed_final_gross(gross));
+  set_printed(gross);
   const Written g = write(gross);
   files.push_back(g.path);
   EXPECT_DOUBLE_EQ(g.totals.due, 119.00 + 29.97 + 21.40);
@@ -166,34 +150,36 @@ TEST_F(CiiValidation, TypicalInvoicesPassTheOfficialRules) {
   const VatCategory exempt{"E", 0, "Kein Ausweis von Umsatzsteuer, da Kleinunternehmer gemäß § 19 UStG"};
   small.categories = {exempt, exempt, exempt};
   small.lines = {line(2, 50.00, 0), line(1, 12.34, 1, 0, "Beratung")};
-  set_due(small, printed_final_gross(small));
+  set_printed(small);
   files.push_back(write(small).path);
 
   // Credit note: the amounts stay positive.
   Document credit = base_document("G-1004");
   credit.kind = DocumentKind::kCreditNote;
   credit.lines = {line(1, 25.00, 0)};
-  set_due(credit, printed_final_net(credit));
+  set_printed(credit);
   files.push_back(write(credit).path);
 
   // All 100 lines used.
   Document full = base_document("R-1005");
   for (int i = 0; i < 100; ++i) full.lines.push_back(line(1, 1.00, i % 2));
-  set_due(full, printed_final_net(full));
+  set_printed(full);
   const Written f = write(full);
   files.push_back(f.path);
   EXPECT_DOUBLE_EQ(f.totals.due, 100 + 9.50 + 3.50);
 
-  // The discount rounded per category comes to another cent than the printed discount:
-  // printed 1.01, allowances 0.51 + 0.51; the rounding amount makes up the difference.
+  // The printed block does not add up: discount 1.01 on 20.20, but the bases 10.10 less
+  // 0.505 (held as 9.59499... in binary) print 9.59 each; VAT 1.82 and 0.67. Final 21.68,
+  // bases and VAT 21.67: the rounding amount carries the cent, the allowances are 0.51 each.
   Document cent = base_document("R-1006");
   cent.lines = {line(1, 10.10, 0), line(1, 10.10, 1)};
   cent.discount_percent = 5;
-  set_due(cent, printed_final_net(cent));
+  set_printed(cent);
   const Written c = write(cent);
   files.push_back(c.path);
   EXPECT_DOUBLE_EQ(c.totals.due, 21.68);
   EXPECT_DOUBLE_EQ(c.totals.grand_total, 21.67);
+  EXPECT_DOUBLE_EQ(c.totals.allowance_total, 1.02);
   EXPECT_DOUBLE_EQ(c.totals.rounding, 0.01);
 
   std::string out;
@@ -204,7 +190,7 @@ TEST_F(CiiValidation, TypicalInvoicesPassTheOfficialRules) {
   typed.buyer.email.clear();
   typed.buyer.reference = typed.number;
   typed.lines = {line(4, 2.50, 0)};
-  set_due(typed, printed_final_net(typed));
+  set_printed(typed);
   const Written t = write(typed, kEn16931Id);
   std::string en_out;
   EXPECT_EQ(validate({t.path}, true, en_out), 0) << en_out;
@@ -220,6 +206,23 @@ TEST_F(CiiValidation, TypicalInvoicesPassTheOfficialRules) {
   std::string bad_out;
   EXPECT_EQ(validate({changed}, false, bad_out), 1) << bad_out;
   EXPECT_NE(bad_out.find("BR-CO-16"), std::string::npos) << bad_out;
+}
+
+// Printed figures that leave more than a cent a category over do not belong together: the
+// rounding amount may not hide them.
+TEST(EinvoiceTotals, MoreThanACentACategoryOverIsRefused) {
+  struct Case {
+    double due_offset;
+    bool agree;
+  };
+  for (const Case& c : {Case{0, true}, Case{0.02, true}, Case{-0.02, true}, Case{0.03, false},
+                        Case{-0.05, false}, Case{12.90, false}}) {
+    Document d = base_document("T-1");
+    d.lines = {line(1, 10.00, 0), line(1, 10.00, 1)};  // two categories: two cents at most
+    set_printed(d);
+    d.printed_due = ROUND2(d.printed_due + c.due_offset);
+    EXPECT_EQ(compute_totals(d).figures_agree(), c.agree) << c.due_offset;
+  }
 }
 
 // Harder mixes of discounts, signs, rates and invoice types; each is due what its printed
@@ -296,7 +299,7 @@ TEST_F(CiiValidation, DiscountsSignsAndRatesPassTheOfficialRules) {
   many.prices = PriceKind::kGross;
   many.lines = {line(1000, 0.99, 0)};
   add(many, 990.00);
-  set_due(many, printed_final_gross(many));
+  set_printed(many);
   const Totals many_totals = compute_totals(many);
   EXPECT_DOUBLE_EQ(many_totals.tax_total, 158.07);
   EXPECT_DOUBLE_EQ(many_totals.rounding, 0);
@@ -311,8 +314,7 @@ TEST_F(CiiValidation, DiscountsSignsAndRatesPassTheOfficialRules) {
 
   std::vector<std::string> files;
   for (Case& c : cases) {
-    const bool net = c.doc.prices == PriceKind::kNet;
-    set_due(c.doc, net ? printed_final_net(c.doc) : printed_final_gross(c.doc));
+    set_printed(c.doc);
     const Written w = write(c.doc);
     EXPECT_DOUBLE_EQ(w.totals.due, c.due) << c.doc.number;
     files.push_back(w.path);

@@ -31,7 +31,7 @@ std::string price_text(double v) {
   return dot == std::string::npos || p.size() - dot <= 3 ? amount(v) : p;
 }
 
-std::string date_102(const Document& d) {
+std::string date_102(const Date& d) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "%04d%02d%02d", d.year % 10000, d.month % 100, d.day % 100);
   return buf;
@@ -67,10 +67,17 @@ class XmlOut {
   int depth_ = 0;
 };
 
-void write_date(XmlOut& x, std::string_view tag, const Document& d) {
+void write_date(XmlOut& x, std::string_view tag, const Date& d) {
   x.open(tag);
   x.leaf("udt:DateTimeString", date_102(d), " format=\"102\"");
   x.close(tag);
+}
+
+void write_vat_id(XmlOut& x, std::string_view vat_id) {
+  if (vat_id.empty()) return;
+  x.open("ram:SpecifiedTaxRegistration");
+  x.leaf("ram:ID", vat_id, " schemeID=\"VA\"");
+  x.close("ram:SpecifiedTaxRegistration");
 }
 
 void write_address(XmlOut& x, const Address& a) {
@@ -132,8 +139,9 @@ void write_line(XmlOut& x, int number, const Line& line, const LineAmounts& a,
   x.close("ram:NetPriceProductTradePrice");
   x.close("ram:SpecifiedLineTradeAgreement");
   x.open("ram:SpecifiedLineTradeDelivery");
+  // A unit the table does not know is counted as C62, "one".
   x.leaf("ram:BilledQuantity", plain_decimal(a.quantity, 4),
-         " unitCode=\"" + line.unit_code + "\"");
+         " unitCode=\"" + (line.unit_code.empty() ? std::string("C62") : line.unit_code) + "\"");
   x.close("ram:SpecifiedLineTradeDelivery");
   x.open("ram:SpecifiedLineTradeSettlement");
   x.open("ram:ApplicableTradeTax");
@@ -170,11 +178,7 @@ void write_seller(XmlOut& x, const Seller& s) {
   }
   write_address(x, s.address);
   write_electronic_address(x, s.email);
-  if (!s.vat_id.empty()) {
-    x.open("ram:SpecifiedTaxRegistration");
-    x.leaf("ram:ID", s.vat_id, " schemeID=\"VA\"");
-    x.close("ram:SpecifiedTaxRegistration");
-  }
+  write_vat_id(x, s.vat_id);
   if (!s.tax_number.empty()) {
     x.open("ram:SpecifiedTaxRegistration");
     x.leaf("ram:ID", s.tax_number, " schemeID=\"FC\"");
@@ -188,13 +192,43 @@ void write_buyer(XmlOut& x, const Buyer& b) {
   x.leaf("ram:Name", b.name);
   write_address(x, b.address);
   write_electronic_address(x, b.email);
+  write_vat_id(x, b.vat_id);
   x.close("ram:BuyerTradeParty");
 }
 
-void write_settlement(XmlOut& x, const Document& doc, const Totals& t) {
-  x.open("ram:ApplicableHeaderTradeSettlement");
-  x.leaf("ram:InvoiceCurrencyCode", doc.currency);
+bool has_category(const Totals& t, std::string_view code) {
+  for (const CategoryAmounts& c : t.categories)
+    if (c.category.code == code) return true;
+  return false;
+}
+
+// The time of supply; an intra-community supply also names where the goods went: the
+// buyer's address.
+void write_delivery(XmlOut& x, const Document& doc, const Totals& t) {
+  x.open("ram:ApplicableHeaderTradeDelivery");
+  if (has_category(t, "K")) {
+    x.open("ram:ShipToTradeParty");
+    x.leaf("ram:Name", doc.buyer.name);
+    write_address(x, doc.buyer.address);
+    x.close("ram:ShipToTradeParty");
+  }
+  if (doc.delivery.known()) {
+    x.open("ram:ActualDeliverySupplyChainEvent");
+    write_date(x, "ram:OccurrenceDateTime", doc.delivery);
+    x.close("ram:ActualDeliverySupplyChainEvent");
+  }
+  x.close("ram:ApplicableHeaderTradeDelivery");
+}
+
+// A credit note is paid back, never asked for: no account of the seller, no terms.
+void write_payment_means(XmlOut& x, const Document& doc) {
   x.open("ram:SpecifiedTradeSettlementPaymentMeans");
+  if (doc.kind == DocumentKind::kCreditNote) {
+    x.leaf("ram:TypeCode", "1");
+    x.leaf("ram:Information", "Erstattung der Gutschrift");
+    x.close("ram:SpecifiedTradeSettlementPaymentMeans");
+    return;
+  }
   x.leaf("ram:TypeCode", "58");
   x.open("ram:PayeePartyCreditorFinancialAccount");
   x.leaf("ram:IBANID", doc.seller.iban);
@@ -206,6 +240,13 @@ void write_settlement(XmlOut& x, const Document& doc, const Totals& t) {
     x.close("ram:PayeeSpecifiedCreditorFinancialInstitution");
   }
   x.close("ram:SpecifiedTradeSettlementPaymentMeans");
+}
+
+void write_settlement(XmlOut& x, const Document& doc, const Totals& t) {
+  x.open("ram:ApplicableHeaderTradeSettlement");
+  x.leaf("ram:PaymentReference", doc.number);
+  x.leaf("ram:InvoiceCurrencyCode", doc.currency);
+  write_payment_means(x, doc);
   for (const CategoryAmounts& c : t.categories) {
     x.open("ram:ApplicableTradeTax");
     x.leaf("ram:CalculatedAmount", amount(c.vat));
@@ -215,6 +256,12 @@ void write_settlement(XmlOut& x, const Document& doc, const Totals& t) {
     x.leaf("ram:CategoryCode", c.category.code);
     x.leaf("ram:RateApplicablePercent", plain_decimal(c.category.rate, 2));
     x.close("ram:ApplicableTradeTax");
+  }
+  if (doc.period_start.known()) {
+    x.open("ram:BillingSpecifiedPeriod");
+    write_date(x, "ram:StartDateTime", doc.period_start);
+    write_date(x, "ram:EndDateTime", doc.period_end);
+    x.close("ram:BillingSpecifiedPeriod");
   }
   for (const CategoryAmounts& c : t.categories)
     if (c.allowance != 0)
@@ -235,6 +282,16 @@ void write_settlement(XmlOut& x, const Document& doc, const Totals& t) {
   x.leaf("ram:TotalPrepaidAmount", amount(t.prepaid));
   x.leaf("ram:DuePayableAmount", amount(t.due));
   x.close("ram:SpecifiedTradeSettlementHeaderMonetarySummation");
+  if (!doc.preceding_number.empty()) {
+    x.open("ram:InvoiceReferencedDocument");
+    x.leaf("ram:IssuerAssignedID", doc.preceding_number);
+    if (doc.preceding_date.known()) {
+      x.open("ram:FormattedIssueDateTime");
+      x.leaf("qdt:DateTimeString", date_102(doc.preceding_date), " format=\"102\"");
+      x.close("ram:FormattedIssueDateTime");
+    }
+    x.close("ram:InvoiceReferencedDocument");
+  }
   x.close("ram:ApplicableHeaderTradeSettlement");
 }
 
@@ -268,7 +325,12 @@ std::string cii_xml(const Document& doc, const Totals& t, std::string_view speci
   x.open("rsm:ExchangedDocument");
   x.leaf("ram:ID", doc.number);
   x.leaf("ram:TypeCode", doc.kind == DocumentKind::kInvoice ? "380" : "381");
-  write_date(x, "ram:IssueDateTime", doc);
+  write_date(x, "ram:IssueDateTime", Date{doc.year, doc.month, doc.day});
+  for (const std::string& note : doc.notes) {
+    x.open("ram:IncludedNote");
+    x.leaf("ram:Content", note);
+    x.close("ram:IncludedNote");
+  }
   x.close("rsm:ExchangedDocument");
 
   x.open("rsm:SupplyChainTradeTransaction");
@@ -281,12 +343,13 @@ std::string cii_xml(const Document& doc, const Totals& t, std::string_view speci
   x.optional("ram:BuyerReference", doc.buyer.reference);
   write_seller(x, doc.seller);
   write_buyer(x, doc.buyer);
+  if (!doc.order_reference.empty()) {
+    x.open("ram:BuyerOrderReferencedDocument");
+    x.leaf("ram:IssuerAssignedID", doc.order_reference);
+    x.close("ram:BuyerOrderReferencedDocument");
+  }
   x.close("ram:ApplicableHeaderTradeAgreement");
-  x.open("ram:ApplicableHeaderTradeDelivery");
-  x.open("ram:ActualDeliverySupplyChainEvent");
-  write_date(x, "ram:OccurrenceDateTime", doc);
-  x.close("ram:ActualDeliverySupplyChainEvent");
-  x.close("ram:ApplicableHeaderTradeDelivery");
+  write_delivery(x, doc, t);
   write_settlement(x, doc, t);
   x.close("rsm:SupplyChainTradeTransaction");
   x.close("rsm:CrossIndustryInvoice");

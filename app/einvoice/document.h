@@ -14,6 +14,11 @@ enum class DocumentKind { kInvoice, kCreditNote };  // type codes 380 and 381
 // How the printed prices are meant: net plus VAT, gross including VAT, gross without VAT.
 enum class PriceKind { kNet = 1, kGross = 2, kGrossWithoutVat = 3 };
 
+struct Date {
+  int year = 0, month = 0, day = 0;
+  bool known() const { return year != 0; }
+};
+
 struct Address {
   std::string street, line_two, line_three, postcode, city, country;
 };
@@ -32,17 +37,25 @@ struct Seller : Party {
 
 struct Buyer : Party {
   std::string reference;  // the buyer reference: a Leitweg-ID or the customer number
+  std::string vat_id;     // from a customer remark "USt-IdNr.: ..."
 };
 
 struct Line {
   std::string article;      // the seller's item identifier, may be empty
   std::string name;         // the line text
   std::string description;  // the article's further text lines
-  std::string unit_code;    // UN/ECE Rec. 20
+  std::string unit;         // the unit as typed
+  std::string unit_code;    // UN/ECE Rec. 20; empty for a unit not known
   double quantity = 1;
   double price = 0;            // as printed: net for net invoices, else gross
   double discount_percent = 0; // the line discount
   int vat_key = 0;             // 0 (blank), 1 or 2
+  double sum = 0;              // the line sum as printed (gross on gross invoices)
+};
+
+// The totals block as printed, per VAT key: the base without VAT and the VAT, to the cent.
+struct PrintedRate {
+  double base = 0, vat = 0;
 };
 
 // The VAT treatment of the lines of one VAT key.
@@ -63,9 +76,17 @@ struct Document {
   std::vector<Line> lines;
   std::array<VatCategory, 3> categories;  // by VAT key
   double discount_percent = 0;            // the invoice discount
+  std::array<PrintedRate, 3> printed{};   // by VAT key
   double part_payment = 0;
   double printed_due = 0;                 // "Endbetrag" or "Zu Zahlen" as printed
   std::string payment_terms;
+  std::vector<std::string> notes;         // header texts and closing texts, one note each
+  std::string order_reference;            // the buyer's order number
+  // The time of supply: a delivery date, or a period from start to end; all 0 for none.
+  Date delivery, period_start, period_end;
+  // The invoice a credit note corrects, and its date when the journal holds it.
+  std::string preceding_number;
+  Date preceding_date;
 };
 
 }  // namespace app::einvoice

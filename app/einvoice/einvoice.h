@@ -4,6 +4,7 @@
 // booking from the invoice working set, the customer record and the printed amounts.
 #pragma once
 
+#include <array>
 #include <span>
 #include <string>
 #include <string_view>
@@ -14,19 +15,37 @@
 
 namespace app::einvoice {
 
+// One line of the line table as its fields stand (CP437), read by the module that owns the
+// line layout.
+struct TableLine {
+  int number = 0;  // 1..100
+  std::string article, quantity, unit, text, vat_key, discount, price, sum;
+  bool sum_fits = true;  // false when the line's own sum is too wide for its column
+};
+
+// The totals block as printed: per VAT key the base without VAT and the VAT (cents), the
+// invoice discount, the final amount ("Endbetrag") and the part payment.
+struct PrintedTotals {
+  std::array<double, 3> bases{}, vat{};
+  double final_amount = 0, part_payment = 0;
+};
+
 // What the booking passes on: the document kind, the invoice type (1 net, 2 gross, 3 gross
-// without VAT), the line table (the 80-character lines 1 to 100) and the printed final amount
-// ("Endbetrag", before the part payment).
+// without VAT), lines 1 to the last used one, the printed totals, whether the recipient is
+// the loaded customer (else "Direktfakturierung"), and for a credit note the date of the
+// corrected invoice from the journal ("dd.mm.yy", empty when it has none).
 struct Booking {
   DocumentKind kind = DocumentKind::kInvoice;
   int invoice_type = 1;
-  std::span<const std::string> lines;
-  double final_amount = 0;
+  std::vector<TableLine> lines;
+  PrintedTotals printed;
+  bool to_customer = false;
+  std::string corrected_invoice_date;
 };
 
 // The e-invoice of the booking from the working set (r_ variables), the customer record
-// (ku_ variables, used when r_kuid is the loaded customer), the master data and the seller
-// data; texts converted to UTF-8.
+// (ku_ variables, when the booking's recipient is the customer), the master data and the
+// seller data; texts converted to UTF-8.
 Document document_from_booking(const Booking& booking);
 
 // What a document lacks: for any e-invoice (EN 16931), and what only XRechnung adds.
@@ -36,15 +55,33 @@ struct Missing {
 };
 Missing missing_data(const Document& doc);
 
-// At booking, when the seller data say "J": writes "<number>.XML" into the folder of the
-// seller data (created when missing), replacing a file of that name, and names the file,
-// or what is missing, in a box. The path of the file written, empty when none was.
-std::string WRITE_EINVOICE(const Booking& booking);
+// The number of the invoice a credit note corrects, from a text line "... Rechnung Nr
+// <number>" or "... zu Rechnung <number>" (CP437 texts); empty when none names one.
+std::string corrected_invoice_number(std::span<const std::string> texts);
+
+// Whether the e-invoice folder holds a file for the invoice number.
+bool EINVOICE_ISSUED(std::string_view invoice_number);
+
+// At booking (or for its duplicate), when the seller data say "J": writes "<name>.XML"
+// into the folder of the seller data (created when missing). An issued file never changes:
+// a file of that name with other content stays, and the text says so. Returns the text of
+// the box that names the file, or what is missing; empty when e-invoices are off. When the
+// folder then holds exactly this document's e-invoice (written now, or issued before with
+// the same bytes), *issued is set to the file's path.
+enum class Issue { kBooking, kDuplicate };
+std::string WRITE_EINVOICE(const Booking& booking, Issue issue, std::string* issued = nullptr);
 
 // The specification identifier (BT-24) an e-invoice file names, empty when it names none.
 std::string specification_id_of(std::string_view xml);
 // True when that identifier is the XRechnung one.
 bool is_xrechnung_id(std::string_view id);
+
+// The box text when the journal step was declined: no file, a duplicate writes it later;
+// empty when e-invoices are off.
+std::string EINVOICE_NOT_BOOKED();
+
+// Shows an e-invoice box text and waits for a key; nothing for an empty text.
+void SHOW_EINVOICE_BOX(const std::string& text);
 
 // The master-data menu's "<8> E-Rechnung": the seller data in a mask, saved when it is left.
 void seller_data_menu();

@@ -21,7 +21,7 @@ void declare_once() {
   if (vars::V_FIND("er_name") != 0) return;
   vars::V_DEFLIST("er_name|S40],er_strasse|S40],er_plz|S10],er_ort|S40],er_land|S2]");
   vars::V_DEFLIST("er_ustid|S15],er_stnr|S20],er_kontakt|S40],er_telefon|S25],er_email|S50]");
-  vars::V_DEFLIST("er_iban|S42],er_bic|S11],er_inhaber|S40],er_waehrung|S3],er_kat2|S1]");
+  vars::V_DEFLIST("er_iban|S42],er_bic|S11],er_inhaber|S40],er_waehrung|S3],er_kat2|S2]");
   vars::V_DEFLIST("er_grund2|S66],er_kat3|S1],er_grund3|S66],er_bed|S60],er_ordner|S40]");
   vars::V_DEFLIST("er_aktiv|S1]");
 }

@@ -24,8 +24,17 @@ std::string trimmed_value(std::string_view name) {
   return v;
 }
 
-bool category_allowed(std::string_view code) {
-  return code == "G" || code == "E" || code == "Z";
+// VAT key 2 at 0 % may also be an intra-community supply (K) or reverse charge (AE).
+bool category_allowed(std::string_view field, std::string_view code) {
+  return code == "G" || code == "E" || code == "Z" ||
+         (field == "er_kat2" && (code == "K" || code == "AE"));
+}
+
+// The reason the law gives for a category, proposed when the category is chosen.
+std::string_view proposed_reason(std::string_view code) {
+  if (code == "K") return "Steuerfreie innergemeinschaftliche Lieferung";
+  if (code == "AE") return "Steuerschuldnerschaft des Leistungsempfängers";
+  return {};
 }
 
 }  // namespace
@@ -36,8 +45,11 @@ std::string seller_value_problem(std::string_view field, std::string_view value)
   if (field == "er_ustid" && !vat_id_shape_ok(value)) return "Die USt-IdNr. ist falsch";
   if (field == "er_email" && !email_shape_ok(value)) return "Die E-Mail-Adresse ist falsch";
   if (field == "er_land" && !country_code_known(value)) return "Das Land ist unbekannt";
-  if (field == "er_waehrung" && !currency_code_known(value)) return std::string("Die Währung ist unbekannt"_cp);
-  if ((field == "er_kat2" || field == "er_kat3") && !category_allowed(value))
+  // "DEM" keeps the documents in DM; such an installation writes no e-invoices.
+  if (field == "er_waehrung" && value != "DEM" && !currency_code_known(value)) return std::string("Die Währung ist unbekannt"_cp);
+  if (field == "er_kat2" && !category_allowed(field, value))
+    return std::string("Die Kategorie muß G, E, Z, K oder AE sein"_cp);
+  if (field == "er_kat3" && !category_allowed(field, value))
     return std::string("Die Kategorie muß G, E oder Z sein"_cp);
   if (field == "er_aktiv" && value != "J" && value != "N") return "Bitte J oder N eingeben";
   return {};
@@ -55,7 +67,16 @@ class SellerMask : public masks::MASKE {
     const std::string name = vars::descriptor(f.variable).name();
     const std::string value = trimmed_value(name);
     const std::string problem = seller_value_problem(name, value);
-    if (problem.empty()) return MASKE::NACH_FELD();
+    if (problem.empty()) {
+      if (name == "er_kat2" && value != category_) {
+        category_ = value;
+        if (const std::string_view reason = proposed_reason(value); !reason.empty()) {
+          vars::V_SET("er_grund2", 1, cp437::from_utf8(reason));
+          redraw_request = masks::kRedrawFields;
+        }
+      }
+      return MASKE::NACH_FELD();
+    }
     runtime::MESSAGE_BOX(0, 0, "E-Rechnung:\\" + problem + ":\\" + value.substr(0, 60) +
                                    std::string("\\Bitte Taste drücken!\\"_cp));
     runtime::WAIT_KEY();
@@ -63,6 +84,9 @@ class SellerMask : public masks::MASKE {
     next_field = current_field;
     return false;
   }
+
+ private:
+  std::string category_ = trimmed_value("er_kat2");
 };
 
 }  // namespace

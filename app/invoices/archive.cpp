@@ -126,6 +126,7 @@ bool record_to_invoice() {
 
   // A type this version does not know is asked again before the next header or print.
   set.type = static_cast<std::int16_t>(record_type());
+  set.lines_unkept = false;
   return vars::V_GETINT("re_mwstyp", 1) < kTypeOffset && convert_older_lines();
 }
 
@@ -169,6 +170,7 @@ void save_invoice() {
     file.REWRITE();
   else
     file.ADDREC();
+  if (file.error_code() == 0) working_set().lines_unkept = false;
   recfiles::XSAM_REPORT(file);
 }
 

@@ -84,6 +84,7 @@ bool BOOK_JOURNAL(BookAs as, const BookingAmounts& amounts) {
   const bool customer = recipient_is_customer();
   line.name = customer ? vars::V_GET("ku_buha", 1) : std::string("Direktfakturierung");
   openitems::append_journal_line(line);
+  working_set().lines_unkept = false;
   // The number file names the last document in the journal: it follows the journal line at
   // once, so that a failed customer write below cannot leave it behind.
   write_invoice_number_file();

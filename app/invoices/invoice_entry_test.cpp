@@ -9,7 +9,9 @@
 #include "app/invoices/invoice_testing.h"
 #include "app/invoices/line_editor.h"
 #include "app/invoices/invoices.h"
+#include "app/invoices/working_set.h"
 #include "platform/cp437.h"
+#include "runtime/testing.h"
 
 namespace app::invoices {
 namespace {
@@ -187,6 +189,29 @@ TEST_F(InvoiceEntryTest, F1OnTheLastLineFillsThatLineOnly) {
   EXPECT_EQ(working_set().line(100), expected);
   EXPECT_EQ(field_text(working_set().line(99), kTextField), vars::V_PAD("bleibt", 35));
   EXPECT_EQ(waited_row(kSumRow, kTotalsColumn, 11), "       2.50");
+}
+
+// "Nächste Rechnung" proposes the number after the last booked one; when none follows it in
+// the 8 characters of the field, a box says so and the field stays empty.
+TEST_F(InvoiceEntryTest, NextInvoiceCountsTheLastBookedNumberUp) {
+  struct Case {
+    const char* last;
+    const char* proposed;
+    bool box;
+  };
+  for (const Case& c : {Case{"R27-007", "R27-008 ", false}, Case{"R27-999", "R27-1000", false},
+                        Case{"R27-9999", "        ", true}}) {
+    runtime::testing::TempDir::write(std::string(kInvoiceNumberFile), std::string(c.last) + "\r\n");
+    const std::size_t seen = console.images_at_waits().size();
+    run_menu(c.box ? std::initializer_list<std::string>{"4", "j", " ", "0"}
+                   : std::initializer_list<std::string>{"4", "j", "0"});
+    EXPECT_EQ(vars::V_GET("r_nr", 1), c.proposed) << c.last;
+    bool shown = false;
+    for (std::size_t i = seen; i < console.images_at_waits().size(); ++i)
+      shown |= app::testing::image_text(console.images_at_waits()[i]).find("Nach der Nummer R27-9999") !=
+               std::string::npos;
+    EXPECT_EQ(shown, c.box) << c.last;
+  }
 }
 
 }  // namespace

@@ -50,15 +50,28 @@ int vat_rate_slot(std::string_view line) {
   return key == 1 || key == 2 ? key : 0;
 }
 
-std::string line_sum_text(std::string_view line) {
-  const std::string price = field_text(line, kPriceField);
-  if (all_blank(price)) return std::string(9, ' ');
+namespace {
+
+// Quantity (0 or blank counts as 1) times price less the line discount, unrounded.
+double own_sum(std::string_view line) {
   double q = runtime::TEXT_TO_REAL(field_text(line, kQuantityField));
   if (q == 0) q = 1;
-  const double p = runtime::TEXT_TO_REAL(price);
+  const double p = runtime::TEXT_TO_REAL(field_text(line, kPriceField));
   const double d = runtime::TEXT_TO_REAL(field_text(line, kDiscountField));
-  const double s = q * p - q * p * d / 100;
-  return runtime::AMOUNT_TEXT(s, 9, true);
+  return q * p - q * p * d / 100;
+}
+
+}  // namespace
+
+std::string line_sum_text(std::string_view line) {
+  if (all_blank(field_text(line, kPriceField))) return std::string(9, ' ');
+  return runtime::AMOUNT_TEXT(own_sum(line), 9, true);
+}
+
+bool sum_fits(std::string_view line) {
+  if (all_blank(field_text(line, kPriceField))) return true;
+  const double s = runtime::ROUND2(own_sum(line));
+  return s == 0 || runtime::TEXT_TO_REAL(line_sum_text(line)) != 0;
 }
 
 std::string normalise_price(std::string_view typed, int invoice_type, double rate_percent) {

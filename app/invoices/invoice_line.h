@@ -52,6 +52,9 @@ int vat_rate_slot(std::string_view line);
 // discount, rounded to cents; 9 blanks when the price field is blank, "     0.00" when the
 // sum is zero or too wide for 9 characters.
 std::string line_sum_text(std::string_view line);
+// False when the line's own sum is not zero but too wide for the sum field, which then
+// shows 0.00.
+bool sum_fits(std::string_view line);
 
 // The unit price as typed turned into its stored form: an amount right-aligned in 9
 // characters, or 9 blanks for zero or a value too wide. A leading "#" converts the rest at

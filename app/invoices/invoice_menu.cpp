@@ -8,6 +8,7 @@
 #include "masks/masks.h"
 #include "platform/cp437.h"
 #include "runtime/dialogs.h"
+#include "runtime/keys.h"
 #include "runtime/screen.h"
 
 namespace app::invoices {
@@ -19,7 +20,13 @@ bool show_box(std::string_view title, std::initializer_list<std::string_view> li
 void new_invoice() {
   runtime::CLEAR_SCREEN();
   runtime::MESSAGE_BOX(0, 0, "Neue Rechnung:\\Arbeitsspeicher wirklich\\löschen (J/N)?\\"_cp);
-  if (runtime::CHOOSE_KEY("nNjJ") > 2) CLEAR_INVOICE();
+  if (runtime::CHOOSE_KEY("nNjJ") <= 2) return;
+  if (const std::string last = CLEAR_INVOICE(); !last.empty()) {
+    runtime::CLEAR_SCREEN();
+    runtime::MESSAGE_BOX(0, 0, std::string("Nächste Rechnung:\\Nach der Nummer "_cp) + last +
+                                   std::string("\\folgt keine mit 8 Zeichen.\\Bitte eine neue Nummer eingeben!\\"_cp));
+    runtime::WAIT_KEY();
+  }
 }
 
 void invoice_menu() {

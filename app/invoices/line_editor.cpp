@@ -191,8 +191,11 @@ void InvoiceLines::look_up_article() {
 }
 
 void edit_lines(const ArticleLookup& find_article) {
+  WorkingSet& set = working_set();
+  const auto before = set.lines;
   InvoiceLines editor(find_article);
   editor.TABELLE_EDIT();
+  if (set.lines != before) set.lines_unkept = true;
 }
 
 }  // namespace app::invoices

@@ -43,20 +43,16 @@ class DocumentRun {
     const int pages = (last - 1) / kLinesPerPage + 1;
     if (print::DR_JOB_OEFFNEN(kPrintJob) != 0) return false;
     print::DR_SEQUENZ(print::slot::kInit);
-    bool complete = true;
-    for (int p = 1; p <= pages; ++p) {
-      if (!head(p) || output_failed()) {
-        complete = false;
+    for (int p = 1; p <= pages && !output_failed(); ++p) {
+      if (!head(p)) {
+        print::abort_run();
         break;
       }
+      if (output_failed()) break;
       body(ws, p, pages);
-      if (output_failed()) {
-        complete = p == pages;
-        break;
-      }
     }
     print::DR_SCHLIESSEN();
-    return complete;
+    return print::printed_to_end();
   }
 
  private:
@@ -69,7 +65,8 @@ class DocumentRun {
     }
     runtime::MESSAGE_BOX(0, 0, "Druck " + title_ + "\\Bitte warten!\\");
     if (p == 1) {
-      PRINT_LETTERHEAD("r_adr");
+      const std::string vat_id = recipient_vat_id();
+      PRINT_LETTERHEAD("r_adr", vat_id.empty() ? std::string() : "USt-IdNr.: " + vat_id);
     } else {
       vars::V_SET("s_adr", 3, "Seite " + std::to_string(p));
       PRINT_LETTERHEAD("s_adr");

@@ -9,6 +9,7 @@
 #include "app/invoices/working_set.h"
 #include "masks/masks.h"
 #include "platform/cp437.h"
+#include "print/print.h"
 #include "runtime/dialogs.h"
 #include "runtime/keys.h"
 #include "runtime/screen.h"
@@ -39,24 +40,34 @@ void draw_menu() {
   }
 }
 
-// The e-invoice of a booked invoice or credit note, and again for its duplicate; the path
-// of the file, empty when none was written.
-std::string write_einvoice(BookAs as, const BookingAmounts& amounts) {
-  return einvoice::WRITE_EINVOICE({as == BookAs::kInvoice ? einvoice::DocumentKind::kInvoice
-                                                   : einvoice::DocumentKind::kCreditNote,
-                            working_set().type, working_set().lines, amounts.final_amount});
+// Only a document printed to its end may be booked: after a job that could not be opened,
+// an error the user gave up on or ESC at a page prompt no booking question comes, and a box
+// says that nothing was booked. True when booking may go on.
+bool printed_for_booking() {
+  if (print::printed_to_end()) return true;
+  runtime::CLEAR_SCREEN();
+  runtime::MESSAGE_BOX(0, 0,
+                       "Druckprogramme:\\Der Beleg wurde nicht bis zum Ende\\"
+                       "gedruckt. Es wurde nichts gebucht.\\Bitte Taste drücken!\\"_cp);
+  runtime::WAIT_KEY();
+  return false;
 }
 
-// Stock, journal and open item, each after its question, with the amounts of this invoice;
-// the path of the e-invoice written after the journal step, empty when none was.
-std::string book(BookAs as, bool stock_only = false) {
+// Stock, journal and open item, each after its question, with the amounts of this invoice.
+// The e-invoice is written right after the journal line; its box waits until the last
+// question is answered, so that answers typed ahead keep their meaning. *issued names the
+// e-invoice file of this document when the folder holds it.
+void book(BookAs as, bool stock_only = false, std::string* issued = nullptr) {
+  if (!printed_for_booking()) return;
+  if (!stock_only && !NUMBER_MAY_BE_BOOKED()) return;
   const BookingAmounts amounts = booking_amounts();
   BOOK_STOCK(as);
-  if (stock_only) return {};
-  std::string xml;
-  if (BOOK_JOURNAL(as, amounts)) xml = write_einvoice(as, amounts);
+  if (stock_only) return;
+  const std::string einvoice_box = BOOK_JOURNAL(as, amounts)
+                                       ? WRITE_BOOKED_EINVOICE(as, amounts, false, issued)
+                                       : einvoice::EINVOICE_NOT_BOOKED();
   BOOK_DUNNING(as, amounts);
-  return xml;
+  einvoice::SHOW_EINVOICE_BOX(einvoice_box);
 }
 
 // Prints under the document's name (for a "#" in a PDF channel's device); the PDF made
@@ -105,6 +116,7 @@ void print_special() {
   if (choice < 1) return;
   print_named(choice > 2 ? PrintMode::kWithTotals : PrintMode::kWithoutPrices, title,
               document_name(PrintedAs::kOther, true));
+  if (!printed_for_booking()) return;
 
   runtime::CLEAR_SCREEN();
   runtime::MESSAGE_BOX(0, 0,
@@ -135,9 +147,14 @@ void run_item(int item, bool duplicate) {
           invoice ? (duplicate ? "RECHNUNGSDUPLIKAT" : "RECHNUNG")
                   : (duplicate ? "GUTSCHRIFTDUPLIKAT" : "GUTSCHRIFT"),
           document_name(invoice ? PrintedAs::kInvoice : PrintedAs::kCreditNote, duplicate));
-      // The hybrid PDF is made once its e-invoice exists: after the journal step of the
-      // booking, or right away for a duplicate.
-      finish_hybrid(pdf, duplicate ? write_einvoice(as, booking_amounts()) : book(as), as);
+      // The hybrid PDF is made once its e-invoice is in the folder: after the journal step
+      // of the booking, or right away for a duplicate whose working set still gives it.
+      std::string issued;
+      if (duplicate)
+        einvoice::SHOW_EINVOICE_BOX(WRITE_BOOKED_EINVOICE(as, booking_amounts(), true, &issued));
+      else
+        book(as, false, &issued);
+      finish_hybrid(pdf, issued, as);
       break;
     }
     case 6:

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/einvoice/einvoice.h"
+
 namespace app::invoices {
 
 // What a document prints: 1 prices, sums and totals; 2 no prices and no totals; 3 prices
@@ -15,12 +17,16 @@ namespace app::invoices {
 enum class PrintMode { kWithTotals = 1, kWithoutPrices = 2, kPricesOnly = 3 };
 
 // The amounts a booking records, as the totals block computes them: the final amount F as
-// printed, the part payment P, and per VAT rate the net base and the VAT (unrounded).
+// printed, the part payment P, and per VAT rate the net base and the VAT (unrounded), and
+// the base and VAT as the block prints them (to the cent; on gross invoices the base is the
+// printed gross amount less the printed VAT).
 struct BookingAmounts {
   double final_amount = 0;
   double part_payment = 0;
   std::array<double, 3> bases{};
   std::array<double, 3> vat{};
+  std::array<double, 3> printed_bases{};
+  std::array<double, 3> printed_vat{};
 };
 
 // The totals block of an invoice type for the rate sums of all lines (A0..A2), each
@@ -35,8 +41,9 @@ TotalsBlock totals_block(int invoice_type, const std::array<double, 3>& rate_sum
 // The booking amounts of the working set as it stands: the totals block of its lines.
 BookingAmounts booking_amounts();
 
-// Prints every page of the line table under the title on print job 9. False when the job
-// could not be opened or the run ended early (ESC at a page prompt, an output abort).
+// Prints every page of the line table under the title on print job 9. True only when the
+// document was printed to its end (print::printed_to_end); false when the job could not be
+// opened or the run ended early (ESC at a page prompt, an error the user gave up on).
 bool PRINT_DOCUMENT(PrintMode mode, std::string_view title);
 
 enum class BookAs { kInvoice, kCreditNote };
@@ -50,6 +57,22 @@ void BOOK_DUNNING(BookAs as, const BookingAmounts& amounts);
 // The invoice belongs to the loaded customer record: it carries a customer number and that
 // number is the record's. An address typed by hand has none.
 bool recipient_is_customer();
+
+// Before the booking questions: when the journal or the e-invoice folder already holds the
+// invoice number, asks whether to book it again. False when the booking is not to go on.
+bool NUMBER_MAY_BE_BOOKED();
+
+// The working set as the e-invoice takes it: its lines, the booking's amounts and recipient,
+// and for a credit note the journal date of the invoice it corrects.
+einvoice::Booking einvoice_booking(BookAs as, const BookingAmounts& amounts);
+// Its e-invoice; returns the text of its box (shown by the caller after the last booking
+// step).
+std::string WRITE_BOOKED_EINVOICE(BookAs as, const BookingAmounts& amounts, bool duplicate,
+                                  std::string* issued = nullptr);
+
+// The buyer's VAT identifier for the recipient block: from a remark "USt-IdNr.: ..." of
+// the loaded customer; empty for a typed address or an installation in DM.
+std::string recipient_vat_id();
 
 // The print menu behind item 3 of the invoice menu.
 void print_menu();

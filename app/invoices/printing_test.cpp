@@ -270,23 +270,6 @@ class BookingTest : public PrintingTest {
     working_set().line(3) = invoice_line("A1", "", "Stk", "Ordner", " ", "", "3.00", "3.00");
   }
 
-  // The seller's e-invoice data and the recipient's address and e-mail, all that an
-  // e-invoice needs.
-  static void complete_einvoice_data() {
-    const std::pair<const char*, const char*> seller[] = {
-        {"er_name", "Muster GmbH"},       {"er_strasse", "Lindenweg 4"}, {"er_plz", "10115"},
-        {"er_ort", "Berlin"},             {"er_ustid", "DE123456789"},   {"er_kontakt", "Erika Muster"},
-        {"er_telefon", "030 1234567"},    {"er_email", "rechnung@muster.de"},
-        {"er_iban", "DE89 3704 0044 0532 0130 00"}, {"er_aktiv", "J"},
-        {"er_bed", "Zahlbar sofort ohne Abzug."}};
-    for (const auto& [name, value] : seller) vars::V_SET(name, 1, value);
-    vars::V_SET("r_adr", 2, "Hauptstr. 1");
-    vars::V_SET("r_adr", 3, "80331 M\x81nchen");
-    vars::V_SET("ku_tel", 2, "info@meier.de");
-    xsam_file(kCustomerFile).SUCHE(1, "MEIER     ");
-    xsam_file(kCustomerFile).REWRITE();
-  }
-
   static double stock() {
     EXPECT_TRUE(articles::FIND_ARTICLE("A1"));
     return vars::V_GETREAL("ar_bestand", 1);
@@ -367,21 +350,77 @@ TEST_F(BookingTest, ADuplicatePrintsItsTitleAndBooksNothing) {
   EXPECT_DOUBLE_EQ(stock(), 10);
 }
 
-TEST_F(BookingTest, ABookingRecordsItsOwnInvoiceAfterAnAbortedRun) {
-  // A first invoice of 100.00 printed completely, not booked.
-  const std::string first = invoice_line("B1", "1", "Stk", "Erste", " ", "", "100.00", "100.00");
-  working_set().lines.fill(empty_line());
-  working_set().line(1) = first;
-  console.type({"3", "n", "n", "n", "0"});
+// Only a document printed to its end is booked. However the run ended early, no booking
+// question comes (the keys would answer it otherwise), a box says that nothing was booked,
+// and stock, journal, turnover and open items stay as they were.
+TEST_F(BookingTest, NothingIsBookedUnlessTheDocumentWasPrintedToItsEnd) {
+  enum class Ends { kDeviceNotOpened, kErrorGivenUp, kStartPromptEsc, kInvoicePageEsc, kPrinterPageEsc };
+  const struct {
+    const char* label;
+    Ends ends;
+    std::vector<std::string> keys;  // to the box that says nothing was booked, then "0"
+  } cases[] = {
+      {"InvoiceOnAPrinterThatCannotBeOpened", Ends::kDeviceNotOpened, {"3", " ", " ", "0"}},
+      {"DeliveryNoteOnAPrinterThatCannotBeOpened", Ends::kDeviceNotOpened, {"2", " ", " ", "0"}},
+      {"CreditNoteAfterAnErrorGivenUp", Ends::kErrorGivenUp, {"4", "a", " ", "0"}},
+      {"InvoiceCancelledAtTheStartPrompt", Ends::kStartPromptEsc, {"3", esc(), " ", " ", "0"}},
+      {"InvoiceEndedAtItsNextPagePrompt", Ends::kInvoicePageEsc, {"3", esc(), " ", "0"}},
+      {"InvoiceEndedAtThePrintersPagePrompt", Ends::kPrinterPageEsc, {"3", "\r", esc(), " ", "0"}},
+      {"TypedTitleOnAPrinterThatCannotBeOpened", Ends::kDeviceNotOpened,
+       {"6", "T", "\r", "j", " ", " ", "0"}},
+  };
+  const std::string small = invoice_line("A1", "1", "Stk", "Ordner", " ", "", "1.00", "1.00");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    print::Channel& channel = print::state().channels[1];
+    channel.start_prompt = c.ends == Ends::kStartPromptEsc;
+    channel.page_prompt = c.ends == Ends::kPrinterPageEsc;
+    if (c.ends == Ends::kInvoicePageEsc || c.ends == Ends::kPrinterPageEsc)
+      for (int n = 1; n <= 21; ++n) working_set().line(n) = small;
+    auto log = std::make_shared<print::TestPortLog>();
+    log->fail_at = 10;
+    log->failures = c.ends == Ends::kErrorGivenUp ? 1 : 0;
+    const print::PortFactory test_port = print::test_port_factory(log);
+    print::state().port_factory = [&](const print::PortRequest& r, std::int16_t& status) {
+      if (c.ends != Ends::kDeviceNotOpened) return test_port(r, status);
+      status = -4;
+      return std::unique_ptr<print::Port>();
+    };
+    const std::size_t waits = console.images_at_waits().size();
+    for (const std::string& k : c.keys) console.type_key(k);
+    print_menu();
+    EXPECT_EQ(console.keys_left(), 0u);
+    bool told = false;
+    for (std::size_t i = waits; i < console.images_at_waits().size(); ++i) {
+      const std::string screen = app::testing::image_text(console.images_at_waits()[i]);
+      EXPECT_EQ(screen.find("(J/N)?"), std::string::npos) << screen;
+      EXPECT_EQ(screen.find("Vorgang verbuchen"), std::string::npos) << screen;
+      told = told || screen.find("Es wurde nichts gebucht.") != std::string::npos;
+    }
+    EXPECT_TRUE(told);
+    EXPECT_FALSE(std::filesystem::exists("WG_RJ.DAT"));
+    EXPECT_DOUBLE_EQ(stock(), 10);
+    EXPECT_DOUBLE_EQ(turnover(), 100);
+    xsam_file(kOpenItemFile).FIRST(1);
+    EXPECT_NE(xsam_file(kOpenItemFile).error_code(), 0);
+  }
+}
+
+// The same invoice books once it is printed to its end again.
+TEST_F(BookingTest, AnInvoiceThatFailedToPrintBooksOncePrintedToItsEnd) {
+  print::state().port_factory = [](const print::PortRequest&, std::int16_t& status) {
+    status = -4;
+    return std::unique_ptr<print::Port>();
+  };
+  console.type({"3", " ", " ", "0"});
   print_menu();
-  // The second invoice has 21 lines of 1.00; its run ends at the prompt before page 2.
-  const std::string small = invoice_line("", "1", "Stk", "Kleinteil", " ", "", "1.00", "1.00");
-  for (int n = 1; n <= 21; ++n) working_set().line(n) = small;
-  console.type({"3", "\x1b", "n", "j", "n", "0"});
+  EXPECT_FALSE(std::filesystem::exists("WG_RJ.DAT"));
+  print::state().port_factory = nullptr;
+  console.type({"3", "n", "j", "n", "0"});
   print_menu();
   EXPECT_EQ(file_bytes("WG_RJ.DAT"),
             journal_line("~R", "Meier Buchhaltung", "RECHNUNG 4711    ",
-                         {"24.99", "21.00", "0.00", "0.00", "3.99", "0.00", "0.00"}));
+                         {"15.47", "13.00", "0.00", "0.00", "2.47", "0.00", "0.00"}));
 }
 
 TEST_F(BookingTest, WithoutAnInvoiceTypeTheTypeIsAskedFirst) {
@@ -441,14 +480,44 @@ TEST_F(BookingTest, AFailedStockWriteIsShownAndEndsTheStep) {
   EXPECT_DOUBLE_EQ(vars::V_GETREAL("ar_bestand", 1), 10);  // not booked after the error
 }
 
+// Booking with e-invoices on: complete seller data and a customer with an e-mail address
+// and a postcode line.
+class EinvoiceBookingTest : public BookingTest {
+ protected:
+  void SetUp() override {
+    BookingTest::SetUp();
+    const std::pair<const char*, const char*> seller[] = {
+        {"er_name", "Muster GmbH"},       {"er_strasse", "Lindenweg 4"}, {"er_plz", "10115"},
+        {"er_ort", "Berlin"},             {"er_ustid", "DE123456789"},   {"er_kontakt", "Erika Muster"},
+        {"er_telefon", "030 1234567"},    {"er_email", "rechnung@muster.de"},
+        {"er_iban", "DE89 3704 0044 0532 0130 00"}, {"er_aktiv", "J"},
+        {"er_bed", "Zahlbar sofort ohne Abzug."}};
+    for (const auto& [name, value] : seller) vars::V_SET(name, 1, value);
+    vars::V_SET("r_adr", 2, "Hauptstr. 1");
+    vars::V_SET("r_adr", 3, "80331 M\x81nchen");
+    // The record is read first: reading it sets the ku_ variables.
+    xsam_file(kCustomerFile).SUCHE(1, "MEIER     ");
+    vars::V_SET("ku_tel", 2, "info@meier.de");
+    xsam_file(kCustomerFile).REWRITE();
+    ASSERT_EQ(xsam_file(kCustomerFile).error_code(), 0);
+  }
+
+  // The number of the first key wait whose screen shows the text, or -1.
+  int wait_showing(std::string_view text, std::size_t from = 0) const {
+    const auto& waits = console.images_at_waits();
+    for (std::size_t i = from; i < waits.size(); ++i)
+      if (app::testing::image_text(waits[i]).find(text) != std::string::npos) return static_cast<int>(i);
+    return -1;
+  }
+};
+
 // The e-invoice written at booking is due exactly what the printed invoice asks for, and the
-// official rules accept it.
-TEST_F(BookingTest, TheEinvoiceOfABookingIsDueThePrintedAmount) {
-  complete_einvoice_data();
+// official rules accept it. Its box comes after the last booking question.
+TEST_F(EinvoiceBookingTest, TheEinvoiceOfABookingIsDueThePrintedAmount) {
   vars::V_SET("r_rabatt", 1, "5");
   vars::V_SET("r_abschlag", 1, "5.00");
   working_set().line(4) = invoice_line("A1", "3", "Stk", "Mappe", "1", "", "3.33", "9.99");
-  console.type({"3", "n", "j", " ", "n", "0"});
+  console.type({"3", "n", "j", "n", " ", "0"});
   print_menu();
   const std::string printed_doc = file_bytes("BELEG.TXT");
   const std::string label = " Zu Zahlen:  ";
@@ -461,8 +530,88 @@ TEST_F(BookingTest, TheEinvoiceOfABookingIsDueThePrintedAmount) {
       << due;
   const std::string command = std::string("'") + KORVALIS_EINVOICE_VALIDATE + "' XRECHNG/4711.XML";
   EXPECT_EQ(std::system(command.c_str()), 0);
+  const int dunning = wait_showing("Mahnwesen:");
+  ASSERT_GE(dunning, 0);
+  const int box = wait_showing("XRECHNG/4711.XML", static_cast<std::size_t>(dunning));
+  ASSERT_GT(box, dunning);
+  EXPECT_EQ(wait_showing("fehlt", static_cast<std::size_t>(box)), -1)
+      << app::testing::image_text(console.images_at_waits()[static_cast<std::size_t>(box)]);
 }
 
+// A number the journal or the e-invoice folder holds is asked about before the booking
+// questions; with N or ESC nothing is booked, with J the issued file stays as it was.
+TEST_F(EinvoiceBookingTest, ANumberBookedBeforeIsAskedAboutFirst) {
+  console.type({"3", "n", "j", "n", " ", "0"});
+  print_menu();
+  const std::string issued = file_bytes("XRECHNG/4711.XML");
+  const std::string journal = file_bytes("WG_RJ.DAT");
+  ASSERT_FALSE(issued.empty());
+
+  // Other lines under the same number.
+  working_set().line(1) = invoice_line("A1", "5", "Stk", "Ordner", " ", "", "5.00", "25.00");
+  for (const char* no : {"n", "\x1b"}) {
+    console.type({"3", no, "0"});
+    print_menu();
+    EXPECT_EQ(file_bytes("WG_RJ.DAT"), journal);
+  }
+  const int asked = wait_showing("Die Rechnung Nr 4711 ist schon gebucht.");
+  ASSERT_GE(asked, 0);
+  EXPECT_NE(app::testing::image_text(console.images_at_waits()[static_cast<std::size_t>(asked)])
+                .find("Trotzdem buchen (J/N)?"),
+            std::string::npos);
+  EXPECT_DOUBLE_EQ(stock(), 10);
+
+  // J: the booking questions follow; the journal gets the line, the file stays.
+  console.type({"3", "j", "n", "j", "n", " ", "0"});
+  print_menu();
+  EXPECT_GT(file_bytes("WG_RJ.DAT").size(), journal.size());
+  EXPECT_EQ(file_bytes("XRECHNG/4711.XML"), issued);
+  EXPECT_GE(wait_showing("schon ausgestellt"), 0);
+
+  // Only the e-invoice folder holds the number: asked all the same.
+  std::filesystem::remove("WG_RJ.DAT");
+  const std::size_t before = console.images_at_waits().size();
+  console.type({"3", "n", "0"});
+  print_menu();
+  EXPECT_GE(wait_showing("ist schon gebucht.", before), 0);
+  EXPECT_FALSE(std::filesystem::exists("WG_RJ.DAT"));
+}
+
+// "n" to the journal writes no e-invoice and says so; the duplicate writes it later.
+TEST_F(EinvoiceBookingTest, ADeclinedJournalStepLeavesTheFileToTheDuplicate) {
+  console.type({"3", "n", "n", "n", " ", "0"});
+  print_menu();
+  EXPECT_FALSE(std::filesystem::exists("XRECHNG/4711.XML"));
+  EXPECT_GE(wait_showing("Ein Duplikat"), 0);
+  console.type({"5", "3", " ", "0"});
+  print_menu();
+  EXPECT_TRUE(std::filesystem::exists("XRECHNG/4711.XML"));
+  EXPECT_FALSE(std::filesystem::exists("WG_RJ.DAT"));
+}
+
+// The buyer's VAT identifier from the customer's remarks stands in the recipient block below
+// the address; an installation in DM prints the documents as they always were.
+TEST_F(EinvoiceBookingTest, TheBuyersVatIdInTheRecipientBlock) {
+  vars::V_SET("ku_bem", 1, "USt-IdNr.: ATU12345678");
+  const std::string line7 = blanks(10) + pad("USt-IdNr.: ATU12345678", 40) + blanks(40) + kNl;
+  struct Case {
+    const char* currency;
+    bool shown;
+  };
+  for (const Case& c : {Case{"EUR", true}, Case{"DEM", false}}) {
+    vars::V_SET("er_waehrung", 1, c.currency);
+    std::filesystem::remove("BELEG.TXT");
+    ASSERT_TRUE(PRINT_DOCUMENT(PrintMode::kWithTotals, "RECHNUNG"));
+    const std::string doc = file_bytes("BELEG.TXT");
+    EXPECT_EQ(doc.find(line7) != std::string::npos, c.shown) << c.currency;
+    // The window keeps its ten lines either way.
+    EXPECT_NE(doc.find(blanks(10) + pad("80331 M\x81nchen", 40) + blanks(4)), std::string::npos);
+  }
+  // A typed address is no customer's.
+  vars::V_SET("er_waehrung", 1, "EUR");
+  vars::V_SET("r_kuid", 1, "");
+  EXPECT_EQ(recipient_vat_id(), "");
+}
 
 // A tool's output (stdout and stderr); ok says whether it ended with status 0.
 std::string tool_output(std::vector<std::string> argv, bool* ok = nullptr) {
@@ -495,13 +644,12 @@ TEST_F(PrintingTest, TwentyOneLinesOnAPdfChannelAskNoPagePrompt) {
 
 // Invoices and credit notes printed on a PDF channel "RE_#.PDF" with the seller's e-invoice
 // data complete: the PDF named after the number carries the XML written at booking.
-class HybridInvoiceTest : public BookingTest {
+class HybridInvoiceTest : public EinvoiceBookingTest {
  protected:
   void SetUp() override {
-    BookingTest::SetUp();
+    EinvoiceBookingTest::SetUp();
     for (const char* t : {"pdfinfo", "pdfdetach", "pdftotext", "gs"})
       ASSERT_FALSE(platform::testing::find_program(t).empty()) << t << " is needed";
-    complete_einvoice_data();
     print::state().channels[1].device = "RE_#.PDF";
     print::state().channels[1].driver = "";
   }
@@ -523,14 +671,15 @@ class HybridInvoiceTest : public BookingTest {
 
 TEST_F(HybridInvoiceTest, InvoiceCreditNoteOfferAndDuplicate) {
   vars::V_SET("r_nr", 1, "R100");
-  console.type({"3", "n", "j", " ", "n", "0"});
+  console.type({"3", "n", "j", "n", " ", "0"});
   print_menu();
   ASSERT_TRUE(std::filesystem::exists("XRECHNG/R100.XML"));
   const std::string xml = file_bytes("XRECHNG/R100.XML");
-  // The profile the XML names (BT-24) names the embedded file and the conformance level.
-  const bool xrechnung = xml.find("<ram:ID>urn:cen.eu:en16931:2017#compliant#urn:xeinkauf.de:kosit:xrechnung") != std::string::npos;
-  const std::string file = xrechnung ? "xrechnung.xml" : "factur-x.xml";
-  const std::string level = xrechnung ? "XRECHNUNG" : "EN 16931";
+  // The fixture's data are complete for XRechnung: the XML names that profile (BT-24), and
+  // so do the embedded file's name and the conformance level.
+  ASSERT_NE(xml.find("<ram:ID>urn:cen.eu:en16931:2017#compliant#urn:xeinkauf.de:kosit:xrechnung"),
+            std::string::npos);
+  const std::string file = "xrechnung.xml", level = "XRECHNUNG";
   EXPECT_EQ(embedded("RE_R100.PDF"), std::make_pair(file, xml));
   EXPECT_NE(tool_output({"pdfinfo", "RE_R100.PDF"}).find("Title:           Rechnung R100"),
             std::string::npos);
@@ -548,9 +697,7 @@ TEST_F(HybridInvoiceTest, InvoiceCreditNoteOfferAndDuplicate) {
   const std::string extracted = (std::filesystem::temp_directory_path() /
                                  ("korvalis-r100-" + std::to_string(getpid()) + ".xml")).string();
   tool_output({"pdfdetach", "-save", "1", "-o", extracted, "RE_R100.PDF"});
-  const std::string verdict =
-      xrechnung ? tool_output({KORVALIS_EINVOICE_VALIDATE, extracted}, &valid)
-                : tool_output({KORVALIS_EINVOICE_VALIDATE, "--en16931-only", extracted}, &valid);
+  const std::string verdict = tool_output({KORVALIS_EINVOICE_VALIDATE, extracted}, &valid);
   std::filesystem::remove(extracted);
   EXPECT_TRUE(valid) << verdict;
 
@@ -572,7 +719,7 @@ TEST_F(HybridInvoiceTest, InvoiceCreditNoteOfferAndDuplicate) {
 
   // A credit note carries a credit note (type code 381).
   vars::V_SET("r_nr", 1, "G5");
-  console.type({"4", "n", "j", " ", "n", "0"});
+  console.type({"4", "n", "j", "n", " ", "0"});
   print_menu();
   const auto [name, credit] = embedded("RE_G5.PDF");
   EXPECT_EQ(name, file);

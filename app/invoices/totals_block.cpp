@@ -63,6 +63,8 @@ void net_block(TotalsBlock& b, std::array<double, 3> a, const std::array<double,
     printed_vat += read_back(w);
     b.amounts.bases[k] = a[k];
     b.amounts.vat[k] = w;
+    b.amounts.printed_bases[k] = read_back(a[k]);
+    b.amounts.printed_vat[k] = read_back(w);
   }
   b.lines.push_back(SPACES(48) + std::string(45, '-'));
   const double f = s - d + printed_vat;
@@ -98,6 +100,7 @@ void gross_block(TotalsBlock& b, std::array<double, 3> a, const std::array<doubl
   b.lines.push_back(SPACES(81) + "============");
   if (!with_vat) {
     b.amounts.bases[2] = s - d;
+    b.amounts.printed_bases[2] = b.amounts.final_amount;
     return;
   }
   b.lines.emplace_back();
@@ -108,6 +111,8 @@ void gross_block(TotalsBlock& b, std::array<double, 3> a, const std::array<doubl
     const double w = a[k] - a[k] * 100 / (rates[k] + 100);
     b.amounts.vat[k] = w;
     b.amounts.bases[k] = a[k] - w;
+    b.amounts.printed_vat[k] = read_back(w);
+    b.amounts.printed_bases[k] = runtime::ROUND2(read_back(a[k]) - read_back(w));
     if (a[k] == 0) continue;
     b.lines.push_back("          Im Betrag sind " + trimmed(rate_text(k)) + kLabels[k] +
                       trimmed(amount(a[k])) + " = DM " + trimmed(amount(w)) + " enthalten.");

@@ -37,7 +37,23 @@ std::string invoice_number_from(std::string_view file_bytes) {
   return std::string(file_bytes.substr(0, end));
 }
 
-void CLEAR_INVOICE() {
+std::string next_invoice_number(std::string_view last) {
+  std::string n(last);
+  n.erase(n.find_last_not_of(' ') + 1);
+  std::size_t i = n.size();
+  while (i > 0 && n[i - 1] >= '0' && n[i - 1] <= '9') --i;
+  if (i == n.size()) return n;
+  // Count up from the last digit; a carry out of the first digit adds a "1" in front.
+  std::size_t k = n.size();
+  while (k > i && n[k - 1] == '9') n[--k] = '0';
+  if (k > i)
+    ++n[k - 1];
+  else
+    n.insert(i, 1, '1');
+  return n.size() <= 8 ? n : std::string();
+}
+
+std::string CLEAR_INVOICE() {
   WorkingSet& set = working_set();
   vars::V_CLEAR("r_adr");
   vars::V_CLEAR("r_text");
@@ -46,7 +62,12 @@ void CLEAR_INVOICE() {
   vars::V_SET("r_datum", 1, vars::V_GET("datum", 1));
   vars::V_CLEAR("r_kommentar");
   set.type = kNoType;
-  if (runtime::FILE_EXISTS(kInvoiceNumberFile)) vars::V_SET("r_nr", 1, read_invoice_number());
+  set.lines_unkept = false;
+  if (!runtime::FILE_EXISTS(kInvoiceNumberFile)) return {};
+  const std::string last = read_invoice_number();
+  const std::string next = next_invoice_number(last);
+  vars::V_SET("r_nr", 1, next);
+  return next.empty() && !all_blank(last) ? last : std::string();
 }
 
 int LAST_USED_LINE() {
@@ -55,6 +76,8 @@ int LAST_USED_LINE() {
     if (is_used(set.lines[static_cast<std::size_t>(n - 1)])) return n;
   return 0;
 }
+
+bool has_unkept_lines() { return working_set().lines_unkept && LAST_USED_LINE() > 0; }
 
 void LINE_SUM(int n) {
   std::string& line = working_set().line(n);

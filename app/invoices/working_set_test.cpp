@@ -17,26 +17,45 @@ struct NumberCase {
   std::string file;  // empty name: no file
   bool exists;
   const char* number;
+  const char* handed_back = "";  // the last number when none follows it
   friend void PrintTo(const NumberCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class InvoiceNumberTest : public testing::InvoiceTest, public ::testing::WithParamInterface<NumberCase> {};
 
-TEST_P(InvoiceNumberTest, NewInvoiceProposesTheFirstLine) {
+// Every number is used once: a new invoice proposes the number after the last booked one,
+// the first line of the number file.
+TEST_P(InvoiceNumberTest, NewInvoiceProposesTheNumberAfterTheLastBooked) {
   const NumberCase& c = GetParam();
   if (c.exists) runtime::testing::TempDir::write(std::string(kInvoiceNumberFile), c.file);
   vars::V_SET("r_nr", 1, "ALT");
-  CLEAR_INVOICE();
+  const std::string unproposed = CLEAR_INVOICE();
   EXPECT_EQ(vars::V_GET("r_nr", 1), c.number);
+  // Only a number that cannot be counted up in 8 characters is handed back.
+  EXPECT_EQ(unproposed, c.handed_back);
+}
+
+TEST(NextInvoiceNumber, TrailingDigitsCountUpWithTheirWidth) {
+  struct Case {
+    const char* last;
+    const char* next;
+  };
+  for (const Case& c : {Case{"R27-007", "R27-008"}, Case{"1001", "1002"}, Case{"R27-999", "R27-1000"},
+                        Case{"R27-9999", ""}, Case{"0099", "0100"}, Case{"9999999", "10000000"},
+                        Case{"99999999", ""}, Case{"R9", "R10"}, Case{"2026/09", "2026/10"},
+                        Case{"ABC", "ABC"}, Case{"ABC  ", "ABC"}, Case{"", ""}})
+    EXPECT_EQ(next_invoice_number(c.last), c.next) << c.last;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, InvoiceNumberTest,
-    ::testing::Values(NumberCase{"CrLf", "R-1234\r\n999\r\n", true, "R-1234  "},
-                      NumberCase{"Lf", "000815\n999\n", true, "000815  "},
-                      NumberCase{"NoLineEnd", "42", true, "42      "},
-                      NumberCase{"EndOfFileMark", "77\x1a" "88\r\n", true, "77      "},
-                      NumberCase{"LongerThanTheField", "123456789\r\n", true, "12345678"},
+    ::testing::Values(NumberCase{"CrLf", "R-1234\r\n999\r\n", true, "R-1235  "},
+                      NumberCase{"Lf", "000815\n999\n", true, "000816  "},
+                      NumberCase{"NoLineEnd", "42", true, "43      "},
+                      NumberCase{"EndOfFileMark", "77\x1a" "88\r\n", true, "78      "},
+                      NumberCase{"Carry", "R27-999\r\n", true, "R27-1000"},
+                      NumberCase{"NoRoomForTheCarry", "R27-9999\r\n", true, "        ", "R27-9999"},
+                      NumberCase{"LongerThanTheField", "123456789\r\n", true, "        ", "123456789"},
                       NumberCase{"EmptyFile", "", true, "        "},
                       NumberCase{"EmptyFirstLine", "\r\n5\r\n", true, "        "},
                       NumberCase{"NoFile", "", false, "        "}),
@@ -72,7 +91,7 @@ TEST_F(WorkingSetTest, ClearingEmptiesTheInvoiceAndKeepsTermsTextsAndDunningDate
     const vars::Descriptor d = vars::V_DESC(name);
     EXPECT_EQ(vars::V_GET(name, 1), vars::VD_EMPTY(d)) << name;
   }
-  EXPECT_EQ(vars::V_GET("r_nr", 1), "4711    ");
+  EXPECT_EQ(vars::V_GET("r_nr", 1), "4712    ");
   EXPECT_EQ(vars::V_GET("r_datum", 1), vars::V_GET("datum", 1));
   EXPECT_EQ(vars::V_GET("r_zbe", 1), kept[0]);
   EXPECT_EQ(vars::V_GET("r_tex1", 1), kept[1]);

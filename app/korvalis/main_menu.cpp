@@ -11,15 +11,25 @@
 #include "app/shell/shell.h"
 #include "runtime/dialogs.h"
 #include "runtime/screen.h"
+#include "runtime/text.h"
+#include "vars/vars.h"
 
 namespace app {
 
 namespace {
 
-// Asks whether to end the program; true for yes.
+// Asks whether to end the program; true for yes. Lines of the working invoice that were
+// neither booked nor archived since they changed would be lost: the question says so.
 bool confirm_end() {
   runtime::CLEAR_SCREEN();
-  runtime::MESSAGE_BOX(0, 0, "KORVALIS beenden:\\Programm wirklich\\beenden (J/N)?\\");
+  if (invoices::has_unkept_lines()) {
+    const std::string number = runtime::TRIM(vars::V_GET("r_nr", 1));
+    const std::string invoice = number.empty() ? "Die Rechnung" : "Die Rechnung " + number;
+    runtime::MESSAGE_BOX(0, 0, "KORVALIS beenden:\\" + invoice +
+                                   " ist weder gebucht noch abgelegt.\\Trotzdem beenden (J/N)?\\");
+  } else {
+    runtime::MESSAGE_BOX(0, 0, "KORVALIS beenden:\\Programm wirklich\\beenden (J/N)?\\");
+  }
   return runtime::CHOOSE_KEY("nNjJ") > 2;
 }
 
@@ -63,13 +73,18 @@ void main_menu() {
 }
 
 void korvalis_main() {
-  run_session([] {
-    einvoice::LOAD_SELLER_DATA();
-    exports::register_exports();
-    invoices::CLEAR_INVOICE();
-    mailing::reset_working_text();
-    main_menu();
-  });
+  run_session(
+      [] {
+        exports::register_exports();
+        invoices::CLEAR_INVOICE();
+        mailing::reset_working_text();
+        main_menu();
+      },
+      // The seller's data come first: their currency decides the master data's VAT rates.
+      [] {
+        einvoice::LOAD_SELLER_DATA();
+        return runtime::TRIM(vars::V_GET("er_waehrung", 1));
+      });
 }
 
 }  // namespace app

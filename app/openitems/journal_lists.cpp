@@ -126,11 +126,14 @@ class JournalPrintList : public print::lists::DRUCKLISTE, JournalSource {
   // A rate is shown unless its VAT plus its base come to 0.
   static bool shown(double vat, double base) { return runtime::ROUND2(vat + base) != 0; }
   void vat_line(int k, double vat, double base) {
-    print_text(margin + "          MwSt " + vars::V_GET("st_mwst", k + 1) + "% " + amount11(vat) +
+    print_text(margin + "          MwSt " + rates_[static_cast<std::size_t>(k)] + "% " + amount11(vat) +
                " aus DM" + amount11(base));
     new_line();
   }
 
+  // The three VAT rates of the master data, read once for the whole list.
+  const std::array<std::string, 3> rates_ = {vars::V_GET("st_mwst", 1), vars::V_GET("st_mwst", 2),
+                                             vars::V_GET("st_mwst", 3)};
   bool with_vat_ = false;
   double final_sum_ = 0;
   std::array<double, 3> base_sums_{}, vat_sums_{};

@@ -182,10 +182,10 @@ TEST_F(JournalListsTest, PrintedWithVatDetailOmitsRatesWithoutAmountsAndDeletesO
   std::string expected = page_head("KORVALIS Rechnungsjournal per 24.12.26", heading);
   expected += kMargin + "20.12.26  " + pad("RECHNUNG 00000001", 40) + "       169.00" + kNl;
   expected += kMargin + blanks(10) + pad("Meier KG", 40) + kNl;
-  expected += vat(" 15 ", "      19.00", "     100.00") + vat("  0 ", "       0.00", "      50.00") + kNl;
+  expected += vat(" 19 ", "      19.00", "     100.00") + vat("  0 ", "       0.00", "      50.00") + kNl;
   expected += kMargin + "20.12.26  " + pad("GUTSCHRIFT 00000002", 40) + "      -119.00" + kNl;
   expected += kMargin + blanks(10) + pad("Direktfakturierung", 40) + kNl;
-  expected += vat(" 15 ", "     -19.00", "    -100.00") + kNl;
+  expected += vat(" 19 ", "     -19.00", "    -100.00") + kNl;
   // The first rate's sums come to 0 and are left out.
   expected += kMargin + "Summe: 50.00" + kNl + vat("  0 ", "       0.00", "      50.00");
   expected += list_end(heading.size());

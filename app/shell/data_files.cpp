@@ -31,6 +31,7 @@ constexpr std::string_view kCommonDeclarations[] = {
     "r_abschlag|D4],r_madat|T3],r_zbe|N3],r_tex1|N3],r_tex2|N3]",
     "r_adr|S40[6],r_datum|T3],r_text|S64[5]",
     "r_nr|S8],r_rabatt|S4],r_kuid|N4],r_kommentar|S40]",
+    "r_leistung|S17],r_bestellnr|S20]",
     "s_adr|S40[6],meh_text|S30[3]",
     "edit_30|S30],edit_35|S35],edit_40|S40[10],edit_70|S70[3]",
     "edit_55|S55[10],edit_num|N2],edit_04|S4[3]",

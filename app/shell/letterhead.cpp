@@ -18,7 +18,7 @@ void text(std::string_view t) { print::DRUCKAUSGABE() << t; }
 
 }  // namespace
 
-void PRINT_LETTERHEAD(std::string_view address_variable) {
+void PRINT_LETTERHEAD(std::string_view address_variable, std::string_view recipient_note) {
   print::DR_SEQUENZ(print::slot::kCpi10);
   text(runtime::SPACES(7));
   print::DR_SEQUENZ(print::slot::kWideOn);
@@ -41,6 +41,9 @@ void PRINT_LETTERHEAD(std::string_view address_variable) {
       line = runtime::SPACES(54);
     } else if (i - offset <= kAddressLines) {
       line = runtime::SPACES(10) + vars::V_GET(address_variable, i - offset) + runtime::SPACES(4);
+    } else if (i - offset == kAddressLines + 1 && !recipient_note.empty()) {
+      std::string note(recipient_note.substr(0, 40));
+      line = runtime::SPACES(10) + note + runtime::SPACES(40 - static_cast<int>(note.size()));
     } else {
       line = runtime::SPACES(10) + runtime::SPACES(40);
     }

@@ -44,8 +44,8 @@ std::vector<Line> file_lines() {
 
 MasterDataState& state() { return runtime::ctx().module<MasterDataState>(); }
 
-void set_defaults() {
-  vars::V_SET("st_mwst", 1, " 15 ");
+void set_defaults(std::string_view currency) {
+  vars::V_SET("st_mwst", 1, currency == kOldCurrency ? " 15 " : " 19 ");
   vars::V_SET("st_mwst", 2, "  7 ");
   vars::V_SET("st_mwst", 3, "  0 ");
   vars::V_SET("st_zeilen", 0, "5");
@@ -70,8 +70,8 @@ std::vector<std::string> split_lines(std::string_view bytes) {
 
 }  // namespace
 
-void LOAD_MASTER_DATA() {
-  set_defaults();
+void LOAD_MASTER_DATA(std::string_view currency) {
+  set_defaults(currency);
   state().foreign_file = false;
   if (!runtime::FILE_EXISTS(kMasterDataFile)) return;
   errno = 0;

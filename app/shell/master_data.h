@@ -24,9 +24,13 @@ struct MasterDataState {
   bool foreign_file = false;
 };
 
-// The defaults (VAT 15, 7, 0 and form offset 5), then the file when its first line is
-// exactly the header. A read error ends the program through the fatal-error screen.
-void LOAD_MASTER_DATA();
+// The currency with which a new installation keeps the VAT rates of the old days.
+inline constexpr std::string_view kOldCurrency = "DEM";
+
+// The defaults (VAT 19, 7, 0, or 15, 7, 0 when the installation's currency is "DEM", and
+// form offset 5), then the file when its first line is exactly the header. A read error
+// ends the program through the fatal-error screen.
+void LOAD_MASTER_DATA(std::string_view currency = {});
 // Rewrites the file with its 41 lines; a write error is fatal. A file that was ignored for
 // its first line is first kept as "2_STAM.BAK" (with a box that says so); when that copy
 // cannot be made, the save is a write error.

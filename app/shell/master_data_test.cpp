@@ -27,14 +27,15 @@ std::string stam_file(const std::vector<std::string>& lines) {
 
 std::string blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
 
-// The 41 lines of a new installation: empty texts in their stored widths.
-std::vector<std::string> new_installation() {
+// The 41 lines of a new installation: empty texts in their stored widths, the full VAT rate
+// of today (or the old one of an installation in "DEM").
+std::vector<std::string> new_installation(const char* full_rate = " 19 ") {
   std::vector<std::string> l = {"KORV+ Stammdaten", blanks(35)};
   for (int k = 0; k < 3; ++k) l.push_back(blanks(70));
   for (int k = 0; k < 20; ++k) l.push_back(blanks(55));
   for (int k = 0; k < 6; ++k) l.push_back(blanks(40));
   for (int k = 0; k < 4; ++k) l.push_back("*");
-  for (const char* rate : {" 15 ", "  7 ", "  0 "}) l.push_back(rate);
+  for (const char* rate : {full_rate, "  7 ", "  0 "}) l.push_back(rate);
   l.push_back(blanks(30));
   l.push_back("");
   l.push_back("  5");
@@ -61,31 +62,45 @@ class MasterDataTest : public testing::AppTest {
   }
 };
 
+// Today's full rate is 19 %; only an installation that still invoices in "DEM" keeps 15 %.
 TEST_F(MasterDataTest, NewInstallationShowsTheDefaultsAndLeavingWritesTheWholeFile) {
-  LOAD_MASTER_DATA();
-  // Mask 6, then mask 3, each left with ESC; then back to the main menu.
-  console.type({"6", "\x1b", "3", "\x1b", "0"});
-  master_data_menu();
-  const auto& waits = console.images_at_waits();
-  ASSERT_EQ(waits.size(), 5u);
-  auto row_with = [](const std::vector<std::uint8_t>& image, std::string_view text) {
-    for (int r = 0; r < 25; ++r)
-      if (const std::string row = image_row(image, r); row.find(text) != std::string::npos)
-        return row;
-    return std::string();
-  };
-  EXPECT_NE(row_with(waits[1], " Voller Steuersatz (Default) ...: >").find("> 15 %<"),
-            std::string::npos)
-      << testing::image_text(waits[1]);
-  EXPECT_NE(row_with(waits[1], " Halber Steuersatz (1) .........: >").find(">  7 %<"),
-            std::string::npos);
-  EXPECT_NE(row_with(waits[1], " Export            (2) .........: >").find(">  0 %<"),
-            std::string::npos);
-  EXPECT_NE(row_with(waits[3], "Formularoffset").size(), 0u);
-  const std::string text = testing::image_text(waits[3]);
-  EXPECT_NE(text.find(">  5<"), std::string::npos) << text;
+  const struct {
+    const char* currency;
+    const char* full_rate;
+  } cases[] = {{"", " 19 "}, {"EUR", " 19 "}, {"CHF", " 19 "}, {"DEM", " 15 "}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.currency);
+    std::filesystem::remove("2_STAM.DAT");
+    LOAD_MASTER_DATA(c.currency);
+    // Mask 6, then mask 3, each left with ESC; then back to the main menu.
+    const std::size_t first = console.images_at_waits().size();
+    console.type({"6", "\x1b", "3", "\x1b", "0"});
+    master_data_menu();
+    const auto& waits = console.images_at_waits();
+    ASSERT_EQ(waits.size(), first + 5);
+    auto row_with = [](const std::vector<std::uint8_t>& image, std::string_view text) {
+      for (int r = 0; r < 25; ++r)
+        if (const std::string row = image_row(image, r); row.find(text) != std::string::npos)
+          return row;
+      return std::string();
+    };
+    EXPECT_NE(row_with(waits[first + 1], " Voller Steuersatz (Default) ...: >")
+                  .find(">" + std::string(c.full_rate) + "%<"),
+              std::string::npos)
+        << testing::image_text(waits[first + 1]);
+    EXPECT_NE(row_with(waits[first + 1], " Halber Steuersatz (1) .........: >").find(">  7 %<"),
+              std::string::npos);
+    EXPECT_NE(row_with(waits[first + 1], " Export            (2) .........: >").find(">  0 %<"),
+              std::string::npos);
+    EXPECT_NE(row_with(waits[first + 3], "Formularoffset").size(), 0u);
+    const std::string text = testing::image_text(waits[first + 3]);
+    EXPECT_NE(text.find(">  5<"), std::string::npos) << text;
 
-  EXPECT_EQ(file_bytes("2_STAM.DAT"), stam_file(new_installation()));
+    EXPECT_EQ(file_bytes("2_STAM.DAT"), stam_file(new_installation(c.full_rate)));
+    // A file that exists holds its own rates, whatever the currency.
+    LOAD_MASTER_DATA(c.full_rate == std::string(" 19 ") ? "DEM" : "EUR");
+    EXPECT_EQ(vars::V_GET("st_mwst", 1), c.full_rate);
+  }
 }
 
 TEST_F(MasterDataTest, EveryLeavingSavesAndShowsThePleaseWaitBox) {
@@ -138,7 +153,7 @@ TEST_F(MasterDataTest, ValuesAreNormalisedWhenReadAndTheStarLinesSkipped) {
   LOAD_MASTER_DATA();
   EXPECT_EQ(vars::V_GET("st_gross", 1), "Kurz" + blanks(31));
   EXPECT_EQ(vars::V_GET("st_zeilen", 1), "  7");
-  EXPECT_EQ(vars::V_GET("st_mwst", 1), " 15 ");
+  EXPECT_EQ(vars::V_GET("st_mwst", 1), " 19 ");
   SAVE_MASTER_DATA();
   lines[1] = "Kurz" + blanks(31);
   lines[31] = "*";
@@ -158,7 +173,7 @@ TEST_F(MasterDataTest, FileWithAnotherFirstLineIsIgnored) {
     vars::V_SET("st_gross", 1, "");
     LOAD_MASTER_DATA();
     EXPECT_EQ(vars::V_GET("st_gross", 1), blanks(35));
-    EXPECT_EQ(vars::V_GET("st_mwst", 1), " 15 ");
+    EXPECT_EQ(vars::V_GET("st_mwst", 1), " 19 ");
     EXPECT_EQ(vars::V_GET("st_zeilen", 1), "  5");
     // The ignored file is kept as 2_STAM.BAK before it is replaced, with one box.
     const std::size_t waits = console.images_at_waits().size();
@@ -276,7 +291,7 @@ TEST_F(MasterDataTest, TypedValuesAreSavedAndComeBackAtTheNextStart) {
   EXPECT_EQ(vars::V_GET("st_gross", 1), "Muster GmbH" + blanks(24));
   EXPECT_EQ(vars::V_GET("st_kopf", 1), "Zeile eins" + blanks(60));
   EXPECT_EQ(vars::V_GET("st_mwst", 2), vars::VD_NORM("10", vars::V_DESC("st_mwst")));
-  EXPECT_EQ(vars::V_GET("st_mwst", 1), " 15 ");
+  EXPECT_EQ(vars::V_GET("st_mwst", 1), " 19 ");
   SAVE_MASTER_DATA();
   EXPECT_EQ(file_bytes("2_STAM.DAT"), saved);
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "app/shell/data_files.h"
 #include "app/shell/letterhead.h"
@@ -19,7 +20,10 @@ void init_modules();
 // One run of the program around its menu: the modules registered, the title picture, the
 // modules started, the data files opened or created and the master data loaded; then
 // menu(), then the data files closed. When the data files cannot be set up (the file's
-// report has been shown) the run ends without the menu, with exit status 1.
-void run_session(const std::function<void()>& menu);
+// report has been shown) the run ends without the menu, with exit status 1. currency, when
+// given, runs after the data files are set up and names the installation's currency,
+// which chooses the VAT defaults of the master data (LOAD_MASTER_DATA).
+void run_session(const std::function<void()>& menu,
+                 const std::function<std::string()>& currency = {});
 
 }  // namespace app

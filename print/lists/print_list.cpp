@@ -164,6 +164,8 @@ void LISTENDRUCK(DRUCKLISTE& list) {
     // ESC that stopped the skipping of rejected records asks the same question as ESC
     // between two records; without this it would end the list as if it were complete.
     if (list.step_interrupted_ || list.esc_check()) {
+      // What is printed so far reaches the device before the question waits.
+      flush_output();
       if (confirm_abort(list.name)) {
         list.select_pitch(0);
         DRUCKLISTE::print_text("*** ABGEBROCHEN ***");

@@ -1,11 +1,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/file_limit_testing.h"
 #include "print/lists/list_generator.h"
 #include "print/print.h"
 #include "print/print_testing.h"
@@ -403,6 +405,50 @@ TEST_F(PrintListTest, PrinterErrorEndsTheRunAfterTheCurrentRecord) {
     }
     port->fail_at = std::string::npos;
   }
+}
+
+// On a file channel the bytes reach the disk page by page: a write that fails in the middle
+// of a list (a full disk) opens the error window at the end of that page, before anything of
+// the next page is printed, and "A" ends the list there.
+TEST_F(PrintListTest, DiskFullInTheMiddleOfAListIsReportedByTheEndOfItsPage) {
+  // The answer is typed as page 2 ends, after the ESC checks of its records.
+  struct AnsweringList : RecordList {
+    using RecordList::RecordList;
+    void before_page_end_rule() override {
+      if (page_number == 2) console->type({"A"});
+    }
+    platform::HeadlessConsole* console = nullptr;
+  };
+  state().port_factory = nullptr;  // the real file port of the spooler channel
+  constexpr int kPageLength = 10;
+  const std::size_t page_bytes = [&] {
+    RecordList list(numbered(40), "Nr", kPageLength);
+    LISTENDRUCK(list);
+    EXPECT_EQ(list.status, 0);
+    return runtime::testing::TempDir::read("SPOOLER.SPL").find('\f') + 1;
+  }();
+  const std::size_t waits = console.images_at_waits().size();
+  AnsweringList list(numbered(40), "Nr", kPageLength);
+  list.console = &console;
+  std::vector<std::size_t> windows_before;  // error windows shown before each record
+  list.on_print = [&](std::size_t) { windows_before.push_back(console.images_at_waits().size() - waits); };
+  {
+    // The disk fills up half-way through page 2.
+    platform::testing::FileSizeLimit limit(page_bytes + page_bytes / 2);
+    LISTENDRUCK(list);
+  }
+  EXPECT_EQ(list.status, -1);
+  ASSERT_EQ(console.images_at_waits().size(), waits + 1);
+  EXPECT_TRUE(screen_showed("Fehler beim Drucken!", waits));
+  ASSERT_FALSE(list.printed.empty());
+  const std::string last = list.printed.back();
+  EXPECT_EQ(last.substr(last.find('@')), "@2") << "the list ends with page 2";
+  // Every record of pages 1 and 2 was printed before the window came.
+  EXPECT_EQ(std::count(windows_before.begin(), windows_before.end(), 0u),
+            static_cast<std::ptrdiff_t>(list.printed.size()));
+  EXPECT_EQ(console.keys_left(), 0u);
+  // What reached the file is page 1 whole and page 2 up to the full disk.
+  EXPECT_EQ(runtime::testing::TempDir::read("SPOOLER.SPL").size(), page_bytes + page_bytes / 2);
 }
 
 }  // namespace

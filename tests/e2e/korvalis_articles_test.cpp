@@ -267,9 +267,9 @@ TEST_F(KorvalisArticlesTest, StockBookingAndInformation) {
     std::string stock, ek, rate;
   };
   const Case cases[] = {{"S1", "    15.50", "     1.20", "7 %"},
-                        {"S2", "    -1.00", "     2.75", "15 %"},
+                        {"S2", "    -1.00", "     2.75", "19 %"},
                         {"S3", "", "", "0 %"},
-                        {"S4", "", "", "15 %"}};
+                        {"S4", "", "", "19 %"}};
   ASSERT_TRUE(step("4", "Artikel - Bildschirmlisten:"));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.nr);

@@ -45,13 +45,15 @@ class KorvalisBusinessDayTest : public KorvalisTest {
     term().type(key::kEsc);
     term().pump(Duration(60));
   }
-  // Without seller data a box says that no e-invoice was written: a key goes on.
+  // Without seller data a box after the last booking step says that no e-invoice was
+  // written: a key goes on to the print menu.
   ::testing::AssertionResult past_einvoice_box() {
-    auto shown = term().wait_until([&] { return term().contains("Mahnwesen:") || term().contains("E-Rechnung:"); },
-                                   "the dunning question");
+    auto shown = term().wait_until(
+        [&] { return term().contains("<3> Druck als Rechnung") || term().contains("E-Rechnung:"); },
+        "the print menu");
     if (shown && term().contains("E-Rechnung:")) {
       term().type(" ");
-      return term().wait_for_text("Mahnwesen:");
+      return term().wait_for_text("<3> Druck als Rechnung");
     }
     return shown;
   }
@@ -217,10 +219,9 @@ TEST_F(KorvalisBusinessDayTest, InvoiceCreditNoteJournalDunningAndPayment) {
   const std::string invoice = printed();
   ASSERT_TRUE(at("ausbuchen (Abgang) (J/N)?", "j"));
   ASSERT_TRUE(at("Rechnungsausgangsbuch", "j"));
-  ASSERT_TRUE(past_einvoice_box());
   ASSERT_TRUE(at("Mahnwesen:", "j"));
   ASSERT_TRUE(at("Datum f\xC3\xBCr 1. Mahnung:", kClear + today() + "\r"));
-  ASSERT_TRUE(term().wait_for_text("<3> Druck als Rechnung"));
+  ASSERT_TRUE(past_einvoice_box());
 
   // Lines: 4 x 10.00 less 10 % = 36.00 at 19 %, 2 x 20.00 = 40.00 at 7 %. Totals: 76.00,
   // 5 % discount 1.80 + 2.00 = 3.80, VAT 19 % of 34.20 = 6.50 and 7 % of 38.00 = 2.66,
@@ -260,10 +261,12 @@ TEST_F(KorvalisBusinessDayTest, InvoiceCreditNoteJournalDunningAndPayment) {
   ASSERT_TRUE(at("Rechnungseingabe - Hauptmenu:", "3"));
   ASSERT_TRUE(at("<4> Druck als Gutschrift", "4"));
   const std::string credit_note = printed();
+  // The credit note carries the invoice's number, which the journal holds: asked first.
+  ASSERT_TRUE(at("Die Rechnung Nr 1001 ist schon gebucht.", "j"));
   ASSERT_TRUE(at("einbuchen (Zugang) (J/N)?", "j"));
   ASSERT_TRUE(at("Rechnungsausgangsbuch", "j"));
-  ASSERT_TRUE(past_einvoice_box());
   ASSERT_TRUE(at("von Hand gel\xC3\xB6scht werden", " "));
+  ASSERT_TRUE(past_einvoice_box());
   ASSERT_TRUE(at("<3> Druck als Rechnung", "0"));
   // 1 x 10.00 less 10 % = 9.00; 5 % discount 0.45; 19 % of 8.55 = 1.62; 10.17.
   EXPECT_EQ(credit_note,

@@ -224,18 +224,26 @@ class CrashRun {
     // The invoice has no customer of its own: the warning first.
     either("3", "auch verbucht werden soll", "<0> zum Rechnungseingabemenu");
     if (term_->contains("auch verbucht werden soll")) step(" ", "<0> zum Rechnungseingabemenu");
-    step("3", "Lagerverwaltung:");
+    either("3", "Lagerverwaltung:", "ist schon gebucht.");
+    if (term_->contains("ist schon gebucht.")) {
+      // A kill after the journal line of this number: it is not booked a second time.
+      step("n", "<3> Druck als Rechnung");
+      ++next_invoice_;
+      step("0", "Rechnungseingabe - Hauptmenu:");
+      esc();
+      return;
+    }
     step("n", "Rechnungsausgangsbuch:");
-    // Without seller data no e-invoice is written, and a box says so.
-    either("j", "Mahnwesen:", "E-Rechnung:");
-    if (term_->contains("E-Rechnung:")) step(" ", "Mahnwesen:");
+    step("j", "Mahnwesen:");
     if (open_item) {
       step("j", "Datum für 1. Mahnung:");
-      step("\r", "<3> Druck als Rechnung");
+      either("\r", "<3> Druck als Rechnung", "E-Rechnung:");
       items_.push_back(number);
     } else {
-      step("n", "<3> Druck als Rechnung");
+      either("n", "<3> Druck als Rechnung", "E-Rechnung:");
     }
+    // Without seller data no e-invoice is written, and a box after the last step says so.
+    if (term_->contains("E-Rechnung:")) step(" ", "<3> Druck als Rechnung");
     invoices_.push_back(number);
     ++next_invoice_;
     step("0", "Rechnungseingabe - Hauptmenu:");

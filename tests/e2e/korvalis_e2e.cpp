@@ -175,6 +175,24 @@ std::ostream& operator<<(std::ostream& out, const Colours& c) {
   return ::testing::AssertionSuccess();
 }
 
+::testing::AssertionResult wait_for_unkept_invoice_question(PtyTerminal& term,
+                                                            std::string_view number) {
+  const std::string first = (number.empty() ? std::string("Die Rechnung")
+                                            : "Die Rechnung " + std::string(number)) +
+                            " ist weder gebucht noch abgelegt.";
+  // Title and two lines, centred: the lines on rows 11 and 13, both starting in the column
+  // of the title's box interior.
+  const int column = (80 - (static_cast<int>(first.size()) + 4)) / 2 + 3;
+  return term.wait_until(
+      [&] {
+        return term.row_text(9).find("KORVALIS beenden:") != std::string::npos &&
+               term.text(11, column, static_cast<int>(first.size())) == first &&
+               term.text(13, column, 23) == "Trotzdem beenden (J/N)?" &&
+               !term.contains(kMenuTitle);
+      },
+      "the question for the unkept invoice");
+}
+
 ::testing::AssertionResult terminal_restored(const PtyTerminal& term, ShellScreen shell) {
   if (term.alternate_screen()) {
     return ::testing::AssertionFailure() << "still on the alternate screen\n" << term.dump();

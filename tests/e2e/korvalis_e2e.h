@@ -68,6 +68,10 @@ inline const MenuColours kDefaultMenuColours = {pc_colours(15, 2), pc_colours(0,
 
 // The end question "KORVALIS beenden:" in its centred box.
 ::testing::AssertionResult wait_for_end_question(PtyTerminal& term);
+// The end question while the working invoice (number as typed, or none) has lines that were
+// neither booked nor archived.
+::testing::AssertionResult wait_for_unkept_invoice_question(PtyTerminal& term,
+                                                            std::string_view number);
 
 // After the program ended: the normal screen with what the shell had shown, the cursor
 // shown and the line discipline as before. Where the program had reason to write on the

@@ -247,7 +247,7 @@ TEST_F(KorvalisInvoicesTest, InsertOnAFullTableDropsLine100AndDeleteMovesTheLine
 }
 
 TEST_F(KorvalisInvoicesTest, TheEditorScreenCellByCellAndThePagesOfItsLines) {
-  start_program("4711\r\n");
+  start_program("4710\r\n");  // the last booked number: 4711 is proposed
   open_editor('1');
   type_line({"A-1", "2", "Stk", "Schrauben", "1", "10", "12,5"});
   // 2 x 12.50 less 10 % = 22.50; VAT 7 % = 1.575 -> 1.58.
@@ -342,7 +342,7 @@ TEST_F(KorvalisInvoicesTest, F1FetchesTheArticleIntoTheLineAndTheTwoBelow) {
 }
 
 TEST_F(KorvalisInvoicesTest, TypeAskedOnceAndNewInvoiceClearsAllButTermsAndTexts) {
-  start_program("4711\r\n");
+  start_program("4710\r\n");  // the last booked number: 4711 is proposed
   // A typed address: ESC in the customer search.
   term().type("1");
   ASSERT_TRUE(wait_for_invoice_menu());

@@ -366,7 +366,7 @@ TEST_F(KorvalisOpenItemsTest, JournalSumsToZeroAndIsDeletedAfterPrinting) {
   EXPECT_FALSE(dir().exists("WG_RJ.DAT"));
   const std::string printed = dir().read_file("LISTE.TXT");
   const std::string m = blanks(8);
-  EXPECT_NE(printed.find(m + "          MwSt  15 %       19.00 aus DM     100.00\r\n\r\n"),
+  EXPECT_NE(printed.find(m + "          MwSt  19 %       19.00 aus DM     100.00\r\n\r\n"),
             std::string::npos);
   // The sums of the rates come to 0: after the total nothing but the closing rule.
   EXPECT_NE(printed.find(m + "Summe: 0.00\r\n" + m + "\xC4\xC4\xC4"), std::string::npos) << printed;

@@ -217,15 +217,19 @@ class KorvalisPrintingTest : public KorvalisTest {
     term().pump(Duration(50));
   }
 
-  // Back to the main menu from the print menu, then the end of the program.
-  void leave_program() {
+  // Back to the main menu from the print menu, then the end of the program; an invoice that
+  // was not booked makes the end question say so.
+  void leave_program(bool booked = true) {
     ASSERT_TRUE(wait_for_print_menu());
     term().type("0");
     ASSERT_TRUE(wait_for_invoice_menu());
     term().type("0");
     ASSERT_TRUE(wait_for_main_menu(term()));
     term().type("0");
-    ASSERT_TRUE(wait_for_end_question(term()));
+    if (booked)
+      ASSERT_TRUE(wait_for_end_question(term()));
+    else
+      ASSERT_TRUE(wait_for_unkept_invoice_question(term(), "4711"));
     term().type("j");
     ASSERT_TRUE(term().wait_for_exit(Duration(20000)));
   }
@@ -242,13 +246,14 @@ TEST_F(KorvalisPrintingTest, AnInvoicePrintedAndBookedInAllThreeSteps) {
   term().type("3");
   answer("Lagerverwaltung:", "j");
   answer("Rechnungsausgangsbuch:", "j");
-  // No seller data: the defaults write e-invoices, and the box names what is missing.
-  ASSERT_TRUE(term().wait_for_text("Keine E-Rechnung geschrieben,"));
-  EXPECT_TRUE(term().contains("IBAN"));
-  term().type(" ");
   answer("Die Rechnung ins Mahnwesen", "j");
   ASSERT_TRUE(term().wait_for_text("Datum für 1. Mahnung:"));
   term().type(key::ctrl('y') + "31.01.27\r");
+  // No seller data: the defaults write e-invoices, and the box after the last booking
+  // step names what is missing.
+  ASSERT_TRUE(term().wait_for_text("Keine E-Rechnung geschrieben,"));
+  EXPECT_TRUE(term().contains("IBAN"));
+  term().type(" ");
   leave_program();
 
   // Page 1 is the last: the two lines and 18 empty ones, the rule, the net totals block and
@@ -324,14 +329,14 @@ TEST_F(KorvalisPrintingTest, TheDuplicateToggleAndADuplicateInvoice) {
   ASSERT_TRUE(wait_for_print_menu());
   EXPECT_TRUE(shown_in(plain));
   EXPECT_FALSE(term().contains("Lagerverwaltung:"));
-  leave_program();
+  leave_program(false);
   EXPECT_NE(term().dir().read_file("BELEG.TXT").find("RECHNUNGSDUPLIKAT NR. 4711"), std::string::npos);
   EXPECT_FALSE(term().dir().exists("WG_RJ.DAT"));
   EXPECT_FALSE(term().dir().exists("2_RENR.DAT"));
 }
 
 // ESC at the prompt before page 2 of a 21-line invoice: page 1 with its carry-over is all
-// the file holds; the booking questions still follow.
+// the file holds, and nothing is booked.
 TEST_F(KorvalisPrintingTest, EscAtThePagePromptEndsTheRunAfterPageOne) {
   start_program();
   std::vector<Typed> lines(21, Typed{"", "", "", "Posten", "", "", "1"});
@@ -342,10 +347,13 @@ TEST_F(KorvalisPrintingTest, EscAtThePagePromptEndsTheRunAfterPageOne) {
   ASSERT_TRUE(term().wait_for_text("für nächste Seite."));
   EXPECT_TRUE(term().contains("Druck RECHNUNG"));
   term().type(key::kEsc);
-  answer("Lagerverwaltung:", "n");
-  answer("Rechnungsausgangsbuch:", "n");
-  answer("Die Rechnung ins Mahnwesen", "n");
-  leave_program();
+  // No booking question: a box says that nothing was booked.
+  ASSERT_TRUE(term().wait_for_text("Es wurde nichts gebucht."));
+  EXPECT_TRUE(term().contains("Der Beleg wurde nicht bis zum Ende"));
+  term().type(" ");
+  ASSERT_TRUE(wait_for_print_menu());
+  EXPECT_FALSE(term().contains("Lagerverwaltung:"));
+  leave_program(false);
 
   std::string expected = first_page_head({"Meier KG", "", "", "", "", ""}, "RECHNUNG", "4711", "24.12.26");
   for (int i = 1; i <= 20; ++i) expected += printed({"", "", "", "Posten", "", "1.00", "", "1.00"});
@@ -360,7 +368,7 @@ TEST_F(KorvalisPrintingTest, EscAtThePagePromptEndsTheRunAfterPageOne) {
 struct EinvoiceCase {
   const char* name;
   const char* blank;     // the seller value left empty
-  const char* box_text;  // what the box after the journal step says
+  const char* box_text;  // what the box after the booking steps says
   bool written;
 };
 
@@ -377,10 +385,10 @@ TEST_P(EinvoiceBookingTest, TheBookingWritesTheFileOrNamesWhatIsMissing) {
   term().type("3");
   answer("Lagerverwaltung:", "n");
   answer("Rechnungsausgangsbuch:", "j");
+  answer("Die Rechnung ins Mahnwesen", "n");
   ASSERT_TRUE(term().wait_for_text("E-Rechnung:"));
   EXPECT_TRUE(term().wait_for_text(c.box_text)) << term().dump();
   term().type(" ");
-  answer("Die Rechnung ins Mahnwesen", "n");
   leave_program();
   EXPECT_EQ(term().dir().exists("XRECHNG/4711.XML"), c.written);
   if (!c.written) return;

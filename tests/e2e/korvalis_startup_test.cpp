@@ -294,7 +294,7 @@ TEST_F(KorvalisStartupTest, MasterDataOfANewInstallationAndTypedValuesAfterARest
   term.type("2");
   ASSERT_TRUE(term.wait_for_text("KORVALIS Stammdaten:"));
   term.type("6");
-  ASSERT_TRUE(term.wait_for_text("Voller Steuersatz (Default) ...: > 15 %<"));
+  ASSERT_TRUE(term.wait_for_text("Voller Steuersatz (Default) ...: > 19 %<"));
   EXPECT_TRUE(term.contains("Halber Steuersatz (1) .........: >  7 %<"));
   EXPECT_TRUE(term.contains("Export            (2) .........: >  0 %<"));
   term.type(key::kEsc);
@@ -319,7 +319,7 @@ TEST_F(KorvalisStartupTest, MasterDataOfANewInstallationAndTypedValuesAfterARest
   EXPECT_EQ(lines[0], "KORV+ Stammdaten");
   EXPECT_EQ(lines[1], std::string(35, ' '));
   for (int k = 31; k < 35; ++k) EXPECT_EQ(lines[static_cast<std::size_t>(k)], "*");
-  EXPECT_EQ(lines[35], " 15 ");
+  EXPECT_EQ(lines[35], " 19 ");
   EXPECT_EQ(lines[36], "  7 ");
   EXPECT_EQ(lines[37], "  0 ");
   EXPECT_EQ(lines[39], "");

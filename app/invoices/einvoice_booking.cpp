@@ -1,0 +1,93 @@
+// The invoice working set handed to the e-invoice: its lines read field by field, the
+// booking's printed amounts and recipient, and the checks of an invoice number against
+// what was booked and issued before.
+#include <string>
+
+#include "app/einvoice/buyer.h"
+#include "app/einvoice/einvoice.h"
+#include "app/invoices/invoice_line.h"
+#include "app/invoices/printing.h"
+#include "app/invoices/working_set.h"
+#include "app/openitems/openitems.h"
+#include "runtime/dialogs.h"
+#include "runtime/screen.h"
+#include "vars/vars.h"
+
+namespace app::invoices {
+
+namespace {
+
+std::string trimmed(std::string s) {
+  s.erase(0, s.find_first_not_of(' '));
+  s.erase(s.find_last_not_of(' ') + 1);
+  return s;
+}
+
+std::vector<einvoice::TableLine> table_lines() {
+  std::vector<einvoice::TableLine> out;
+  const WorkingSet& ws = working_set();
+  for (int n = 1; n <= LAST_USED_LINE(); ++n) {
+    const std::string& l = ws.lines[static_cast<std::size_t>(n - 1)];
+    out.push_back({n, field_text(l, kArticleField), field_text(l, kQuantityField),
+                   field_text(l, kUnitField), field_text(l, kTextField),
+                   field_text(l, kVatKeyField), field_text(l, kDiscountField),
+                   field_text(l, kPriceField), field_text(l, kSumField), sum_fits(l)});
+  }
+  return out;
+}
+
+// The date of the journal's invoice line of a number, empty when it has none.
+std::string invoice_date_in_journal(const std::string& number) {
+  if (number.empty()) return {};
+  for (const openitems::JournalLine& l : openitems::read_journal())
+    if (l.marker == openitems::kInvoiceMarker && trimmed(l.number) == number) return l.date;
+  return {};
+}
+
+}  // namespace
+
+bool NUMBER_MAY_BE_BOOKED() {
+  const std::string number = trimmed(vars::V_GET("r_nr", 1));
+  if (number.empty()) return true;
+  bool booked = einvoice::EINVOICE_ISSUED(number);
+  for (const openitems::JournalLine& l : openitems::read_journal())
+    booked = booked || trimmed(l.number) == number;
+  if (!booked) return true;
+  runtime::CLEAR_SCREEN();
+  runtime::MESSAGE_BOX(0, 0, "Die Rechnung Nr " + number + " ist schon gebucht.\\Trotzdem buchen (J/N)?\\");
+  return runtime::CHOOSE_KEY("nNjJ") > 2;
+}
+
+einvoice::Booking einvoice_booking(BookAs as, const BookingAmounts& amounts) {
+  einvoice::Booking b;
+  b.kind = as == BookAs::kInvoice ? einvoice::DocumentKind::kInvoice
+                                  : einvoice::DocumentKind::kCreditNote;
+  b.invoice_type = working_set().type;
+  b.lines = table_lines();
+  b.printed = {amounts.printed_bases, amounts.printed_vat, amounts.final_amount,
+               amounts.part_payment};
+  b.to_customer = recipient_is_customer();
+  if (as == BookAs::kCreditNote) {
+    std::array<std::string, 5> texts;
+    for (int k = 1; k <= 5; ++k) texts[static_cast<std::size_t>(k - 1)] = vars::V_GET("r_text", k);
+    b.corrected_invoice_date = invoice_date_in_journal(einvoice::corrected_invoice_number(texts));
+  }
+  return b;
+}
+
+std::string WRITE_BOOKED_EINVOICE(BookAs as, const BookingAmounts& amounts, bool duplicate,
+                                  std::string* issued) {
+  return einvoice::WRITE_EINVOICE(einvoice_booking(as, amounts),
+                                  duplicate ? einvoice::Issue::kDuplicate : einvoice::Issue::kBooking,
+                                  issued);
+}
+
+std::string recipient_vat_id() {
+  if (!recipient_is_customer() || vars::V_FIND("er_waehrung") == 0 ||
+      trimmed(vars::V_GET("er_waehrung", 1)) == "DEM")
+    return {};
+  return einvoice::buyer_vat_id(
+      {vars::V_GET("ku_bem", 1), vars::V_GET("ku_bem", 2), vars::V_GET("ku_bem", 3)});
+}
+
+}  // namespace app::invoices
