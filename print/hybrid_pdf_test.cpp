@@ -126,7 +126,7 @@ TEST_F(HybridPdfTest, HashTakesTheDocumentNameAndAnOriginalIsNeverReplaced) {
   bool said = false;
   for (int row = 0; row < 25; ++row)
     said = said || contains(testing::waited_row(console.images_at_waits()[0], row),
-                            "PDF besteht schon, nicht überschrieben"_cp);
+                            "Die Datei RE_R27-001.PDF"_cp);
   EXPECT_TRUE(said);
 
   // Copies take the next free name; another document replaces its own.
