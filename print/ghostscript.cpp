@@ -68,7 +68,7 @@ bool run_pdfwrite(const PdfwriteRun& run, std::string& output, std::string& fail
   output.clear();
   std::string pdf;
   int fd = -1;
-  if (const int err = platform::create_temp_beside(run.document, kTempPrefix, ".pdf", pdf, fd);
+  if (const int err = platform::create_temp_beside(run.document, kPdfTempPrefix, ".pdf", pdf, fd);
       err != 0) {
     failure = write_failure(err == ENOSPC || err == EDQUOT);
     return false;

@@ -24,8 +24,4 @@ bool run_pdfwrite(const PdfwriteRun& run, std::string& output, std::string& fail
 // "Datenträger voll" or "Schreibfehler" (CP437).
 std::string write_failure(bool disk_full);
 
-// Hidden temporary names beside the document start with "." and this prefix; they hold no
-// character of the document's name, so Ghostscript reads nothing into them.
-inline constexpr std::string_view kTempPrefix = "print-";
-
 }  // namespace print

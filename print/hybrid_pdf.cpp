@@ -174,7 +174,7 @@ std::string build_hybrid_pdf(const SpooledPdf& pdf, const HybridContent& content
 
   std::string head;
   int fd = -1;
-  if (const int err = platform::create_temp_beside(pdf.document, kTempPrefix, ".ps", head, fd);
+  if (const int err = platform::create_temp_beside(pdf.document, kPdfTempPrefix, ".ps", head, fd);
       err != 0)
     return write_failure(err == ENOSPC || err == EDQUOT);
   cleanup.paths.push_back(head);

@@ -19,6 +19,7 @@
 
 #include "platform/cp437.h"
 #include "platform/cups_printer_testing.h"
+#include "platform/temp_files.h"
 #include "print/hybrid_pdf.h"
 #include "print/print.h"
 #include "print/print_testing.h"
@@ -337,6 +338,9 @@ TEST_F(HybridPdfTest, SlowKillsWhileTheHybridIsMadeLeaveAWholePdf) {
   EXPECT_EQ(plains + hybrids, 50);
   EXPECT_GT(plains, 0);
   EXPECT_GT(hybrids, 0);
+  // What the cut runs left beside the document goes at the next start.
+  platform::remove_stale_temps(".", kPdfTempPrefix);
+  EXPECT_EQ(files_here(), (std::vector<std::string>{"RE_R100.PDF", "XRECHNG"}));
 }
 
 }  // namespace

@@ -150,7 +150,7 @@ std::unique_ptr<Port> open_pdf_port(const PortRequest& request, std::int16_t& st
   }
   std::string spool;
   int fd = -1;
-  if (platform::create_temp_beside(document, kTempPrefix, ".ps", spool, fd) != 0) {
+  if (platform::create_temp_beside(document, kPdfTempPrefix, ".ps", spool, fd) != 0) {
     status = kFileNotOpened;
     return nullptr;
   }

@@ -17,6 +17,7 @@
 
 #include "platform/cp437.h"
 #include "platform/shared_files.h"
+#include "recfiles/creation_files.h"
 #include "recfiles/drive.h"
 #include "recfiles/net_io.h"
 #include "recfiles/transfer.h"
@@ -114,7 +115,8 @@ bool XSAM::enlarge() {
   const std::string temporary = growth_name();
   int h = 0;
   std::int16_t r = 0;
-  NET_CREATE(h, temporary, r);
+  // A new file that nothing else can have prepared: a link placed at the name is refused.
+  r = static_cast<std::int16_t>(create_temporary_file(temporary, h));
   if (r != 0) {
     keep_old_mode();
     runtime::CLEAR_SCREEN();
@@ -202,6 +204,7 @@ bool XSAM::enlarge() {
   keys_ = std::move(keys);
   order_ = std::move(order);
   cache_.reset(handle_, layout_.data_offset, layout_.record_length, layout_.capacity);
+  watch_.start(handle_, file_name_);
   std::int64_t key_bytes = 0;
   for (int i = 0; i < layout_.n; ++i) key_bytes += layout_.key_length[i] * c2;
   // The keys are in the file: a file beyond the limit for keys in memory keeps them there.

@@ -52,6 +52,7 @@ constexpr std::pair<int, std::string_view> kMessages[] = {
     {e::kBadIndex, "Ungültige Indexnummer #!\\"_cp},
     {e::kTooManyIndexes, "Zu viele Indexe (Max. 5)!\\"},
     {e::kBadLayout, "Platzzuordnugstabelle zerstört\\autom. Reorganisation nicht möglich!\\"_cp},
+    {e::kChanged, kChangedFileMessage},
 };
 
 }  // namespace

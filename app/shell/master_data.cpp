@@ -103,7 +103,8 @@ void LOAD_MASTER_DATA(std::string_view currency) {
 
 void SAVE_MASTER_DATA() {
   if (state().foreign_file) {
-    if (!keep_backup(kMasterDataFile, kMasterDataBackup, "Stammdaten")) runtime::RUN_ERROR(101);
+    if (const int e = keep_backup(kMasterDataFile, kMasterDataBackup, "Stammdaten"); e != 0)
+      runtime::RUN_ERROR(e);
     state().foreign_file = false;
   }
   std::string file = std::string(kMasterDataHeader) + "\r\n";

@@ -1,6 +1,7 @@
 #include "app/shell/master_data.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -187,6 +188,38 @@ TEST_F(MasterDataTest, FileWithAnotherFirstLineIsIgnored) {
     EXPECT_EQ(console.images_at_waits().size(), waits + 1) << "said once";
     EXPECT_EQ(file_bytes("2_STAM.BAK"), stam_file(lines));
   }
+}
+
+TEST_F(MasterDataTest, TheBackupKeepsTheFilesModeAndNeverCopiesWhatALinkLeadsTo) {
+  std::vector<std::string> lines = new_installation();
+  lines[0] = "Notizen";
+  const std::string foreign = stam_file(lines);
+  runtime::testing::TempDir::write("2_STAM.DAT", foreign);
+  ASSERT_EQ(chmod("2_STAM.DAT", 0600), 0);
+  LOAD_MASTER_DATA();
+  console.type({" "});
+  SAVE_MASTER_DATA();
+  EXPECT_EQ(file_bytes("2_STAM.BAK"), foreign);
+  struct stat st {};
+  ASSERT_EQ(stat("2_STAM.BAK", &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+  // A link to a file of another user: neither copied nor replaced, the save is refused.
+  std::filesystem::remove("2_STAM.BAK");
+  std::filesystem::remove("2_STAM.DAT");
+  std::filesystem::create_directory("elsewhere");
+  runtime::testing::TempDir::write("elsewhere/secret", "nur für root\r\n");
+  std::filesystem::create_symlink("elsewhere/secret", "2_STAM.DAT");
+  LOAD_MASTER_DATA();
+  try {
+    SAVE_MASTER_DATA();
+    FAIL() << "the link was copied or replaced";
+  } catch (const runtime::RunError& e) {
+    EXPECT_EQ(e.error_number, 5);
+  }
+  EXPECT_FALSE(std::filesystem::exists("2_STAM.BAK"));
+  EXPECT_TRUE(std::filesystem::is_symlink("2_STAM.DAT"));
+  EXPECT_EQ(file_bytes("elsewhere/secret"), "nur für root\r\n");
 }
 
 TEST_F(MasterDataTest, FileCutShortLeavesTheRestEmpty) {
