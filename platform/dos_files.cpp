@@ -162,6 +162,24 @@ std::optional<std::uint64_t> free_space(std::string_view dir) {
   return static_cast<std::uint64_t>(vfs.f_bavail) * vfs.f_frsize;
 }
 
+EntryInfo entry_info(std::string_view name) {
+  const std::string path = resolve_name(name);
+  EntryInfo info;
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0) {
+    const std::string dir = directory_of(path);
+    info.writable = access(dir.c_str(), W_OK | X_OK) == 0;
+    return info;
+  }
+  info.kind = S_ISLNK(st.st_mode)   ? EntryKind::kLink
+              : S_ISREG(st.st_mode) ? EntryKind::kPlainFile
+              : S_ISDIR(st.st_mode) ? EntryKind::kDirectory
+                                    : EntryKind::kOther;
+  info.size = static_cast<std::uint64_t>(st.st_size);
+  info.writable = access(path.c_str(), info.kind == EntryKind::kDirectory ? W_OK | X_OK : W_OK) == 0;
+  return info;
+}
+
 namespace {
 
 // Reads at most max_bytes of the open file fd and closes it.

@@ -50,6 +50,15 @@ std::vector<DirEntry> find_entries(std::string_view pattern);
 // Free bytes on the file system holding dir ("" is the current directory).
 [[nodiscard]] std::optional<std::uint64_t> free_space(std::string_view dir);
 
+// What a name stands for, without following a link, as far as writing to it goes.
+enum class EntryKind { kMissing, kPlainFile, kLink, kDirectory, kOther };
+struct EntryInfo {
+  EntryKind kind = EntryKind::kMissing;
+  bool writable = false;  // this process may write it (a missing name: its directory)
+  std::uint64_t size = 0;
+};
+[[nodiscard]] EntryInfo entry_info(std::string_view name);
+
 // Reads at most max_bytes from the start of a file; false when it cannot be opened or read.
 [[nodiscard]] bool read_file_prefix(std::string_view name, std::size_t max_bytes, std::string& out);
 // As read_file_prefix for a plain file that is no link (a file to be copied), with its

@@ -26,6 +26,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -150,6 +151,9 @@ class XSAM {
   int field(int j) const { return fields_[j - 1]; }
   // Allocation byte of slot s ("1" used, blank free), 1-based.
   char allocation(std::int32_t slot) const { return allocation_[slot - 1]; }
+  // The free disk space the next ADDREC needs: 0 while a slot is free, else the size of the
+  // file it grows into (0 when it cannot grow, so that the add meets a full file).
+  std::int64_t space_for_add() const;
   // Entry p (1-based) of order table i.
   std::int32_t order_entry(int index, std::int32_t position) const {
     return order_[index - 1][position - 1];
@@ -212,8 +216,11 @@ class XSAM {
   bool write_status(char status);
   bool write_tables();
 
+  // The layout a full file grows into; nothing when it cannot grow.
+  std::optional<XsamLayout> bigger_layout() const;
   // Writes the file anew with twice the capacity (at most 30000) and goes on with it; false
-  // when it cannot grow (the error state as it was) or the writing failed (-304).
+  // when it cannot grow (the error state as it was, or -334 when the disk lacks the room) or
+  // the writing failed (-304).
   bool enlarge();
   // The name the bigger file is written under until it is complete.
   std::string growth_name() const;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -75,6 +76,10 @@ std::string WRITE_EINVOICE(const Booking& booking, Issue issue, std::string* iss
 std::string specification_id_of(std::string_view xml);
 // True when that identifier is the XRechnung one.
 bool is_xrechnung_id(std::string_view id);
+
+// The bytes of the file WRITE_EINVOICE would write for the booking; nothing when it would
+// write none (switched off, values missing, figures that do not fit).
+std::optional<std::size_t> EINVOICE_SIZE(const Booking& booking);
 
 // The box text when the journal step was declined: no file, a duplicate writes it later;
 // empty when e-invoices are off.

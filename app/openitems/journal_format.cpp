@@ -101,10 +101,9 @@ std::vector<JournalLine> read_journal() {
   return parse_journal(bytes);
 }
 
-void append_journal_line(const JournalLine& line) {
-  const int e = platform::append_line(kJournalFile, journal_line_text(line) + "\r\n", kEndOfFile);
+int append_journal_line(const JournalLine& line) {
   // A link or a directory in place of the journal is refused as access denied (5).
-  if (e != 0) runtime::RUN_ERROR(e);
+  return platform::append_line(kJournalFile, journal_line_text(line) + "\r\n", kEndOfFile);
 }
 
 }  // namespace app::openitems

@@ -101,7 +101,7 @@ class JournalFileTest : public testing::OpenItemsTest {};
 
 TEST_F(JournalFileTest, AppendingAddsOneCrLfLineAndDropsACutOne) {
   EXPECT_TRUE(read_journal().empty()) << "a missing journal reads as empty";
-  append_journal_line(invoice());
+  EXPECT_EQ(append_journal_line(invoice()), 0);
   EXPECT_EQ(app::testing::file_bytes("WG_RJ.DAT"), kInvoiceText + "\r\n");
 
   // A write cut off by a crash: the next line does not join it.
@@ -136,12 +136,7 @@ TEST_F(JournalFileTest, ACtrlZInsideALineKeepsEveryLineAndNoWrittenLineHoldsOne)
 TEST_F(JournalFileTest, ALinkInPlaceOfTheJournalIsRefusedNotFollowed) {
   runtime::testing::TempDir::write("elsewhere", "kept\n");
   std::filesystem::create_symlink("elsewhere", "WG_RJ.DAT");
-  try {
-    append_journal_line(invoice());
-    ADD_FAILURE() << "the link was written through";
-  } catch (const runtime::RunError& e) {
-    EXPECT_EQ(e.error_number, 5);
-  }
+  EXPECT_EQ(append_journal_line(invoice()), 5);
   EXPECT_EQ(app::testing::file_bytes("elsewhere"), "kept\n");
 }
 

@@ -82,10 +82,9 @@ std::vector<JournalLine> parse_journal(std::string_view bytes);
 std::vector<JournalLine> read_journal();
 // Appends the line with CR LF to "WG_RJ.DAT" in one write, creating the file when missing;
 // an end mark at the very end and a cut-off last line are removed first, never a complete
-// line. A failure (also a symbolic link in place of the
-// file, which is refused and not followed) is a run-time I/O error that ends the program
-// through RUN_ERROR.
-void append_journal_line(const JournalLine& line);
+// line. 0, or the DOS error number of the failure (5 for a symbolic link in place of the
+// file, which is refused and not followed); the caller says what was and was not booked.
+int append_journal_line(const JournalLine& line);
 
 // What the posting-batch export, a module above this one, adds to the printer lists: the
 // menu item "<3> Export für Steuerberater", the count of journal lines never exported (the

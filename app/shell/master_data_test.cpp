@@ -222,12 +222,34 @@ TEST_F(MasterDataTest, TheBackupKeepsTheFilesModeAndNeverCopiesWhatALinkLeadsTo)
   EXPECT_EQ(file_bytes("elsewhere/secret"), "nur für root\r\n");
 }
 
-TEST_F(MasterDataTest, FileCutShortLeavesTheRestEmpty) {
-  runtime::testing::TempDir::write("2_STAM.DAT", stam_file({"KORV+ Stammdaten", "Nur der Name"}));
+// A file cut short: what it has is read, the rest keeps its defaults; the start says so once,
+// and the file is kept as 2_STAM.BAK before the next save replaces it.
+TEST_F(MasterDataTest, FileCutShortKeepsTheDefaultsAndIsKeptBeforeTheNextSave) {
+  std::vector<std::string> lines = new_installation();
+  lines[1] = "Nur der Name";
+  lines.resize(20);
+  runtime::testing::TempDir::write("2_STAM.DAT", stam_file(lines));
   LOAD_MASTER_DATA();
   EXPECT_EQ(vars::V_GET("st_gross", 1), "Nur der Name" + blanks(23));
-  EXPECT_EQ(vars::V_GET("st_mwst", 1), blanks(4));
-  EXPECT_EQ(vars::V_GET("st_zeilen", 1), blanks(3));
+  const std::vector<std::string> defaults = new_installation();
+  EXPECT_EQ(vars::V_GET("st_mwst", 1), defaults[35]);
+  EXPECT_EQ(vars::V_GET("st_mwst", 3), defaults[37]);
+  EXPECT_EQ(vars::V_GET("st_zeilen", 1), "  5");
+
+  console.type({" "});
+  REPORT_INCOMPLETE_MASTER_DATA();
+  EXPECT_NE(line_seen("Die Datei 2_STAM.DAT ist unvollst\x84ndig:"), "");
+  EXPECT_NE(line_seen("sie hat nur 20 von 41 Zeilen."), "");
+  const std::size_t waits = console.images_at_waits().size();
+  REPORT_INCOMPLETE_MASTER_DATA();
+  EXPECT_EQ(console.images_at_waits().size(), waits) << "said once";
+
+  console.type({" "});
+  SAVE_MASTER_DATA();
+  EXPECT_EQ(file_bytes("2_STAM.BAK"), stam_file(lines));
+  std::vector<std::string> whole = new_installation();
+  whole[1] = "Nur der Name" + blanks(23);
+  EXPECT_EQ(file_bytes("2_STAM.DAT"), stam_file(whole));
 }
 
 TEST_F(MasterDataTest, ReadAndWriteErrorsEndTheProgramWithARunTimeError) {
