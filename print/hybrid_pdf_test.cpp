@@ -19,7 +19,6 @@
 
 #include "platform/cp437.h"
 #include "platform/cups_printer_testing.h"
-#include "platform/temp_files.h"
 #include "print/hybrid_pdf.h"
 #include "print/print.h"
 #include "print/print_testing.h"
@@ -315,9 +314,11 @@ TEST_F(HybridPdfTest, SlowKillsWhileTheHybridIsMadeLeaveAWholePdf) {
   std::uniform_int_distribution<long long> moment(
       0, std::chrono::duration_cast<std::chrono::microseconds>(duration).count() * 6 / 5);
   int plains = 0, hybrids = 0;
+  std::vector<std::string> killed;
   for (int kill_no = 0; kill_no < 50; ++kill_no) {
     const pid_t pid = start();
     ASSERT_GT(pid, 0);
+    killed.push_back(std::to_string(pid));
     std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
     kill(-pid, SIGKILL);
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
@@ -338,9 +339,17 @@ TEST_F(HybridPdfTest, SlowKillsWhileTheHybridIsMadeLeaveAWholePdf) {
   EXPECT_EQ(plains + hybrids, 50);
   EXPECT_GT(plains, 0);
   EXPECT_GT(hybrids, 0);
-  // What the cut runs left beside the document goes at the next start.
-  platform::remove_stale_temps(".", kPdfTempPrefix);
-  EXPECT_EQ(files_here(), (std::vector<std::string>{"RE_R100.PDF", "XRECHNG"}));
+  // Beside the document stand only temporary files named for a killed process, which the
+  // next start removes (their owner is gone), and the run's own PostScript. (The removal
+  // itself is not called here: a pid may be in use again on a busy machine.)
+  const std::string spool_name = fs::path(kept->spool).filename().string();
+  for (const std::string& name : files_here()) {
+    if (name == "RE_R100.PDF" || name == "XRECHNG" || name == spool_name) continue;
+    const std::string prefix = "." + std::string(kPdfTempPrefix);
+    ASSERT_EQ(name.rfind(prefix, 0), 0u) << name;
+    const std::string pid = name.substr(prefix.size(), name.find('-', prefix.size()) - prefix.size());
+    EXPECT_TRUE(std::find(killed.begin(), killed.end(), pid) != killed.end()) << name;
+  }
 }
 
 }  // namespace
