@@ -116,9 +116,10 @@ class DocumentRun {
   }
 
  private:
-  // False when the user ended the run at the prompt for the next page.
+  // False when the user ended the run at the prompt for the next page. The pages of a PDF
+  // document go to one file: no prompt asks there.
   bool head(int p) {
-    if (p > 1) {
+    if (p > 1 && !print::DR_PDF()) {
       runtime::MESSAGE_BOX(0, 0, "Druck " + title_ + std::string("\\Bitte Taste drücken\\für nächste Seite.\\"_cp));
       if (runtime::READ_KEY() == std::string(1, runtime::key::kEsc)) return false;
     }

@@ -13,6 +13,7 @@
 #include "app/invoices/invoice_testing.h"
 #include "app/invoices/printing_testing.h"
 #include "app/invoices/working_set.h"
+#include "platform/cups_printer_testing.h"
 #include "platform/cp437.h"
 #include "print/print.h"
 #include "recfiles/net_io.h"
@@ -577,6 +578,124 @@ TEST_F(EinvoiceBookingTest, TheBuyersVatIdInTheRecipientBlock) {
   vars::V_SET("er_waehrung", 1, "EUR");
   vars::V_SET("r_kuid", 1, "");
   EXPECT_EQ(recipient_vat_id(), "");
+}
+
+// A tool's output (stdout and stderr); ok says whether it ended with status 0.
+std::string tool_output(std::vector<std::string> argv, bool* ok = nullptr) {
+  const std::string log = (std::filesystem::temp_directory_path() /
+                           ("korvalis-tool-" + std::to_string(getpid()) + ".log")).string();
+  if (argv[0].find('/') == std::string::npos) argv[0] = platform::testing::find_program(argv[0]);
+  const int rc = platform::testing::run_program(argv, log);
+  if (ok != nullptr) *ok = rc == 0;
+  std::string out = platform::testing::read_file(log);
+  std::filesystem::remove(log);
+  return out;
+}
+
+// Hidden files of print runs ("." and "print-") left in the working directory.
+std::vector<std::string> spool_files() {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator("."))
+    if (e.path().filename().string().rfind(".print-", 0) == 0) names.push_back(e.path().filename());
+  return names;
+}
+
+TEST_F(PrintingTest, TwentyOneLinesOnAPdfChannelAskNoPagePrompt) {
+  print::state().channels[1].device = "SEITEN.PDF";
+  const std::string a = invoice_line("A1", "2", "Stk", "Ordner", " ", "", "5.00", "10.00");
+  for (int n = 1; n <= 21; ++n) working_set().line(n) = a;
+  EXPECT_TRUE(PRINT_DOCUMENT(PrintMode::kWithTotals, "RECHNUNG"));
+  EXPECT_TRUE(console.images_at_waits().empty());
+  EXPECT_NE(tool_output({"pdfinfo", "SEITEN.PDF"}).find("Pages:           2"), std::string::npos);
+}
+
+// Invoices and credit notes printed on a PDF channel "RE_#.PDF" with the seller's e-invoice
+// data complete: the PDF named after the number carries the XML written at booking.
+class HybridInvoiceTest : public EinvoiceBookingTest {
+ protected:
+  void SetUp() override {
+    EinvoiceBookingTest::SetUp();
+    for (const char* t : {"pdfinfo", "pdfdetach", "pdftotext", "gs"})
+      ASSERT_FALSE(platform::testing::find_program(t).empty()) << t << " is needed";
+    print::state().channels[1].device = "RE_#.PDF";
+    print::state().channels[1].driver = "";
+  }
+
+  // The embedded file's name and bytes (pdfdetach), empty when it has none.
+  static std::pair<std::string, std::string> embedded(const std::string& pdf) {
+    const std::string list = tool_output({"pdfdetach", "-list", pdf});
+    const std::size_t at = list.find("1: ");
+    if (at == std::string::npos) return {};
+    const std::string name = list.substr(at + 3, list.find('\n', at) - at - 3);
+    const std::string out = (std::filesystem::temp_directory_path() /
+                             ("korvalis-detach-" + std::to_string(getpid()))).string();
+    tool_output({"pdfdetach", "-save", "1", "-o", out, pdf});
+    std::string bytes = platform::testing::read_file(out);
+    std::filesystem::remove(out);
+    return {name, bytes};
+  }
+};
+
+TEST_F(HybridInvoiceTest, InvoiceCreditNoteOfferAndDuplicate) {
+  vars::V_SET("r_nr", 1, "R100");
+  console.type({"3", "n", "j", "n", " ", "0"});
+  print_menu();
+  ASSERT_TRUE(std::filesystem::exists("XRECHNG/R100.XML"));
+  const std::string xml = file_bytes("XRECHNG/R100.XML");
+  // The fixture's data are complete for XRechnung: the XML names that profile (BT-24), and
+  // so do the embedded file's name and the conformance level.
+  ASSERT_NE(xml.find("<ram:ID>urn:cen.eu:en16931:2017#compliant#urn:xeinkauf.de:kosit:xrechnung"),
+            std::string::npos);
+  const std::string file = "xrechnung.xml", level = "XRECHNUNG";
+  EXPECT_EQ(embedded("RE_R100.PDF"), std::make_pair(file, xml));
+  EXPECT_NE(tool_output({"pdfinfo", "RE_R100.PDF"}).find("Title:           Rechnung R100"),
+            std::string::npos);
+  const std::string xmp = tool_output({"pdfinfo", "-meta", "RE_R100.PDF"});
+  for (const std::string& part : {std::string("pdfaid:part='3'"), std::string("pdfaid:conformance='B'"),
+                                  "<fx:ConformanceLevel>" + level + "</fx:ConformanceLevel>",
+                                  "<fx:DocumentFileName>" + file + "</fx:DocumentFileName>",
+                                  std::string("<rdf:li>Muster GmbH</rdf:li>")})
+    EXPECT_NE(xmp.find(part), std::string::npos) << part << "\n" << xmp;
+  const std::string text = tool_output({"pdftotext", "-enc", "UTF-8", "RE_R100.PDF", "-"});
+  EXPECT_NE(text.find("RECHNUNG NR. R100"), std::string::npos) << text;
+  EXPECT_NE(text.find("Ordner"), std::string::npos) << text;
+  EXPECT_EQ(spool_files(), std::vector<std::string>{});
+  bool valid = false;
+  const std::string extracted = (std::filesystem::temp_directory_path() /
+                                 ("korvalis-r100-" + std::to_string(getpid()) + ".xml")).string();
+  tool_output({"pdfdetach", "-save", "1", "-o", extracted, "RE_R100.PDF"});
+  const std::string verdict = tool_output({KORVALIS_EINVOICE_VALIDATE, extracted}, &valid);
+  std::filesystem::remove(extracted);
+  EXPECT_TRUE(valid) << verdict;
+
+  // The duplicate: a copy beside it with the same e-invoice; the first PDF stays.
+  const std::string first = file_bytes("RE_R100.PDF");
+  console.type({"5", "3", " ", "0"});
+  print_menu();
+  EXPECT_EQ(file_bytes("RE_R100.PDF"), first);
+  EXPECT_EQ(embedded("RE_R100-D1.PDF"), std::make_pair(file, xml));
+  EXPECT_NE(tool_output({"pdftotext", "RE_R100-D1.PDF", "-"}).find("RECHNUNGSDUPLIKAT NR. R100"),
+            std::string::npos);
+
+  // An offer stays plain, under a name of its own.
+  console.type({"1", "1", "0"});
+  print_menu();
+  EXPECT_EQ(embedded("RE_R100-A.PDF"), (std::pair<std::string, std::string>{}));
+  EXPECT_NE(tool_output({"pdftotext", "RE_R100-A.PDF", "-"}).find("ANGEBOT NR. R100"),
+            std::string::npos);
+
+  // A credit note carries a credit note (type code 381).
+  vars::V_SET("r_nr", 1, "G5");
+  console.type({"4", "n", "j", "n", " ", "0"});
+  print_menu();
+  const auto [name, credit] = embedded("RE_G5.PDF");
+  EXPECT_EQ(name, file);
+  EXPECT_EQ(credit, file_bytes("XRECHNG/G5.XML"));
+  EXPECT_NE(credit.find("<ram:TypeCode>381</ram:TypeCode>"), std::string::npos);
+  EXPECT_NE(tool_output({"pdfinfo", "RE_G5.PDF"}).find("Title:           Gutschrift G5"),
+            std::string::npos);
+  EXPECT_EQ(spool_files(), std::vector<std::string>{});
+  EXPECT_EQ(console.keys_left(), 0u);
 }
 
 }  // namespace
