@@ -52,19 +52,31 @@ function(korvalis_module folder)
     if(tests)
       add_executable(${test_base}_test ${tests})
       target_link_libraries(${test_base}_test PRIVATE ${name} GTest::gtest GTest::gmock
-                            GTest::gtest_main)
-      korvalis_discover_tests(${test_base}_test ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1")
+                            GTest::gtest_main korvalis_test_guard)
+      korvalis_discover_tests(${test_base}_test LABEL unit
+                              ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::detect_leaks=1")
     endif()
   endif()
 endfunction()
 
-# korvalis_discover_tests(target [property value ...]): the target's test cases become CTest
-# entries with these test properties. An entry that runs no test case fails, so a case
+# korvalis_discover_tests(target LABEL label [FILTER gtest-filter] [property value ...]): the
+# target's test cases (those the filter selects) become CTest entries with the label and these
+# test properties. The labels: unit (a module's own tests), e2e (the programs in a terminal),
+# slow (the kill, crash and monkey runs). An entry that runs no test case fails, so a case
 # whose name the discovery cannot take apart shows up instead of passing unseen.
 # Test names come from the name generators alone (NO_PRETTY_VALUES): printed parameter
 # values may hold backslashes or raw bytes, which break the listing.
 set(KORVALIS_NO_TEST_RUN "Running 0 tests")
 function(korvalis_discover_tests target)
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
-                       PROPERTIES FAIL_REGULAR_EXPRESSION "${KORVALIS_NO_TEST_RUN}" ${ARGN})
+  cmake_parse_arguments(PARSE_ARGV 1 D "" "LABEL;FILTER" "")
+  if(NOT D_LABEL MATCHES "^(unit|e2e|slow)$")
+    message(FATAL_ERROR "Tests of ${target}: LABEL unit, e2e or slow, not '${D_LABEL}'.")
+  endif()
+  set(filter)
+  if(D_FILTER)
+    set(filter TEST_FILTER ${D_FILTER})
+  endif()
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES ${filter}
+                       PROPERTIES FAIL_REGULAR_EXPRESSION "${KORVALIS_NO_TEST_RUN}"
+                       LABELS ${D_LABEL} ${D_UNPARSED_ARGUMENTS})
 endfunction()

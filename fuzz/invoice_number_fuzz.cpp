@@ -1,9 +1,10 @@
-// The invoice-number file "2_RENR.DAT", read when the invoice working set is cleared: its
-// first line, whatever its line ends, becomes the proposed number.
+// The invoice-number file "2_RENR.DAT", read when the invoice working set is cleared: the
+// number after its first line, whatever its line ends, becomes the proposed number.
 #include <string>
 #include <string_view>
 
 #include "app/invoices/invoices.h"
+#include "app/invoices/working_set.h"
 #include "fuzz/fuzz_support.h"
 #include "vars/vars.h"
 
@@ -31,7 +32,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::check(number.find_first_of(std::string_view("\r\n\x1a", 3)) == std::string::npos,
                 "a line end in the invoice number");
     const std::string_view first = bytes.substr(0, bytes.find_first_of(std::string_view("\r\n\x1a", 3)));
-    fuzz::check(number == vars::V_PAD(first, 8), "the number is not the file's first line");
+    // A first line longer than a number is read only in part; the proposal after a number
+    // of up to 8 characters is known.
+    if (first.size() <= 8)
+      fuzz::check(number == vars::V_PAD(app::invoices::next_invoice_number(first), 8),
+                  "the number is not the one after the file's first line");
     fuzz::check(app::invoices::LAST_USED_LINE() == 0, "lines left after clearing");
   });
   return 0;

@@ -96,10 +96,11 @@ run_target() {
   "$bin" "$dir/corpus" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
     -max_len="$(max_len "$t")" -artifact_prefix="$dir/" -print_final_stats=1 \
     >"$dir/log" 2>&1 || rc=$?
+  # A target that fails on its seeds prints no coverage line: the figures stay empty.
   local execs cov ft
   execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$dir/log" | tail -1)
-  cov=$(grep -o 'cov: [0-9]*' "$dir/log" | tail -1 | cut -d' ' -f2)
-  ft=$(grep -o 'ft: [0-9]*' "$dir/log" | tail -1 | cut -d' ' -f2)
+  cov=$(grep -o 'cov: [0-9]*' "$dir/log" | tail -1 | cut -d' ' -f2 || true)
+  ft=$(grep -o 'ft: [0-9]*' "$dir/log" | tail -1 | cut -d' ' -f2 || true)
   if [ $rc -ne 0 ] || grep -qE 'ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error:|^fuzz: ' "$dir/log"; then
     local artifact
     artifact=$(ls "$dir"/crash-* "$dir"/timeout-* "$dir"/oom-* "$dir"/leak-* 2>/dev/null | head -1 || true)
@@ -128,7 +129,7 @@ names=()
 wait_one() {
   local i=$1
   wait "${pids[$i]}" || failed=1
-  cat "$runs/${names[$i]}/summary"
+  cat "$runs/${names[$i]}/summary" 2>/dev/null || echo "FAIL ${names[$i]}: ended without a summary"
 }
 for t in "${targets[@]}"; do
   run_target "$t" &

@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
         NavigationCase{"OtherLeavingKeyStays", "T", kRow, 3, {kF5}, "c[0]"},
         NavigationCase{"SingleFieldKeepsIt", "T", kSingle, 0, {kTab, kShiftTab, kUp, kDown, kPgUp, kPgDn},
                        "a[0]"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& case_info) { return std::string(case_info.param.name); });
 
 TEST_F(MaskTest, EnterOnTheLastEditableFieldCompletesTheMask) {
   MASKE m(25, 100);
@@ -207,7 +207,8 @@ TEST_F(MaskTest, FieldsAreEditedInTheirOwnRolesAndTheRolesAreRestored) {
 // An article mask whose number field fills the display-only text behind it.
 class ArticleMask : public MASKE {
  public:
-  ArticleMask(int lines, int fields, int request) : MASKE(lines, fields), request_(request) {}
+  ArticleMask(int mask_lines, int mask_fields, int request)
+      : MASKE(mask_lines, mask_fields), request_(request) {}
 
   bool NACH_FELD() override {
     ++after_field;
@@ -255,7 +256,7 @@ TEST_F(MaskTest, ReplacedNachFeldRedrawsWhatItRequests) {
 // A mask that sends every field edit to a fixed next field.
 class JumpMask : public MASKE {
  public:
-  JumpMask(int lines, int fields, int target) : MASKE(lines, fields), target_(target) {}
+  JumpMask(int mask_lines, int mask_fields, int target) : MASKE(mask_lines, mask_fields), target_(target) {}
   bool NACH_FELD() override {
     next_field = target_;
     return MASKE::NACH_FELD();

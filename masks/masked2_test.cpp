@@ -48,7 +48,7 @@ TEST_F(Masked2StartTest, EveryContextHasItsOwnStandardMask) {
   MASKE_TEXT(STANDARDMASKE(), 0, 0, "eins\\");
   {
     platform::HeadlessConsole other;
-    runtime::ScopedContext scope(other);
+    runtime::ScopedContext other_scope(other);
     EXPECT_THROW(STANDARDMASKE(), std::logic_error);
   }
   EXPECT_EQ(STANDARDMASKE().lines[0].text, "eins");

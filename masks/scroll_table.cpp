@@ -14,10 +14,10 @@ constexpr int kNoMove = 0;
 
 }  // namespace
 
-SCROLLTABELLE::SCROLLTABELLE(int rows, int columns, int visible)
-    : columns(static_cast<std::int16_t>(std::max(columns, 1))),
-      rows(static_cast<std::int16_t>(std::max(rows, 1))),
-      visible(static_cast<std::int16_t>(std::max(visible, 1))) {}
+SCROLLTABELLE::SCROLLTABELLE(int row_count, int column_count, int visible_rows)
+    : columns(static_cast<std::int16_t>(std::max(column_count, 1))),
+      rows(static_cast<std::int16_t>(std::max(row_count, 1))),
+      visible(static_cast<std::int16_t>(std::max(visible_rows, 1))) {}
 
 void SCROLLTABELLE::ZEILE_LEEREN(int) {}
 void SCROLLTABELLE::ZEILE_KOPIEREN(int, int) {}

@@ -33,8 +33,9 @@ constexpr int kCellWidth = 4;
 // operations are logged, and the position before each cell edit is kept.
 class TextTable : public masks::SCROLLTABELLE {
  public:
-  TextTable(int rows, int columns, int visible) : SCROLLTABELLE(rows, columns, visible) {
-    for (int r = 1; r <= rows; ++r) {
+  TextTable(int row_count, int column_count, int visible_rows)
+      : SCROLLTABELLE(row_count, column_count, visible_rows) {
+    for (int r = 1; r <= row_count; ++r) {
       char buf[16];
       std::snprintf(buf, sizeof buf, "R%03d", r);
       texts.emplace_back(buf);

@@ -893,6 +893,8 @@ TEST(TerminalConsoleSignals, AFileSizeLimitMakesTheWriteFailInsteadOfEndingThePr
   TerminalOptions o;
   o.in_fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
   o.out_fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  struct sigaction before{};
+  ::sigaction(SIGXFSZ, nullptr, &before);
   {
     auto con = open_terminal_session(o);
     struct sigaction now{};
@@ -901,7 +903,7 @@ TEST(TerminalConsoleSignals, AFileSizeLimitMakesTheWriteFailInsteadOfEndingThePr
   }
   struct sigaction after{};
   ::sigaction(SIGXFSZ, nullptr, &after);
-  EXPECT_EQ(after.sa_handler, SIG_DFL) << "the disposition is given back";
+  EXPECT_EQ(after.sa_handler, before.sa_handler) << "the disposition is given back";
   ::close(o.in_fd);
   ::close(o.out_fd);
 }

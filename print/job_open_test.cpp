@@ -4,6 +4,7 @@
 
 #include "platform/cups_printer_testing.h"
 #include "platform/cp437.h"
+#include "platform/signal_testing.h"
 #include "print/print.h"
 #include "print/print_testing.h"
 #include "runtime/keys.h"
@@ -99,6 +100,8 @@ TEST_F(JobOpenTest, AGapInTheChannelsIsOfferedAsChannelZero) {
 // where to change them. Every other failure names its cause in the common box.
 TEST_F(JobOpenTest, FailedOpenShowsWhyAndWaitsForAKey) {
   state().port_factory = nullptr;  // the real ports, with no print scheduler to reach
+  // libcups ignores SIGPIPE at its first call in the process; given back afterwards.
+  const platform::testing::ScopedSignalDisposition sigpipe(SIGPIPE);
   platform::testing::DeadSocket nobody(false);
   platform::testing::ScopedEnv server("CUPS_SERVER", nobody.path().c_str());
   const std::string_view common = "Fehler beim Öffnen des Druckkanals:"_cp;

@@ -4,6 +4,7 @@
 
 #include "platform/cp437.h"
 #include "platform/cups_printer_testing.h"
+#include "platform/signal_testing.h"
 #include "print/print.h"
 #include "print/print_testing.h"
 #include "runtime/keys.h"
@@ -149,6 +150,8 @@ TEST_F(OutputTest, DeviceNamesAreNormalised) {
 }
 
 TEST_F(OutputTest, PrinterPortsFailToOpenWithoutAScheduler) {
+  // libcups ignores SIGPIPE at its first call in the process; given back afterwards.
+  const platform::testing::ScopedSignalDisposition sigpipe(SIGPIPE);
   platform::testing::DeadSocket nobody(false);
   platform::testing::ScopedEnv server("CUPS_SERVER", nobody.path().c_str());
   for (const char* device : {"lpt1:", "PRN", "LPT4", "BIOS_LPT1"}) {

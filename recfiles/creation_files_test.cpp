@@ -78,8 +78,8 @@ TEST_F(CreationFilesTest, AFileThatAppearsDuringTheCreationWinsAndIsOpened) {
       if (!wait && fs::exists("HELD.DAT")) fs::rename("HELD.DAT", "C.DAT");
       return HeadlessConsole::read_key(wait);
     }
-  } console;
-  runtime::ScopedContext scope(console);
+  } racing;
+  runtime::ScopedContext racing_scope(racing);
   testing::start_modules();
   vars::V_DEFLIST("c_key|S8],c_text|S12]");
   XSAM x;

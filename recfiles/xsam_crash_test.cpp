@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/seed_testing.h"
 #include "recfiles/file_check_testing.h"
 #include "recfiles/recfiles_testing.h"
 
@@ -230,7 +231,7 @@ TEST_F(CrashTest, NothingLoggedIsEverLostWhenTheProgramIsKilled) {
     x.CLOSE();
   }
   Model model;
-  std::mt19937 rng(20260522);
+  std::mt19937_64 rng(platform::testing::test_seed("CRASH_SEED", 20260522));
   int in_flight_kills = 0, rebuilding_starts = 0, kills_during_a_rebuild = 0;
   std::int64_t logged = 0;
   for (int iteration = 1; iteration <= kKills; ++iteration) {

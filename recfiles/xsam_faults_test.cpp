@@ -185,7 +185,7 @@ TEST_P(FaultTest, AFailingWriteDuringCreationLeavesNoFileBehind) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, FaultTest, ::testing::Values(true, false),
-                         [](const auto& info) { return info.param ? "OnDisk" : "InMemory"; });
+                         [](const auto& case_info) { return case_info.param ? "OnDisk" : "InMemory"; });
 
 class BramFaultTest : public testing::RecfilesTest {};
 

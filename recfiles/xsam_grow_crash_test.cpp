@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/seed_testing.h"
 #include "recfiles/file_check_testing.h"
 #include "recfiles/recfiles_testing.h"
 
@@ -94,7 +95,7 @@ TEST_F(GrowCrashTest, AKillAtAnyMomentOfTheGrowthLeavesAWholeFile) {
   const auto growth = std::chrono::duration_cast<std::chrono::microseconds>(
       std::chrono::steady_clock::now() - started);
 
-  std::mt19937 rng(20261224);
+  std::mt19937_64 rng(platform::testing::test_seed("CRASH_SEED", 20261224));
   int mid_growth = 0, grown = 0;
   for (int iteration = 1; iteration <= kKills; ++iteration) {
     put_file(full);

@@ -252,7 +252,7 @@ TEST_P(SearchTest, ChangesMarkTheFileBeforeTheyWrite) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, SearchTest, ::testing::Values(true, false),
-                         [](const auto& info) { return info.param ? "OnDisk" : "InMemory"; });
+                         [](const auto& case_info) { return case_info.param ? "OnDisk" : "InMemory"; });
 
 // Two indexes: every change keeps both order tables in step.
 class TwoIndexTest : public testing::RecfilesTest {};

@@ -28,7 +28,7 @@ std::size_t module_slot() {
 
 class Context {
  public:
-  explicit Context(platform::Console& console) : console(console) {}
+  explicit Context(platform::Console& screen_and_keys) : console(screen_and_keys) {}
   Context(const Context&) = delete;
   Context& operator=(const Context&) = delete;
 

@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WidthCase{"Frage\\Wollen Sie wirklich loeschen (J/N)?\\", 39},
                       WidthCase{"Genau sechzehn 1\\x\\", 20},
                       WidthCase{"Siebzehn Zeichen!\\x\\", 21}),
-    [](const auto& info) { return name_of(info.param); });
+    [](const auto& case_info) { return name_of(case_info.param); });
 
 TEST_F(DialogTest, TextWithoutLinesDrawsNothing) {
   const auto before = image();
@@ -174,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TitleBarCase{20, "Kunden", repeat(7, ' ') + "Kunden" + repeat(7, ' ')},
                       TitleBarCase{7, "Kunden", "Kunden "}, TitleBarCase{4, "Kunden", "Kund"},
                       TitleBarCase{9, "ABC", "   ABC   "}),
-    [](const auto& info) { return name_of(info.param); });
+    [](const auto& case_info) { return name_of(case_info.param); });
 
 class MonoDialogTest : public DialogTest {
  protected:
@@ -198,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TitleBarCase{8, "ABCD", "\xCD ABCD \xCD"},
                       TitleBarCase{6, "ABCD", "\xCD ABCD"}, TitleBarCase{5, "ABCD", " ABCD"},
                       TitleBarCase{3, "ABCD", " AB"}),
-    [](const auto& info) { return name_of(info.param); });
+    [](const auto& case_info) { return name_of(case_info.param); });
 
 TEST_F(MonoDialogTest, DoubleLineFrameInRoleSeven) {
   DRAW_BOX(10, 5, 20, 3, "Kunden");
@@ -256,7 +256,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // An extended key matches only character 0 and its scan code.
                       ChooseCase{"1\0;", 3, {key::extended(key::kF1)}, 2, 0},
                       ChooseCase{"12", 2, {key::extended(key::kDown), "2"}, 2, 1}),
-    [](const auto& info) { return name_of(info.param); });
+    [](const auto& case_info) { return name_of(case_info.param); });
 
 class PickLine : public DialogTest {
  protected:

@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  1,
                  kNoLeave}),
-    [](const ::testing::TestParamInfo<EditCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<EditCase>& case_info) { return std::string(case_info.param.name); });
 
 class EditLineTest : public RuntimeTest {};
 
@@ -233,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{" 42", "", 3, 0, " 42"}, NumberCase{"   ", "600", 3, 500, "   "},
                       NumberCase{"   ", "500", 3, 500, "500"},
                       NumberCase{"     ", "7x", 5, 0, "    7"}),
-    [](const auto& info) { return name_of(info.param); });
+    [](const auto& case_info) { return name_of(case_info.param); });
 
 struct FlagCase {
   std::string typed;
@@ -258,7 +258,7 @@ INSTANTIATE_TEST_SUITE_P(LineEditor, EditFlag,
                          ::testing::Values(FlagCase{"j", "X"}, FlagCase{"y", "X"},
                                            FlagCase{"X", "X"}, FlagCase{"n", " "},
                                            FlagCase{"", " "}, FlagCase{"1", " "}),
-                         [](const auto& info) { return "Typed" + testing::case_name(info.param.typed); });
+                         [](const auto& case_info) { return "Typed" + testing::case_name(case_info.param.typed); });
 
 TEST_F(EditLineTest, EditCharCodeNormalises) {
   console.type_text("&1B");

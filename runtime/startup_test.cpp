@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionCase{DisplayKind::kMonochrome, {"/COLOR"}, 1, 1},
                       OptionCase{DisplayKind::kNotATerminal, {"CO80"}, 2, 1},
                       OptionCase{DisplayKind::kColour, {"CO80X", "-MONO", "DIAG"}, 2, 1}),
-    [](const auto& info) { return name_of(info.param); });
+    [](const auto& case_info) { return name_of(case_info.param); });
 
 TEST(Startup, TodayTextPadsWithBlanks) {
   EXPECT_EQ(today_text({1, 1, 2000}), " 1. 1.00");

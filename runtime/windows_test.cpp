@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
         OpenCase{"NegativeRow", 10, -2, 20, 5, 1, 7},
         OpenCase{"FarOffScreen", 100, 40, 20, 5, 1, 7}, OpenCase{"OneByOne", 10, 10, 1, 1, 1, 7},
         OpenCase{"ZeroSize", 10, 10, 0, 0, 4, 7}),
-    [](const ::testing::TestParamInfo<OpenCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<OpenCase>& case_info) { return std::string(case_info.param.name); });
 
 TEST_F(WindowTest, FrameShadowTitleAndFill) {
   WINDOW_SIZE(20, 5, 1, 4, win);
@@ -148,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FrameCase{5, 0xB1, 0xB1, 0xB1, 0xB1}, FrameCase{6, 0xB2, 0xB2, 0xB2, 0xB2},
                       FrameCase{7, 0xDB, 0xDB, 0xDB, 0xDB}, FrameCase{0, ' ', ' ', ' ', ' '},
                       FrameCase{8, ' ', ' ', ' ', ' '}),
-    [](const auto& info) { return "Style" + std::to_string(info.param.style); });
+    [](const auto& case_info) { return "Style" + std::to_string(case_info.param.style); });
 
 TEST_F(WindowTest, RecolourShadowKeepsCharacters) {
   const Image before = image();

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(cmake g++ make pkg-config libncurses-dev libgtest-dev libgmock-dev
           libbenchmark-dev libvterm-dev ghostscript poppler-utils qpdf libsqlite3-dev
           libcups2-dev cups-daemon cups-client clang-16 libclang-rt-16-dev
-          nodejs libxml2-utils)
+          nodejs libxml2-utils faketime)
 
 missing=()
 for p in "${packages[@]}"; do

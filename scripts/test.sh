@@ -1,12 +1,29 @@
 #!/usr/bin/env bash
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test:
-# the file readers under the fuzzer for a bounded time (a clang build of their own), then the
-# unit, end-to-end and monkey tests through CTest.
+# first the unit, end-to-end and slow tests through CTest, so that a fault shows first; then
+# the unit and end-to-end tests once more under a clock set to a leap day and to a day with
+# one-digit day and month; last the file readers under the fuzzer, one target per core (a
+# clang build of their own).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
-fuzz/run_all.sh "${FUZZ_SECONDS:-15}"
+jobs=$(nproc)
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DKORVALIS_SANITIZE=ON -DKORVALIS_WERROR=ON >/dev/null
-cmake --build build-test -j"$(nproc)"
-cd build-test
-ctest --output-on-failure -j"$(nproc)" --timeout 600
+cmake --build build-test -j"$jobs"
+(cd build-test && ctest --output-on-failure -j"$jobs" --timeout 600)
+
+# Other days through libfaketime (its thread-safe variant), the wall clock starting at that
+# moment and running on. The tools the tests call keep the real clock, and file times are not
+# faked; the monotonic clock stays real too, since node's threads break down under a faked one
+# even when it is named among the skipped commands.
+export FAKETIME_SKIP_CMDS=node,npm,xmllint,gs,cupsd,lp,lpstat,lpadmin,lpinfo,cupsaccept,cupsreject,cupsenable,cupsdisable,cancel
+export NO_FAKE_STAT=1
+# The preloaded library comes before the sanitizers' runtime, which they accept with this.
+export ASAN_OPTIONS=verify_asan_link_order=0
+for day in 2028-02-29 2030-03-05; do
+  echo "test.sh: the unit and end-to-end tests with the clock at $day"
+  (cd build-test && faketime -m --exclude-monotonic "$day 09:00:00" ctest --output-on-failure -j"$jobs" --timeout 600 -L 'unit|e2e')
+done
+unset FAKETIME_SKIP_CMDS NO_FAKE_STAT ASAN_OPTIONS
+
+FUZZ_JOBS=$jobs fuzz/run_all.sh "${FUZZ_SECONDS:-15}"

@@ -100,8 +100,8 @@ void JobTable::store() const {
     // The channels that are set move to the front, in their order.
     std::array<std::uint8_t, 6> packed{};
     std::size_t next = 0;
-    for (int column : kChannelColumns) {
-      const int k = runtime::TEXT_TO_INT(text_at(*this, n, column, kNumberWidth));
+    for (int channel_column : kChannelColumns) {
+      const int k = runtime::TEXT_TO_INT(text_at(*this, n, channel_column, kNumberWidth));
       if (k >= 1 && k <= kChannelMax) packed[next++] = static_cast<std::uint8_t>(k);
     }
     j.channels = packed;

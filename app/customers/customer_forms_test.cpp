@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"ChangeWithoutShortName", true, kBuha,
                   {std::string("Kunden ändern:"_cp), std::string("Der Kurzname muß vorhanden sein."_cp),
                    "[ENTER] berichtigen   [ESC] Verwerfen"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& case_info) { return std::string(case_info.param.name); });
 
 TEST_F(CustomerFormsTest, ChangeKeepsTheNumberAndMovesTheCustomerWithItsSearchTerm) {
   add({.such = "BAUER", .buha = "KB", .id = "   1"});

@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"ANegativeNumberIsNoCustomerNumber", "-5\r\n", std::nullopt, "   1", true},
         NumberCase{"LegacyFileFirstFourBytes", std::nullopt, " 123456\r\n", " 124"},
         NumberCase{"NumberFileBeforeLegacyFile", "   5\r\n", " 123", "   6"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& case_info) { return std::string(case_info.param.name); });
 
 class CustomerNumberTest : public testing::AppTest {};
 

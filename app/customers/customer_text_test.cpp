@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {chars(40, 'a') + ", " + chars(44, 'b')}},
         // No blank at all (no customer text can be like this): cut hard, nothing lost.
         BreakCase{"NoBlankIsCutHard", chars(70, 'q'), 67, {chars(67, 'q'), chars(3, 'q')}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& case_info) { return std::string(case_info.param.name); });
 
 TEST(CustomerLinesTest, PhoneAndFaxLinesOnlyWhenSet) {
   const std::string phone = "0201 12345" + chars(30, ' ');

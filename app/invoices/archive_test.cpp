@@ -223,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
                  line_with("2", "     5.00", "    10.00")},
         LoadCase{"TypeFifteen", "15", line_with("2", "     5.00", "     0.00"), false, kNoType,
                  line_with("2", "     5.00", "     0.00")}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& case_info) { return std::string(case_info.param.name); });
 
 TEST_F(ArchiveTest, OlderInvoiceSavedAgainGetsTheOffset) {
   add_record("ALT", "1", {line_with("", "    10.00", "    99.99")}, "12 511");
@@ -265,7 +265,7 @@ INSTANTIATE_TEST_SUITE_P(
         DeleteCase{"EscInTheRecordBoxThenJ", {"3", kEnter, "\x1b", "j", "0"}, true},
         DeleteCase{"ChosenThenN", {"3", kEnter, kEnter, "n", "0"}, true},
         DeleteCase{"ChosenThenJ", {"3", kEnter, kEnter, "j", "0"}, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& case_info) { return std::string(case_info.param.name); });
 
 TEST_F(ArchiveTest, DirectoryOnScreenInNumberOrder) {
   fill_invoice("R-2", "zweite");

@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SumCase{"OneMillionShowsZero", "10000", "", "   100.00", "     0.00"},
                       SumCase{"PriceOfZeroShowsZero", "4", "", "        0", "     0.00"},
                       SumCase{"NegativeQuantity", "-2", "", "    10.00", "   -20.00"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& case_info) { return std::string(case_info.param.name); });
 
 struct PriceCase {
   const char* name;
@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PriceCase{"RateZeroKeepsTheAmount", "#50", kGrossInvoice, 0, "    50.00"},
                       // 999999.90 + 19 % = 1189999.88: too wide
                       PriceCase{"ConvertedTooWideIsBlank", "#999999.9", kGrossInvoice, 19, "         "}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& case_info) { return std::string(case_info.param.name); });
 
 TEST(InvoiceLineTest, TypedKeysDiscountsAndQuantitiesNormalised) {
   const std::pair<const char*, const char*> vat[] = {

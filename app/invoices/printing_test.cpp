@@ -253,7 +253,7 @@ INSTANTIATE_TEST_SUITE_P(
                   190.00},
         BlockCase{"GrossWithoutVat", kGrossWithoutVat, "", "", {0, 0, 200},
                   {k68 + "Endbetrag:  " + amt("200.00"), kEnd}, 200.00}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& case_info) { return std::string(case_info.param.name); });
 
 TEST_F(BookingTest, AnInvoiceBooksStockJournalTurnoverAndOpenItem) {
   console.type({"3", "j", "j", "j", "\r", "0"});

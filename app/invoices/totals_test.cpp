@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TotalsCase{"GrossWithoutVatWithDiscount", kGrossWithoutVat, 10, "     190.05",
                                  "     171.04"},
                       TotalsCase{"GrossWithoutDiscount", kGrossInvoice, 0, "     190.05", "     190.05"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& case_info) { return std::string(case_info.param.name); });
 
 TEST(RunningTotalsTest, NoLinesGiveZero) {
   const RunningTotals t = running_totals({}, kNetInvoice, kRates, 10);

@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"EmptyFile", "", true, "        "},
                       NumberCase{"EmptyFirstLine", "\r\n5\r\n", true, "        "},
                       NumberCase{"NoFile", "", false, "        "}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& case_info) { return std::string(case_info.param.name); });
 
 TEST_F(WorkingSetTest, ClearingEmptiesTheInvoiceAndKeepsTermsTextsAndDunningDate) {
   runtime::testing::TempDir::write(std::string(kInvoiceNumberFile), "4711\r\n");

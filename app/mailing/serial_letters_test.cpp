@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RunCase{"TypeThreeFromTheThird", "CCC", "3", {"CCC", "EEE"}},
                       RunCase{"TypeThreeFromTheFirst", "AAA", "3", {"BBB", "CCC", "EEE"}},
                       RunCase{"TypeTwoFromTheLast", "EEE", "2", {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& case_info) { return std::string(case_info.param.name); });
 
 TEST_F(SerialLetterTest, NoForEveryAddressPrintsNothingAndOpensNoOutput) {
   choose_customer("AAA");
@@ -169,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StopCase{"InTheRecordBox", {"AAA", kEnter, kEsc}},
                       StopCase{"InTheTypeMask", {"AAA", kEnter, kEnter, kEsc}},
                       StopCase{"AtTheConfirmationQuestion", {"AAA", kEnter, kEnter, kEnter, kEsc}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& case_info) { return std::string(case_info.param.name); });
 
 TEST_F(SerialLetterTest, OneCustomerGetsOneLetter) {
   choose_customer("DDD");

@@ -164,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, OverwriteTest,
                                            OverwriteCase{"Esc", kEsc, false},
                                            OverwriteCase{"Yes", "j", true},
                                            OverwriteCase{"CapitalYes", "J", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& case_info) { return std::string(case_info.param.name); });
 
 // The disk fills up after a number of writes while a stored text is replaced.
 class FailingReplacementTest : public StoredTextTest,
@@ -239,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TextDeleteTest,
                                            DeleteCase{"ChosenNo", true, "n", false},
                                            DeleteCase{"ChosenEsc", true, kEsc, false},
                                            DeleteCase{"EscInTheSelection", false, "j", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& case_info) { return std::string(case_info.param.name); });
 
 }  // namespace
 }  // namespace app::mailing

@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{"TabMovesDown", {5, 2}, k::kTab, {6, 2}, false},
         MoveCase{"DownOnLine35Rings", {35, 20}, k::kDown, {35, 20}, true},
         MoveCase{"EnterOnLine35Rings", {35, 20}, k::kEnter, {35, 20}, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& case_info) { return std::string(case_info.param.name); });
 
 using TextEditorTest = testing::MailingTest;
 

@@ -204,7 +204,7 @@ TEST_P(JournalCurrencyTest, PrintedWithVatDetailOmitsRatesWithoutAmountsAndDelet
 }
 
 INSTANTIATE_TEST_SUITE_P(Currencies, JournalCurrencyTest, ::testing::Values("DEM", "EUR"),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& case_info) { return std::string(case_info.param); });
 
 TEST_F(JournalListsTest, PrintedWithoutVatDetailKeepsTheFileOnN) {
   job_to_file(6, "RJ.TXT");

@@ -491,7 +491,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EndCase{"FatalErrorLeftWithEsc", [] { runtime::RUN_ERROR(101); }, {"\x1b"}},
                       EndCase{"FatalErrorWhileInputEnds", [] { runtime::RUN_ERROR(100); }, {}},
                       EndCase{"ProgramHalted", [] { runtime::HALT(0); }, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& case_info) { return std::string(case_info.param.name); });
 
 // The whole program run with a given console, a stand-in for its menu.
 struct ProgramRun {
@@ -528,13 +528,13 @@ TEST_F(DataFilesTest, IncompatibleCustomerFileEndsTheProgramBeforeTheMenu) {
   }
   const std::string customers = file_bytes("2_KUND.DAT");
 
-  platform::HeadlessConsole console;
-  console.type({" "});
-  const ProgramRun run = run_korvalis(console);
+  platform::HeadlessConsole program_console;
+  program_console.type({" "});
+  const ProgramRun run = run_korvalis(program_console);
   EXPECT_EQ(run.exit_code, 1) << "the exit status tells that the start failed";
-  EXPECT_EQ(console.keys_left(), 0u);
-  ASSERT_FALSE(console.images_at_waits().empty());
-  const std::string box = testing::image_text(console.images_at_waits().back());
+  EXPECT_EQ(program_console.keys_left(), 0u);
+  ASSERT_FALSE(program_console.images_at_waits().empty());
+  const std::string box = testing::image_text(program_console.images_at_waits().back());
   EXPECT_NE(box.find("Datei 2_KUND.DAT : "), std::string::npos) << box;
   EXPECT_NE(box.find("Fehlerquelle:INIT_EXISTING"), std::string::npos) << box;
   EXPECT_NE(box.find("Inkompatible erneute Definition"), std::string::npos) << box;
@@ -553,12 +553,12 @@ TEST_F(DataFilesTest, SecondCopyOnTheSameDirectoryIsRefusedAndTheFirstGoesOn) {
   OtherRun first;
   ASSERT_TRUE(SETUP_DATA_FILES());
 
-  platform::HeadlessConsole console;
-  console.type({" "});
-  const ProgramRun run = run_korvalis(console);
+  platform::HeadlessConsole program_console;
+  program_console.type({" "});
+  const ProgramRun run = run_korvalis(program_console);
   EXPECT_EQ(run.exit_code, 1) << "the exit status tells that the start failed";
-  ASSERT_EQ(console.images_at_waits().size(), 1u) << "only the error box waits";
-  const auto& box = console.images_at_waits().back();
+  ASSERT_EQ(program_console.images_at_waits().size(), 1u) << "only the error box waits";
+  const auto& box = program_console.images_at_waits().back();
   // Six lines, the longest "Fehlerquelle:INIT_EXISTING" (26): x = 25, y = 5, text from
   // column 28 on every second row.
   EXPECT_EQ(testing::image_row(box, 9, 28, 26), "Fehlerquelle:INIT_EXISTING");

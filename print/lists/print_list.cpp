@@ -50,14 +50,14 @@ PitchChoice pitch_for_width(int width) {
   return {5, kPitchTable.back().margin};
 }
 
-DRUCKLISTE::DRUCKLISTE(int page_length, int extra_end_page, std::string_view name,
-                       std::string_view title, std::string_view heading)
-    : extra_end_page(static_cast<std::int16_t>(extra_end_page)),
-      page_length(static_cast<std::int16_t>(page_length == 0 ? 55 : page_length)),
-      name(name),
-      title(title),
-      heading(heading) {
-  width = static_cast<std::int16_t>(this->heading.size());
+DRUCKLISTE::DRUCKLISTE(int lines, int extra_end, std::string_view list_name,
+                       std::string_view list_title, std::string_view column_heading)
+    : extra_end_page(static_cast<std::int16_t>(extra_end)),
+      page_length(static_cast<std::int16_t>(lines == 0 ? 55 : lines)),
+      name(list_name),
+      title(list_title),
+      heading(column_heading) {
+  width = static_cast<std::int16_t>(heading.size());
   const PitchChoice choice = pitch_for_width(width);
   pitch = choice.pitch;
   margin_width = choice.margin;

@@ -41,10 +41,10 @@ struct Record {
 // A list over a vector of records, printed through print job 2 on the spooler channel.
 class RecordList : public DRUCKLISTE {
  public:
-  RecordList(std::vector<Record> records, std::string heading, int page_length = 0,
-             int extra_end_page = 0, std::string title = "Testliste")
-      : DRUCKLISTE(page_length, extra_end_page, "Testliste Drucker:", title, heading),
-        records(std::move(records)) {}
+  RecordList(std::vector<Record> list, std::string column_heading, int lines = 0,
+             int extra_end = 0, std::string list_title = "Testliste")
+      : DRUCKLISTE(lines, extra_end, "Testliste Drucker:", list_title, column_heading),
+        records(std::move(list)) {}
 
   void open_output() override {
     ++opens;

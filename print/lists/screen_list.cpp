@@ -26,11 +26,12 @@ bool is_esc(const std::string& key) { return key == std::string(1, runtime::key:
 
 }  // namespace
 
-BILDLISTE::BILDLISTE(int page_length, int summary, std::string_view title, std::string_view heading)
-    : summary(static_cast<std::int16_t>(summary)),
-      page_length(static_cast<std::int16_t>(page_length == 0 ? 16 : page_length)),
-      title(title),
-      heading(heading) {}
+BILDLISTE::BILDLISTE(int lines, int summary_kind, std::string_view list_title,
+                     std::string_view column_heading)
+    : summary(static_cast<std::int16_t>(summary_kind)),
+      page_length(static_cast<std::int16_t>(lines == 0 ? 16 : lines)),
+      title(list_title),
+      heading(column_heading) {}
 
 void BILDLISTE::screen_title() { runtime::TITLE_SCREEN(kTitleRole, kScreenRole, title); }
 

@@ -27,9 +27,9 @@ struct Entry {
 
 class EntryList : public BILDLISTE {
  public:
-  EntryList(std::vector<Entry> entries, int page_length = 3, int summary = 0)
-      : BILDLISTE(page_length, summary, "Kundenliste:", "Suchbegriff Name"),
-        entries(std::move(entries)) {}
+  EntryList(std::vector<Entry> list, int lines = 3, int summary_kind = 0)
+      : BILDLISTE(lines, summary_kind, "Kundenliste:", "Suchbegriff Name"),
+        entries(std::move(list)) {}
 
   void read_first_record() override {
     current = 0;

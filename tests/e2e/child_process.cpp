@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -29,6 +30,12 @@ std::string slurp(const std::filesystem::path& file) {
 }
 
 }  // namespace
+
+std::string sanitizer_options(const char* variable, const std::string& more) {
+  const char* given = std::getenv(variable);
+  if (given == nullptr || *given == '\0') return more;
+  return std::string(given) + ":" + more;
+}
 
 ExitStatus ExitStatus::from_wait(int wait_status) {
   if (WIFEXITED(wait_status)) return {true, WEXITSTATUS(wait_status), 0};

@@ -39,6 +39,11 @@ struct Launch {
   std::vector<std::pair<std::string, std::string>> environment;
 };
 
+// The value of a sanitizer's options variable (ASAN_OPTIONS, UBSAN_OPTIONS) for a program
+// under test: what the test process was given, then more; of two settings the later counts.
+// (The settings given stay: a run under a preloaded library needs verify_asan_link_order=0.)
+std::string sanitizer_options(const char* variable, const std::string& more);
+
 // argv and envp for execve, prepared before fork so the child only calls async-signal-safe
 // functions.
 class ExecImage {

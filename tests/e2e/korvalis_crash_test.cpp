@@ -6,8 +6,8 @@
 // must be in the files.
 //
 // Eight runs of CRASH_KILLS kills each (default 25) on data directories of their own, so
-// that CTest runs them side by side. CRASH_SEED replays a run (each run adds its number);
-// each run otherwise draws a fresh seed and prints it.
+// that CTest runs them side by side. The seed is fixed and printed; CRASH_SEED chooses
+// another (each run adds its number).
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -27,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/seed_testing.h"
 #include "tests/e2e/data_files.h"
 #include "tests/e2e/korvalis_e2e.h"
 #include "tests/e2e/scratch_dir.h"
@@ -39,6 +40,7 @@ namespace fs = std::filesystem;
 
 constexpr int kRuns = 8;
 constexpr long kDefaultKills = 25;
+constexpr std::uint64_t kDefaultSeed = 20261224;
 // A kill falls anywhere within this time after the start (CRASH_WITHIN_MS): one loop of a
 // customer and a booked invoice takes about as long under the sanitizers.
 constexpr long kKillWithinMs = 3000;
@@ -51,12 +53,6 @@ using Clock = std::chrono::steady_clock;
 long env_number(const char* name, long fallback) {
   const char* v = std::getenv(name);
   return v == nullptr || *v == '\0' ? fallback : std::strtol(v, nullptr, 10);
-}
-
-std::uint64_t base_seed() {
-  if (const char* v = std::getenv("CRASH_SEED"); v != nullptr && *v != '\0') return std::strtoull(v, nullptr, 10);
-  std::random_device device;
-  return (static_cast<std::uint64_t>(device()) << 32) ^ device();
 }
 
 std::string five_digits(int n) {
@@ -171,7 +167,7 @@ class CrashRun {
     term_ = std::make_unique<PtyTerminal>();
     term_->start({"/bin/sh",
                   {"-c", "cd \"$1\" && exec \"$2\"", "crash", data_.string(), kKorvalis},
-                  {{"ASAN_OPTIONS", "detect_leaks=0"}, {"CUPS_SERVER", "/nonexistent/cups.sock"}}});
+                  {{"ASAN_OPTIONS", sanitizer_options("ASAN_OPTIONS", "detect_leaks=0")}, {"CUPS_SERVER", "/nonexistent/cups.sock"}}});
   }
 
   // Types keys and waits for a text; a program gone or a screen that does not come ends
@@ -281,10 +277,10 @@ class CrashRun {
 class KorvalisCrashTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(KorvalisCrashTest, KilledAtRandomMomentsLosesNothingDone) {
-  const std::uint64_t seed = base_seed() + static_cast<std::uint64_t>(GetParam());
+  const std::uint64_t seed =
+      platform::testing::test_seed("CRASH_SEED", kDefaultSeed) + static_cast<std::uint64_t>(GetParam());
   const long kills = env_number("CRASH_KILLS", kDefaultKills);
-  std::cout << "crash run " << GetParam() << ": seed " << seed << " (CRASH_SEED=" << seed - GetParam()
-            << " replays it), " << kills << " kills" << std::endl;
+  std::cout << "crash run " << GetParam() << ": seed " << seed << ", " << kills << " kills" << std::endl;
   CrashRun run(seed);
   const auto started = std::chrono::steady_clock::now();
   for (long k = 0; k < kills; ++k) {

@@ -152,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(NumberCase{"NewDirectory", "", "", "   1"},
                       NumberCase{"OlderSystemFile", "2_SYST.DAT", " 123 und mehr", " 124"},
                       NumberCase{"AfterTheLastNumber", "2_KDNR.DAT", "9999\r\n", "   1"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& case_info) { return std::string(case_info.param.name); });
 
 TEST_F(KorvalisCustomersTest, BlankShortNameReturnsToTheMaskWithTheValuesKept) {
   auto& t = start_in_customers();

@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/seed_testing.h"
 #include "tests/e2e/korvalis_e2e.h"
 #include "tests/e2e/xterm_keys.h"
 
@@ -67,7 +68,7 @@ TEST(KorvalisKilledStartTest, EveryKilledFirstStartIsFollowedByANormalStart) {
     end_from_menu(term);
     for (std::size_t i = 0; i < kDataFiles.size(); ++i) created[i] = clean.read_file(kDataFiles[i]);
   }
-  std::mt19937 rng(20261224);
+  std::mt19937_64 rng(platform::testing::test_seed("CRASH_SEED", 20261224));
   const int starts = killed_starts();
   int killed_while_running = 0;
   for (int k = 0; k < starts; ++k) {
@@ -180,8 +181,8 @@ TEST_P(UnusableTerminalTest, RefusesInPlainTextAndEndsWithStatusOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Terms, UnusableTerminalTest, ::testing::Values("dumb", ""),
-                         [](const auto& info) {
-                           return std::string(info.param).empty() ? "Unset" : "Dumb";
+                         [](const auto& case_info) {
+                           return std::string(case_info.param).empty() ? "Unset" : "Dumb";
                          });
 
 }  // namespace

@@ -36,16 +36,6 @@ std::string trimmed(const std::string& s) {
 // setup is built beside korvalis.
 std::string setup_binary() { return (std::filesystem::path(kKorvalis).parent_path() / "setup").string(); }
 
-// The program's date of today, as an invoice takes it.
-std::string today() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[16];
-  std::strftime(text, sizeof text, "%d.%m.%y", &local);
-  return text;
-}
-
 class KorvalisFirstInvoiceTest : public KorvalisTest {
  protected:
   // Types the keys once the text is shown.

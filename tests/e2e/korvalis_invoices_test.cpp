@@ -207,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(Types, RunningTotalsTest,
                          ::testing::Values(TotalsCase{"Net", '1', "     193.01"},
                                            TotalsCase{"Gross", '2', "     171.04"},
                                            TotalsCase{"GrossWithoutVat", '3', "     171.04"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& case_info) { return std::string(case_info.param.name); });
 
 TEST_F(KorvalisInvoicesTest, InsertOnAFullTableDropsLine100AndDeleteMovesTheLinesUp) {
   start_program();

@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EndCase{"ZeroThenEscMeansNo", "0", key::kEsc, false},
                       EndCase{"ZeroThenYes", "0", "j", true},
                       EndCase{"EscThenYes", key::kEsc, "J", true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& case_info) { return std::string(case_info.param.name); });
 
 struct KeyCase {
   const char* name;
@@ -158,8 +158,8 @@ TEST_P(ForeignKeyTest, KeysTypedInOneBurstAreSplitCorrectly) {
 
 INSTANTIATE_TEST_SUITE_P(Terminals, ForeignKeyTest,
                          ::testing::Values("xterm-256color", "screen-256color", "tmux-256color"),
-                         [](const auto& info) {
-                           std::string name = info.param;
+                         [](const auto& case_info) {
+                           std::string name = case_info.param;
                            std::erase(name, '-');
                            return name;
                          });

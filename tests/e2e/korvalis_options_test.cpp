@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{"MonoThenColor", {"MONO", "COLOR"}, Outcome::kColourMenu},
         OptionCase{"DiagWithoutSlashIsIgnored", {"DIAG"}, Outcome::kColourMenu},
         OptionCase{"UnknownWordsAreIgnored", {"FARBE", "ANSIX", "/NAMEX"}, Outcome::kColourMenu}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& case_info) { return std::string(case_info.param.name); });
 
 // Roles with colours of their own in all three pairs, so that a wrong pair or a wrong record
 // shows on the screen.
@@ -166,7 +166,7 @@ std::vector<ColourFileCase> colour_file_cases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ColourFileTest, ::testing::ValuesIn(colour_file_cases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& case_info) { return std::string(case_info.param.name); });
 
 constexpr const char* kModuleOrder[] = {"VOXRAN", "WINDOWS", "DRUCKER", "VARS", "MASKED2",
                                         "NET_IO", "NET_BRAM", "NET_XSAM", "LISTGEN", "SCROLLED"};
@@ -255,8 +255,8 @@ TEST_P(DiagnosticModeTest, AltF10DumpsTheScreenImage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Spellings, DiagnosticModeTest, ::testing::Values("/DIAG", "/diag"),
-                         [](const auto& info) {
-                           return std::string(info.param) == "/DIAG" ? "Upper" : "Lower";
+                         [](const auto& case_info) {
+                           return std::string(case_info.param) == "/DIAG" ? "Upper" : "Lower";
                          });
 
 }  // namespace

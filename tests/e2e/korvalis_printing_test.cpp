@@ -406,7 +406,7 @@ INSTANTIATE_TEST_SUITE_P(
     Seller, EinvoiceBookingTest,
     ::testing::Values(EinvoiceCase{"Complete", "", "Datei XRECHNG/4711.XML", true},
                       EinvoiceCase{"WithoutIban", "iban", "IBAN", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& case_info) { return std::string(case_info.param.name); });
 
 // The mask behind "<8> E-Rechnung": a wrong IBAN is named and edited again; leaving the mask
 // writes the file.

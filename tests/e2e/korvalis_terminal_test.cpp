@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TermCase{"Tmux256", "tmux-256color", Look::kPalette, true},
                       TermCase{"XtermEightColours", "xterm", Look::kEightColours, true},
                       TermCase{"Vt100NoColours", "vt100", Look::kMonochrome, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& case_info) { return std::string(case_info.param.name); });
 
 // The rows with text other than the shell's line.
 std::vector<int> text_rows(const PtyTerminal& term) {
@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, SmallTerminalTest,
                          ::testing::Values(SizeCase{"Small70x20", 20, 70},
                                            SizeCase{"OneRowShort", 24, 80},
                                            SizeCase{"OneColumnShort", 25, 79}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& case_info) { return std::string(case_info.param.name); });
 
 using KorvalisTerminalTest = KorvalisTest;
 
@@ -160,7 +160,7 @@ TEST_P(EndSignalTest, EndsInOrderAndGivesTheTerminalBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, EndSignalTest, ::testing::Values(SIGTERM, SIGHUP),
-                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+                         [](const auto& case_info) { return std::string(sigabbrev_np(case_info.param)); });
 
 TEST_F(KorvalisTerminalTest, CrashSignalGivesTheTerminalBackFirst) {
   auto& term = start();

@@ -318,8 +318,9 @@ class Monkey {
     if (log_) *log_ << "-- start " << starts_ << "\n";
     Launch launch{"/bin/sh",
                   {"-c", "cd \"$1\" && exec \"$2\"", "monkey", data_.string(), program_},
-                  {{"ASAN_OPTIONS", "detect_leaks=1:log_path=" + (logs_ / "asan").string()},
-                   {"UBSAN_OPTIONS", "print_stacktrace=1:halt_on_error=1:log_path=" + (logs_ / "ubsan").string()},
+                  {{"ASAN_OPTIONS", sanitizer_options("ASAN_OPTIONS", "detect_leaks=1:log_path=" + (logs_ / "asan").string())},
+                   {"UBSAN_OPTIONS", sanitizer_options("UBSAN_OPTIONS", "print_stacktrace=1:halt_on_error=1:log_path=" +
+                                                                             (logs_ / "ubsan").string())},
                    // Whatever a channel names, no print job may leave this machine.
                    {"CUPS_SERVER", "/nonexistent/cups.sock"}}};
     term_->start(launch);
