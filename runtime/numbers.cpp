@@ -183,29 +183,41 @@ std::string fixed_text(double value, int decimals) {
   const std::string_view fraction = shortest.substr(std::min(point + 1, shortest.size()));
   const std::size_t keep = static_cast<std::size_t>(decimals);
 
-  // Sign, a place for a carry, the whole digits and the kept decimals, built in one string
-  // (an amount stays within the short-string buffer).
-  std::string out;
-  out.reserve(whole.size() + keep + 3);
-  out += '-';
-  out += '0';
-  out += whole;
-  out += fraction.substr(0, keep);
-  out.append(keep - std::min(keep, fraction.size()), '0');
-  if (fraction.size() > keep && fraction[keep] >= '5') {  // halves away from zero
-    std::size_t k = out.size();
-    while (out[--k] == '9') out[k] = '0';
-    ++out[k];  // stops at the carry place at the latest
+  // A place for a carry, the whole digits and the kept decimals; on the stack unless the
+  // value is very long.
+  const std::size_t n = 1 + whole.size() + keep;
+  char small[64];
+  std::string large;
+  char* d = small;
+  if (n > sizeof small) {
+    large.resize(n);
+    d = large.data();
   }
-  const bool negative = std::signbit(value) && out.find_first_not_of('0', 1) != std::string::npos;
-  if (out[1] == '0') out.erase(1, 1);  // no carry
-  if (!negative) out.erase(0, 1);
-  if (decimals > 0) out.insert(out.size() - keep, 1, '.');
+  d[0] = '0';
+  std::copy(whole.begin(), whole.end(), d + 1);
+  const std::size_t given = std::min(keep, fraction.size());
+  std::copy(fraction.begin(), fraction.begin() + static_cast<std::ptrdiff_t>(given), d + 1 + whole.size());
+  std::fill(d + 1 + whole.size() + given, d + n, '0');
+  if (fraction.size() > keep && fraction[keep] >= '5') {  // halves away from zero
+    std::size_t k = n;
+    while (d[--k] == '9') d[k] = '0';
+    ++d[k];  // stops at the carry place at the latest
+  }
+  const std::size_t from = d[0] == '0' ? 1 : 0;
+  const bool negative = std::signbit(value) && std::find_if(d, d + n, [](char c) { return c != '0'; }) != d + n;
+  std::string out;
+  out.reserve(n - from + 2);
+  if (negative) out += '-';
+  out.append(d + from, n - keep - from);
+  if (decimals > 0) (out += '.').append(d + n - keep, keep);
   return out;
 }
 
 double ROUND2(double r) {
   if (!std::isfinite(r)) return r;
+  // Below the double nearest 0.005 the shortest text is below 0.005 too (the texts of
+  // neighbouring doubles never overlap): the value rounds to 0.
+  if (std::fabs(r) < 0.005) return 0;
   const std::string text = fixed_text(r, 2);
   double rounded = 0;
   std::from_chars(text.data(), text.data() + text.size(), rounded);

@@ -98,6 +98,8 @@ TEST(Round2, HalvesAwayFromZeroOnTheDecimalValue) {
       {2.675, 2.68},  {-0.125, -0.13},  {0.285, 0.29},  {1.015, 1.02},  {0.005, 0.01},
       {-0.005, -0.01}, {0.0049, 0},     {1.004999, 1},  {99.995, 100},  {0.1 + 0.2, 0.3},
       {12.5, 12.5},   {1234567.125, 1234567.13}, {-1e-9, 0},
+      {std::nextafter(0.005, 0.0), 0},  {std::nextafter(-0.005, 0.0), 0},
+      {std::nextafter(0.005, 1.0), 0.01},
   };
   for (const auto& c : cases) EXPECT_EQ(ROUND2(c.in), c.out) << c.in;
 }
