@@ -127,8 +127,9 @@ TEST_F(TempFilesTest, TemporaryFileAppearsUnderItsNameOnlyWhenCommitted) {
   ASSERT_GE(fd, 0);
   EXPECT_EQ(directory_of(temp), (dir / "sub").string());
   const std::string name = base_name_of(temp);
-  EXPECT_EQ(name.rfind(".print-", 0), 0u) << name;
-  EXPECT_EQ(name.size(), 7u + 6u + 4u) << name;
+  const std::string owner = ".print-" + std::to_string(getpid()) + "-";
+  EXPECT_EQ(name.rfind(owner, 0), 0u) << name;
+  EXPECT_EQ(name.size(), owner.size() + 6u + 4u) << name;
   EXPECT_EQ(name.substr(name.size() - 4), ".pdf");
   // Not inherited by a child process.
   EXPECT_NE(fcntl(fd, F_GETFD) & FD_CLOEXEC, 0);

@@ -162,12 +162,58 @@ std::optional<std::uint64_t> free_space(std::string_view dir) {
   return static_cast<std::uint64_t>(vfs.f_bavail) * vfs.f_frsize;
 }
 
+EntryInfo entry_info(std::string_view name) {
+  const std::string path = resolve_name(name);
+  EntryInfo info;
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0) {
+    const std::string dir = directory_of(path);
+    info.writable = access(dir.c_str(), W_OK | X_OK) == 0;
+    return info;
+  }
+  info.kind = S_ISLNK(st.st_mode)   ? EntryKind::kLink
+              : S_ISREG(st.st_mode) ? EntryKind::kPlainFile
+              : S_ISDIR(st.st_mode) ? EntryKind::kDirectory
+                                    : EntryKind::kOther;
+  info.size = static_cast<std::uint64_t>(st.st_size);
+  info.writable = access(path.c_str(), info.kind == EntryKind::kDirectory ? W_OK | X_OK : W_OK) == 0;
+  return info;
+}
+
+namespace {
+
+// Reads at most max_bytes of the open file fd and closes it.
+bool read_prefix_of(int fd, std::size_t max_bytes, std::string& out);
+
+}  // namespace
+
 bool read_file_prefix(std::string_view name, std::size_t max_bytes, std::string& out) {
   out.clear();
   if (is_null_device(name)) return true;
   const std::string path = resolve_name(name);
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
+  return read_prefix_of(fd, max_bytes, out);
+}
+
+bool read_plain_file_prefix(std::string_view name, std::size_t max_bytes, std::string& out,
+                            unsigned& mode) {
+  out.clear();
+  const std::string path = resolve_name(name);
+  const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return false;
+  }
+  mode = static_cast<unsigned>(st.st_mode & 07777);
+  return read_prefix_of(fd, max_bytes, out);
+}
+
+namespace {
+
+bool read_prefix_of(int fd, std::size_t max_bytes, std::string& out) {
   // Read in bounded steps so that a generous max_bytes costs no memory beyond the file.
   constexpr std::size_t kStep = 64 * 1024;
   std::size_t got = 0;
@@ -188,8 +234,6 @@ bool read_file_prefix(std::string_view name, std::size_t max_bytes, std::string&
   out.resize(got);
   return true;
 }
-
-namespace {
 
 // Commits a directory's entries; file systems that cannot do so (EINVAL) have nothing to do.
 int commit_directory(const std::string& dir) {
@@ -222,55 +266,29 @@ int create_temporary(const std::string& dir, const std::string& base, std::strin
   return -dos_error_number(EEXIST, true);
 }
 
-// Removes what saves of base that were cut off (a kill, a crash) left in dir: temporary
-// files of processes that are gone, and of this one, which saves one file at a time.
+// Removes what saves that were cut off (a kill, a crash) left in dir, of base or (base
+// empty) of any name: temporary files of processes that are gone, and of this one, which
+// saves one file at a time.
 void remove_stale_temporaries(const std::string& dir, const std::string& base) {
-  const std::string prefix = "." + base + ".";
   DIR* d = opendir(dir.c_str());
   if (d == nullptr) return;
   while (dirent* e = readdir(d)) {
-    const std::string_view n = e->d_name;
-    if (n.size() <= prefix.size() + 4 || n.substr(0, prefix.size()) != prefix ||
-        n.substr(n.size() - 4) != ".tmp")
+    // ".<name>.<pid>-<n>.tmp"
+    std::string_view n = e->d_name;
+    if (n.size() < 2 || n[0] != '.' || !n.ends_with(".tmp")) continue;
+    n.remove_suffix(4);
+    const std::size_t dot = n.rfind('.');
+    if (dot == 0 || dot == std::string_view::npos) continue;
+    if (!base.empty() && n.substr(1, dot - 1) != base) continue;
+    const std::string_view owner = n.substr(dot + 1);
+    const std::size_t dash = owner.find('-');
+    if (dash == std::string_view::npos) continue;
+    const std::string_view number = owner.substr(dash + 1);
+    if (number.empty() || number.find_first_not_of("0123456789") != std::string_view::npos)
       continue;
-    const std::string_view rest = n.substr(prefix.size());
-    const std::size_t dash = rest.find('-');
-    if (dash == std::string_view::npos || dash == 0) continue;
-    long pid = 0;
-    for (char c : rest.substr(0, dash)) {
-      if (c < '0' || c > '9' || pid > 4194304) {
-        pid = -1;
-        break;
-      }
-      pid = pid * 10 + (c - '0');
-    }
-    if (pid <= 0) continue;
-    const bool gone = pid == getpid() || (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH);
-    if (gone) unlinkat(dirfd(d), e->d_name, 0);
+    if (owner_gone(owner.substr(0, dash))) unlinkat(dirfd(d), e->d_name, 0);
   }
   closedir(d);
-}
-
-// The position of the first end mark, or size when there is none.
-int text_end(int fd, off_t size, char mark, off_t& end) {
-  constexpr std::size_t kStep = 64 * 1024;
-  std::string buffer(kStep, '\0');
-  for (off_t at = 0; at < size;) {
-    const ssize_t n = pread(fd, buffer.data(), kStep, at);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (n == 0) break;
-    const std::size_t found = std::string_view(buffer.data(), static_cast<std::size_t>(n)).find(mark);
-    if (found != std::string_view::npos) {
-      end = at + static_cast<off_t>(found);
-      return 0;
-    }
-    at += n;
-  }
-  end = size;
-  return 0;
 }
 
 // The length of the file's first size bytes up to and including their last LF (0 when they
@@ -300,17 +318,22 @@ int complete_length(int fd, off_t size, off_t& length) {
 
 }  // namespace
 
-int write_whole_file(std::string_view name, std::string_view bytes) {
+int write_whole_file(std::string_view name, std::string_view bytes, std::optional<unsigned> mode) {
   if (is_null_device(name)) return 0;
   const std::string path = resolve_name(name);
+  // A file that is a link is not replaced: the name would stop leading where it led.
+  struct stat old {};
+  const bool exists = lstat(path.c_str(), &old) == 0;
+  if (exists && S_ISLNK(old.st_mode)) return 5;
   auto [dir, base] = split_dir(path);
   remove_stale_temporaries(dir, base);
   std::string temp;
   const int fd = create_temporary(dir, base, temp);
   if (fd < 0) return -fd;
-  // The new file keeps the permissions of the plain file it replaces.
-  struct stat old {};
-  if (lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) (void)fchmod(fd, old.st_mode & 07777);
+  // The new file keeps the permissions asked for or those of the plain file it replaces,
+  // set before a byte is in it.
+  if (mode) (void)fchmod(fd, *mode & 07777);
+  else if (exists && S_ISREG(old.st_mode)) (void)fchmod(fd, old.st_mode & 07777);
   int result = write_all(fd, bytes);
   if (result == 0 && fsync(fd) != 0) result = dos_error_number(errno, true);
   if (close(fd) != 0 && result == 0) result = dos_error_number(errno, true);
@@ -338,15 +361,15 @@ int append_line(std::string_view name, std::string_view line, std::optional<char
   if (!S_ISREG(st.st_mode)) return fail(5);
   off_t size = st.st_size;
   off_t end = size;
-  if (end_mark) {
-    if (const int e = text_end(fd, size, *end_mark, end); e != 0) return fail_errno(e);
+  char last = 0;
+  if (end > 0 && pread(fd, &last, 1, end - 1) != 1) return fail_errno(errno != 0 ? errno : EIO);
+  // Only the very last byte can be the end mark; one inside the text is a character of it.
+  if (end > 0 && end_mark && last == *end_mark) {
+    --end;
+    if (end > 0 && pread(fd, &last, 1, end - 1) != 1) return fail_errno(errno != 0 ? errno : EIO);
   }
-  if (end > 0) {
-    char last = 0;
-    if (pread(fd, &last, 1, end - 1) != 1) return fail_errno(errno != 0 ? errno : EIO);
-    if (last != '\n') {
-      if (const int e = complete_length(fd, end, end); e != 0) return fail_errno(e);
-    }
+  if (end > 0 && last != '\n') {
+    if (const int e = complete_length(fd, end, end); e != 0) return fail_errno(e);
   }
   if (end != size) {
     if (ftruncate(fd, end) != 0) return fail_errno(errno);
@@ -366,6 +389,8 @@ int append_line(std::string_view name, std::string_view line, std::optional<char
   if (close(fd) != 0) return dos_error_number(errno, true);
   return 0;
 }
+
+void remove_stale_saves(const std::string& dir) { remove_stale_temporaries(dir, ""); }
 
 int make_directory(std::string_view name) {
   const std::string path = resolve_name(name);

@@ -1,6 +1,7 @@
 #include "platform/dos_files.h"
 #include "platform/file_stamp.h"
 #include "platform/file_limit_testing.h"
+#include "platform/temp_files.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -235,13 +236,12 @@ TEST_F(DosFilesTest, ASaveRemovesWhatCutOffSavesOfTheNameLeft) {
                                             ".SET.DAT.tmp", "SET.DAT"}));
 }
 
-TEST_F(DosFilesTest, WholeFileReplacesLinksAndKeepsPermissions) {
-  // A link of the name is replaced by the file; its target is not written.
+TEST_F(DosFilesTest, WholeFileRefusesLinksAndKeepsPermissions) {
+  // A link of the name is neither written through nor replaced.
   make("target", "target bytes");
   fs::create_symlink("target", "LINK.DAT");
-  ASSERT_EQ(write_whole_file("LINK.DAT", "saved"), 0);
-  EXPECT_FALSE(fs::is_symlink("LINK.DAT"));
-  EXPECT_EQ(slurp("LINK.DAT"), "saved");
+  EXPECT_EQ(write_whole_file("LINK.DAT", "saved"), 5);
+  EXPECT_TRUE(fs::is_symlink("LINK.DAT"));
   EXPECT_EQ(slurp("target"), "target bytes");
 
   make("MODE.DAT", "x");
@@ -250,6 +250,20 @@ TEST_F(DosFilesTest, WholeFileReplacesLinksAndKeepsPermissions) {
   struct stat st {};
   ASSERT_EQ(stat("MODE.DAT", &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
+  // A mode asked for wins over the old file's.
+  ASSERT_EQ(write_whole_file("MODE.DAT", "z", 0600u), 0);
+  ASSERT_EQ(stat("MODE.DAT", &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(slurp("MODE.DAT"), "z");
+
+  // A copy reads the plain file itself with its mode, never through a link.
+  std::string bytes;
+  unsigned mode = 0;
+  ASSERT_TRUE(read_plain_file_prefix("mode.dat", 100, bytes, mode));
+  EXPECT_EQ(bytes, "z");
+  EXPECT_EQ(mode, 0600u);
+  EXPECT_FALSE(read_plain_file_prefix("LINK.DAT", 100, bytes, mode));
+  EXPECT_EQ(bytes, "");
 
   // A name that cannot be replaced (a directory) fails and leaves nothing behind.
   fs::create_directory("ADIR");
@@ -277,6 +291,27 @@ TEST_F(DosFilesTest, AppendAddsWholeLinesAndNeverWritesThroughALink) {
     EXPECT_EQ(append_line("JOURNAL.DAT", "drei\r\n"), 101);
   }
   EXPECT_EQ(slurp("JOURNAL.DAT"), "eins\r\nzwei\r\n");
+}
+
+TEST_F(DosFilesTest, LeftoversOfSavesAndTemporariesOfGoneProcessesGo) {
+  // 4194304 is never a process id in use; pid 1 always runs.
+  const std::string self = std::to_string(getpid());
+  const std::vector<std::string> gone = {".SET.DAT.4194304-0.tmp", ".2_STAM.DAT." + self + "-2.tmp",
+                                         ".print-4194304-a1B2c3.ps", ".print-" + self + "-x9y8z7.pdf"};
+  const std::vector<std::string> kept = {".SET.DAT.1-0.tmp", ".print-1-a1B2c3.ps", ".SET.DAT.tmp",
+                                         ".print-abc.ps", "print-4194304-a1B2c3.ps", "SET.DAT"};
+  for (const std::string& n : gone) make(n);
+  for (const std::string& n : kept) make(n);
+  fs::create_symlink("SET.DAT", ".print-4194304-linked.ps");  // a link goes, its target stays
+  remove_stale_saves(".");
+  remove_stale_temps(".", "print-");
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(".")) left.push_back(e.path().filename());
+  std::sort(left.begin(), left.end());
+  std::vector<std::string> expected = kept;
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(left, expected);
+  EXPECT_EQ(slurp("SET.DAT"), "x");
 }
 
 TEST(LocalTime, BrokenDownInTheLocalZone) {
@@ -318,10 +353,17 @@ TEST_F(DosFilesTest, AppendLineCutsAnUnfinishedTailFirst) {
       {"OnlyACutLine", "no line end", false, "new\r\n"},
       {"CtrlZTailGoes", "a\r\n\x1a", false, "a\r\nnew\r\n"},
       {"LongCutTail", "a\n" + std::string(10000, 'x'), false, "a\nnew\r\n"},
-      {"LinesAfterTheEndMarkGo", "a\r\n\x1a" "b\r\n", false, "a\r\nnew\r\n", '\x1a'},
-      {"CutLineBeforeTheEndMarkGoes", "a\nb\x1a" "c\n", false, "a\nnew\r\n", '\x1a'},
+      {"EndMarkAtTheEndGoes", "a\r\nb\r\n\x1a", false, "a\r\nb\r\nnew\r\n", '\x1a'},
+      {"CutLineBeforeTheEndMarkGoes", "a\nb\x1a", false, "a\nnew\r\n", '\x1a'},
+      {"SecondEndMarkGoesAsACutLine", "a\n\x1a\x1a", false, "a\nnew\r\n", '\x1a'},
+      {"MarkInsideALineIsText", "a\r\nb\x1a" "b\r\nc\r\n", false,
+       "a\r\nb\x1a" "b\r\nc\r\nnew\r\n", '\x1a'},
+      {"MarkStartingALineIsText", "a\r\n\x1a" "b\r\n", false, "a\r\n\x1a" "b\r\nnew\r\n",
+       '\x1a'},
+      {"MarkInsideTheCutLineGoesWithIt", "a\nb\x1a" "c", false, "a\nnew\r\n", '\x1a'},
       {"EndMarkFarIn", std::string(70000, 'x') + "\n\x1a", false,
        std::string(70000, 'x') + "\nnew\r\n", '\x1a'},
+      {"OnlyTheEndMark", "\x1a", false, "new\r\n", '\x1a'},
       {"WithoutMarkTheLinesAfterItStay", "a\n\x1a" "b\n", false, "a\n\x1a" "b\nnew\r\n"},
   };
   for (const AppendCase& c : cases) {

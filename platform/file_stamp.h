@@ -13,10 +13,14 @@ struct FileStamp {
   std::uint64_t device = 0, inode = 0, size = 0;
   std::int64_t modified_seconds = 0, modified_nanoseconds = 0;
   bool operator==(const FileStamp&) const = default;
+  bool same_entry(const FileStamp& o) const { return device == o.device && inode == o.inode; }
 };
 
 // The stamp of the file the name resolves to (ignoring case, as every name does); nothing
 // when there is no such file.
 [[nodiscard]] std::optional<FileStamp> file_stamp(std::string_view name);
+// The stamp of the file open under fd, whatever name it has now; nothing when it cannot be
+// asked.
+[[nodiscard]] std::optional<FileStamp> open_file_stamp(int fd);
 
 }  // namespace platform

@@ -63,39 +63,10 @@ std::string special_text(Special k, int mods) {
   return extended(s.plain);
 }
 
-// PC scan code of a character typed with Alt, or 0 when Alt gives it none.
-int alt_scan(unsigned char c) {
-  static constexpr char kRows[][11] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
-  static constexpr int kFirst[] = {16, 30, 44};
-  if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c - 'A' + 'a');
-  for (int r = 0; r < 3; ++r)
-    for (int i = 0; kRows[r][i] != '\0'; ++i)
-      if (kRows[r][i] == c) return kFirst[r] + i;
-  if (c >= '1' && c <= '9') return 120 + (c - '1');
-  switch (c) {
-    case '0': return 129;
-    case '-': return 130;
-    case '=': return 131;
-    case '[': return 26;
-    case ']': return 27;
-    case ';': return 39;
-    case '\'': return 40;
-    case '`': return 41;
-    case '\\': return 43;
-    case ',': return 51;
-    case '.': return 52;
-    case '/': return 53;
-    case 8:
-    case 127: return 14;  // Alt-Backspace
-    case 13: return 28;   // Alt-Enter
-    case 9: return 165;   // Alt-Tab
-    default: return 0;
-  }
-}
-
 // The outcome of looking at the front of the buffer.
 struct Step {
-  enum Kind { kKey, kIgnore, kNeedMore } kind = kIgnore;
+  // kBroken: the bytes began a sequence that a byte which cannot stand in one broke off.
+  enum Kind { kKey, kIgnore, kNeedMore, kBroken } kind = kIgnore;
   std::size_t length = 0;  // bytes consumed (kKey, kIgnore)
   std::string key;         // the key text (kKey)
   // For Alt through an ESC prefix: the key as an escape sequence, before modifiers.
@@ -106,6 +77,11 @@ struct Step {
 Step need_more() {
   Step s;
   s.kind = Step::kNeedMore;
+  return s;
+}
+Step broken() {
+  Step s;
+  s.kind = Step::kBroken;
   return s;
 }
 Step ignore(std::size_t n) {
@@ -235,7 +211,7 @@ Step parse_csi(std::string_view b) {
   while (i < b.size() && b[i] >= 0x20 && b[i] <= 0x2F) ++i;
   if (i >= b.size()) return i >= kLongestSequence ? ignore(i) : need_more();
   const char f = b[i];
-  if (f < 0x40 || f > 0x7E) return ignore(i);  // broken off by a control byte: drop the start
+  if (f < 0x40 || f > 0x7E) return broken();
   const std::size_t len = i + 1;
   // X10 mouse report: CSI M and three raw bytes.
   if (f == 'M' && params.empty() && intermediates_start == i) {
@@ -304,7 +280,7 @@ Step parse_ss3(std::string_view b) {
   while (i < b.size() && b[i] >= '0' && b[i] <= '9') ++i;
   if (i >= b.size()) return i >= kLongestSequence ? ignore(i) : need_more();
   const char f = b[i];
-  if (f < 0x40 || f > 0x7E) return ignore(i);
+  if (f < 0x40 || f > 0x7E) return broken();
   const std::size_t len = i + 1;
   int mod_param = 0;
   for (std::size_t k = 2; k < i && mod_param < 1000; ++k) mod_param = mod_param * 10 + (b[k] - '0');
@@ -350,30 +326,31 @@ Step parse_utf8(std::string_view b, bool timed_out) {
   return key(n, std::string(1, static_cast<char>(c)));
 }
 
+// The program knows ESC sequences only as the keys a terminal sends (CSI, SS3, and either
+// behind another ESC for Alt). Anything else after an ESC was typed after it: the ESC key,
+// then those bytes as keys of their own, so that fast typing loses nothing.
 Step parse_escape(std::string_view b, bool timed_out) {
-  if (b.size() == 1) return timed_out ? key(1, "\x1b") : need_more();
+  const Step esc = key(1, "\x1b");
+  if (b.size() == 1) return timed_out ? esc : need_more();
   const char c1 = b[1];
   if (c1 == '[' || c1 == 'O') {
-    Step s = parse_sequence(b);
-    if (s.kind != Step::kNeedMore || !timed_out) return s;
-    // Nothing more came: ESC [ and ESC O alone were typed with Alt; the start of a longer
-    // sequence is dropped.
-    if (b.size() == 2) return key(2, extended(alt_scan(static_cast<unsigned char>(c1))));
-    return ignore(b.size());
+    const Step s = parse_sequence(b);
+    // Unfinished when nothing more comes, or broken off: typed, not sent by a key.
+    if (s.kind == Step::kNeedMore) return timed_out ? esc : s;
+    return s.kind == Step::kBroken ? esc : s;
   }
   if (c1 == '\x1b') {
     // ESC ESC [ ...: a sequence with Alt (rxvt, older xterm); else two ESC keys.
-    if (b.size() == 2) return timed_out ? key(1, "\x1b") : need_more();
-    if (b[2] != '[' && b[2] != 'O') return key(1, "\x1b");
+    if (b.size() == 2) return timed_out ? esc : need_more();
+    if (b[2] != '[' && b[2] != 'O') return esc;
     const Step s = parse_sequence(b.substr(1));
-    if (s.kind == Step::kNeedMore) return timed_out ? key(1, "\x1b") : need_more();
+    if (s.kind == Step::kNeedMore) return timed_out ? esc : need_more();
+    if (s.kind == Step::kBroken) return esc;
     if (s.kind == Step::kIgnore) return ignore(1 + s.length);
     if (s.special) return special_key(1 + s.length, *s.special, s.mods | kAlt);
     return key(1 + s.length, s.key);  // keypad characters have no Alt form
   }
-  const int scan = alt_scan(static_cast<unsigned char>(c1));
-  if (scan != 0) return key(2, extended(scan));
-  return key(1, "\x1b");  // ESC, then the byte as a key of its own
+  return esc;
 }
 
 Step parse_one(std::string_view b, bool timed_out) {

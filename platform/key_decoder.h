@@ -9,7 +9,9 @@
 //
 // ESC alone is ambiguous: it is the ESC key, or the start of a sequence still arriving. The
 // decoder then answers kNeedMore; its caller waits kEscapeWait for another byte and, if
-// none comes, asks again with timed_out set, which settles the bytes held so far.
+// none comes, asks again with timed_out set, which settles the bytes held so far. An ESC
+// followed by bytes that begin no key sequence (a letter, a digit, an unfinished or broken
+// sequence) is the ESC key and then those keys: typed fast, they are still all there.
 #pragma once
 
 #include <chrono>

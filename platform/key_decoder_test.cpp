@@ -184,7 +184,7 @@ TEST(KeyDecoder, RxvtSuffixesAndEscPrefixedSequences) {
   });
 }
 
-TEST(KeyDecoder, PlainBytesControlKeysAndAlt) {
+TEST(KeyDecoder, PlainBytesControlKeysAndEscBeforeAKey) {
   check_cases({
       {"letters", "aZ", {"a", "Z"}},
       {"Enter", "\r", {ch(13)}},
@@ -196,17 +196,16 @@ TEST(KeyDecoder, PlainBytesControlKeysAndAlt) {
       {"Ctrl-Z", "\x1a", {ch(26)}},
       {"Ctrl-O", "\x0f", {ch(15)}},
       {"NUL", std::string(1, '\0'), {ext(3)}},
-      {"Alt-A", "\x1b" "a", {ext(30)}},
-      {"Alt-Shift-A", "\x1b" "A", {ext(30)}},
-      {"Alt-Q", "\x1bq", {ext(16)}},
-      {"Alt-P", "\x1bp", {ext(25)}},
-      {"Alt-L", "\x1bl", {ext(38)}},
-      {"Alt-Z", "\x1bz", {ext(44)}},
-      {"Alt-M", "\x1bm", {ext(50)}},
-      {"Alt-1", "\x1b" "1", {ext(120)}},
-      {"Alt-0", "\x1b" "0", {ext(129)}},
-      {"Alt-Backspace", "\x1b\x7f", {ext(14)}},
-      {"ESC then a byte Alt gives no code", "\x1b\x01", {ch(27), ch(1)}},
+      {"ESC then a letter", "\x1b" "a", {ch(27), "a"}},
+      {"ESC then a capital", "\x1b" "A", {ch(27), "A"}},
+      {"ESC then j", "\x1bj", {ch(27), "j"}},
+      {"ESC then a digit", "\x1b" "1", {ch(27), "1"}},
+      {"ESC then 0", "\x1b" "0", {ch(27), "0"}},
+      {"ESC then Backspace", "\x1b\x7f", {ch(27), ch(8)}},
+      {"ESC then Enter", "\x1b\r", {ch(27), ch(13)}},
+      {"ESC then Ctrl-A", "\x1b\x01", {ch(27), ch(1)}},
+      {"ESC then a blank", "\x1b ", {ch(27), " "}},
+      {"ESC then ESC then a letter", "\x1b\x1bn", {ch(27), ch(27), "n"}},
       {"several keys in one read", "ab\x1b[Ac\r", {"a", "b", ext(72), "c", ch(13)}},
   });
 }
@@ -247,7 +246,8 @@ TEST(KeyDecoder, SequencesNoKeySendsAreSwallowedWhole) {
       {"unknown SS3 final", "\x1bOzx", {"x"}},
       {"unknown Linux console form", "\x1b[[Zx", {"x"}},
       {"modifier out of range", "\x1b[1;99Ax", {"x"}},
-      {"sequence broken off by a control byte", "\x1b[1;\rx", {ch(13), "x"}},
+      {"sequence broken off by a control byte", "\x1b[1;\rx", {ch(27), "[", "1", ";", ch(13), "x"}},
+      {"SS3 broken off by a control byte", "\x1bO\t", {ch(27), "O", ch(9)}},
   });
 }
 
@@ -264,10 +264,10 @@ TEST(KeyDecoder, TimeOutSettlesWhatIsHeld) {
   check_cases({
       {"lone ESC", "\x1b", {ch(27)}},
       {"ESC ESC", "\x1b\x1b", {ch(27), ch(27)}},
-      {"ESC [ alone is Alt-[", "\x1b[", {ext(26)}},
-      {"ESC O alone is Alt-O", "\x1bO", {ext(24)}},
-      {"an unfinished sequence is dropped", "\x1b[1;", {}},
-      {"ESC ESC [ alone", "\x1b\x1b[", {ch(27), ext(26)}},
+      {"ESC [ alone is two keys", "\x1b[", {ch(27), "["}},
+      {"ESC O alone is two keys", "\x1bO", {ch(27), "O"}},
+      {"an unfinished sequence is its keys", "\x1b[1;", {ch(27), "[", "1", ";"}},
+      {"ESC ESC [ alone", "\x1b\x1b[", {ch(27), ch(27), "["}},
       {"ESC before an ordinary key sequence", "x\x1b", {"x", ch(27)}},
   });
 }

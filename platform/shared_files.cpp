@@ -65,6 +65,8 @@ int open_error(int err, const std::string& path) {
     case EMFILE:
     case ENFILE:
       return kDosNoHandles;
+    case EEXIST:
+      return kDosFileExists;
     case EACCES:
     case EPERM:
     case EROFS:
@@ -159,6 +161,62 @@ int shared_create_own(std::string_view name, int& fd) {
   return hold_emptied(fd, path);
 }
 
+int shared_open_own(std::string_view name, ShareMode mode, int& fd) {
+  fd = -1;
+  if (is_null_device(name)) return kDosAccessDenied;
+  const std::string path = resolve_name(name);
+  const int flags = mode == ShareMode::kRead ? O_RDONLY : O_RDWR;
+  if (const int err = open_plain(path, flags | O_NOFOLLOW, fd); err != 0) return err;
+  if (!take_locks(fd, mode)) {
+    ::close(fd);
+    fd = -1;
+    return kDosAccessDenied;
+  }
+  return 0;
+}
+
+int shared_create_new(std::string_view name, int& fd) {
+  fd = -1;
+  if (is_null_device(name)) return kDosAccessDenied;
+  const std::string path = resolve_name(name);
+  // O_EXCL fails on any entry of the name, a link as well, so nothing is ever followed.
+  if (const int err = open_plain(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, fd); err != 0)
+    return err;
+  return hold_emptied(fd, path);
+}
+
+int copy_to_new_file(std::string_view from, std::string_view to) {
+  int in = -1;
+  if (const int err = shared_open(from, ShareMode::kRead, in); err != 0) return err;
+  int out = -1;
+  if (const int err = shared_create_new(to, out); err != 0) {
+    ::close(in);
+    return err;
+  }
+  struct stat st {};
+  int result = fstat(in, &st) == 0 ? 0 : kDosReadFault;
+  // No more readable than the file it copies, before a byte is in it.
+  if (result == 0 && fchmod(out, st.st_mode & 07777) != 0) result = kDosAccessDenied;
+  std::string block(std::size_t{1} << 16, '\0');
+  while (result == 0) {
+    const Transfer r = shared_read(in, block.data(), block.size());
+    if (r.error != 0) result = r.error;
+    if (result != 0 || r.done == 0) break;
+    const Transfer w = shared_write(out, block.data(), r.done);
+    if (w.error != 0) result = w.error;
+    else if (w.done != r.done) result = kDosWriteFault;  // a full disk
+  }
+  if (result == 0) result = shared_commit(out);
+  ::close(in);
+  if (::close(out) != 0 && result == 0) result = kDosWriteFault;
+  if (result != 0) {
+    ::unlink(resolve_name(to).c_str());
+    return result;
+  }
+  static_cast<void>(sync_directory(directory_of(resolve_name(to))));
+  return 0;
+}
+
 int shared_publish(std::string_view temp_name, std::string_view name) {
   const std::string from = resolve_name(temp_name);
   const std::string to = resolve_name(name);
@@ -190,8 +248,12 @@ int shared_commit(int fd) {
 int shared_delete(std::string_view name) {
   if (is_null_device(name)) return kDosFileNotFound;
   const std::string path = resolve_name(name);
+  // A link goes as a link; its target is neither opened nor touched.
+  struct stat st {};
+  if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+    return ::unlink(path.c_str()) == 0 ? 0 : open_error(errno, path);
   int fd = -1;
-  if (const int err = open_plain(path, O_RDWR, fd); err != 0) return err;
+  if (const int err = open_plain(path, O_RDWR | O_NOFOLLOW, fd); err != 0) return err;
   if (!take_locks(fd, ShareMode::kExclusive)) {
     ::close(fd);
     return kDosAccessDenied;
@@ -317,6 +379,11 @@ bool shared_relock(int fd, ShareMode mode) {
 int shared_replace(std::string_view from, std::string_view to) {
   const std::string source = resolve_name(from);
   const std::string target = resolve_name(to);
+  // A data file that is a link is not replaced: the name would stop leading where it led;
+  // nor is a link (put in place of the program's own file) ever made the data file.
+  struct stat st {};
+  if (lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) return kDosAccessDenied;
+  if (lstat(source.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return kDosAccessDenied;
   if (::rename(source.c_str(), target.c_str()) != 0) return open_error(errno, target);
   // The new entry reaches the disk with its directory; a failure here leaves one of the
   // two complete files under the name, so it is not reported.

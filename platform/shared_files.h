@@ -41,6 +41,16 @@ enum class ShareMode {
 // As shared_create, for a file the program makes for itself (a file under creation): a
 // name that is a link, or anything but a plain file, is refused with 5 and never written.
 [[nodiscard]] int shared_create_own(std::string_view name, int& fd);
+// As shared_open, without following a link: a name that is a link, or anything but a plain
+// file, is refused with 5 (a print file the program writes into).
+[[nodiscard]] int shared_open_own(std::string_view name, ShareMode mode, int& fd);
+// Creates a new file that must not exist yet (a temporary file of the program), held
+// exclusively: any entry of the name, a link as well, is refused (80 for one that exists).
+[[nodiscard]] int shared_create_new(std::string_view name, int& fd);
+// Copies the file `from` byte for byte to the new file `to` (which must not exist; a link
+// there is refused), with the permissions of `from`, committed with its directory. A copy
+// that fails half-way is removed. 0 or a DOS error number.
+[[nodiscard]] int copy_to_new_file(std::string_view from, std::string_view to);
 // Gives the file temp_name the name name, but only while no file of that name exists (80
 // when one does; temp_name is then left as it is); the directory is committed.
 [[nodiscard]] int shared_publish(std::string_view temp_name, std::string_view name);
@@ -48,7 +58,8 @@ enum class ShareMode {
 int shared_close(int fd);
 // Writes the file's data and its directory entry to stable storage.
 [[nodiscard]] int shared_commit(int fd);
-// Removes a file; refused with 5 while another open holds it.
+// Removes a file; refused with 5 while another open holds it. A link is removed itself,
+// its target never opened.
 [[nodiscard]] int shared_delete(std::string_view name);
 
 // A transfer: error is a DOS error number; with error 0, done may be below the count asked
@@ -69,8 +80,8 @@ struct Transfer {
 // descriptor writes to it shows in the view at once. The view lasts until shared_unmap, also
 // after the descriptor is closed. size is the file's size when mapped; nullptr when the file
 // cannot be mapped (empty, a device, a file system without mappings). Reading the view beyond
-// a size to which another program has since cut the file ends the process (SIGBUS): only
-// files that the sharing modes keep from other writers are mapped.
+// a size to which another program has since cut the file ends the process (SIGBUS): a
+// reader asks the file's size (open_file_stamp) before it reads there.
 const char* shared_map(int fd, std::int64_t& size);
 void shared_unmap(const char* view, std::int64_t size);
 
@@ -81,7 +92,8 @@ bool shared_relock(int fd, ShareMode mode);
 
 // Gives the file `from` the name `to` in one step, replacing the file of that name (its
 // directory entry as resolved ignoring case), and writes the directory to stable storage.
-// Both must lie in the same directory. 0 or a DOS error number (nothing was renamed).
+// Both must lie in the same directory. A link of the name `to` is never replaced, nor is
+// `from` renamed when it is a link (5). 0 or a DOS error number (nothing was renamed).
 int shared_replace(std::string_view from, std::string_view to);
 
 }  // namespace platform

@@ -161,6 +161,32 @@ TEST_F(SharedFilesTest, OwnCreationRefusesALinkAndTheTargetStays) {
   (void)shared_close(fd);
 }
 
+TEST_F(SharedFilesTest, FilesOfTheProgramNeverGoThroughALink) {
+  fs::create_symlink("DATA.DAT", "LINK.DAT");
+  int fd = -1;
+  EXPECT_EQ(shared_open_own("LINK.DAT", ShareMode::kShared, fd), kDosAccessDenied);
+  EXPECT_EQ(shared_create_new("LINK.DAT", fd), kDosFileExists);
+  EXPECT_EQ(fd, -1);
+  std::ofstream("NEW.TMP", std::ios::binary) << "new bytes";
+  EXPECT_EQ(shared_replace("NEW.TMP", "LINK.DAT"), kDosAccessDenied);
+  EXPECT_TRUE(fs::is_symlink("LINK.DAT"));
+  EXPECT_EQ(slurp("NEW.TMP"), "new bytes");
+  // Deleting the name removes the link; its target stays.
+  EXPECT_EQ(shared_delete("LINK.DAT"), 0);
+  EXPECT_FALSE(fs::is_symlink("LINK.DAT"));
+  EXPECT_EQ(slurp("DATA.DAT"), "0123456789");
+
+  // A new file must not exist; once made it is held exclusively.
+  EXPECT_EQ(shared_create_new("DATA.DAT", fd), kDosFileExists);
+  ASSERT_EQ(shared_create_new("FRESH.TMP", fd), 0);
+  int probe = -1;
+  EXPECT_EQ(shared_open("FRESH.TMP", ShareMode::kRead, probe), kDosAccessDenied);
+  shared_close(fd);
+  ASSERT_EQ(shared_open_own("DATA.DAT", ShareMode::kRead, fd), 0);
+  shared_close(fd);
+  EXPECT_EQ(slurp("DATA.DAT"), "0123456789");
+}
+
 TEST_F(SharedFilesTest, PublishGivesTheNameOnlyWhileNoFileHasIt) {
   std::ofstream("TEMP.NEU", std::ios::binary) << "complete";
   ASSERT_EQ(shared_publish("TEMP.NEU", "NEW.DAT"), 0);

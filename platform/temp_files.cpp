@@ -1,11 +1,14 @@
 #include "platform/temp_files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 
 namespace platform {
 
@@ -33,12 +36,24 @@ std::string base_name_of(std::string_view path) {
   return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
+bool owner_gone(std::string_view pid_digits) {
+  if (pid_digits.empty() || pid_digits.size() > 7 ||
+      pid_digits.find_first_not_of("0123456789") != std::string_view::npos)
+    return false;
+  long pid = 0;
+  for (char c : pid_digits) pid = pid * 10 + (c - '0');
+  if (pid <= 0 || pid > 4194304) return false;
+  if (pid == getpid()) return true;
+  return kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
 int create_temp_beside(std::string_view beside, std::string_view prefix, std::string_view suffix,
                        std::string& path, int& fd) {
   std::string pattern = directory_of(beside);
   pattern += "/.";
   pattern += prefix;
-  pattern += "XXXXXX";
+  pattern += std::to_string(getpid());
+  pattern += "-XXXXXX";
   pattern += suffix;
   fd = mkostemps(pattern.data(), static_cast<int>(suffix.size()), O_CLOEXEC);
   if (fd < 0) {
@@ -57,6 +72,21 @@ int commit_temp_as(const std::string& temp_path, const std::string& target) {
 }
 
 int sync_directory(const std::string& dir) { return sync_path(dir, O_RDONLY | O_DIRECTORY); }
+
+void remove_stale_temps(const std::string& dir, std::string_view prefix) {
+  const std::string start = "." + std::string(prefix);
+  DIR* d = opendir(dir.c_str());
+  if (d == nullptr) return;
+  while (dirent* e = readdir(d)) {
+    const std::string_view n = e->d_name;
+    if (!n.starts_with(start)) continue;
+    const std::string_view rest = n.substr(start.size());
+    const std::size_t dash = rest.find('-');
+    if (dash != std::string_view::npos && owner_gone(rest.substr(0, dash)))
+      unlinkat(dirfd(d), e->d_name, 0);
+  }
+  closedir(d);
+}
 
 bool remove_temp(const std::string& path) {
   return path.empty() || ::unlink(path.c_str()) == 0 || errno == ENOENT;

@@ -9,9 +9,10 @@
 namespace platform {
 
 // Creates a new, empty file with a unique hidden name in the directory of `beside` (a
-// path as the program writes it). The name is "." + prefix, six letters or digits, and
-// suffix; prefix and suffix should be plain letters, digits, "-" and ".". The descriptor
-// is not inherited by child processes. 0, or the errno value (fd -1, path empty).
+// path as the program writes it), never an existing entry or through a link. The name is
+// "." + prefix, the process id, "-", six letters or digits, and suffix; prefix and suffix
+// should be plain letters, digits, "-" and ".". The descriptor is not inherited by child
+// processes. 0, or the errno value (fd -1, path empty).
 int create_temp_beside(std::string_view beside, std::string_view prefix, std::string_view suffix,
                        std::string& path, int& fd);
 
@@ -23,6 +24,14 @@ int commit_temp_as(const std::string& temp_path, const std::string& target);
 // Commits a directory's entries (after a rename or a new file in it); file systems that
 // cannot do so have nothing to commit. 0, or the errno value.
 int sync_directory(const std::string& dir);
+
+// Removes from dir the files that create_temp_beside made with prefix for processes that
+// are gone (a kill or a crash cut their run off) or for this one.
+void remove_stale_temps(const std::string& dir, std::string_view prefix);
+
+// Whether the process whose id the digits give is gone, for a file name that holds it:
+// true for this process (whose earlier runs are over), false for anything but a process id.
+bool owner_gone(std::string_view pid_digits);
 
 // Removes a file if it exists; true when it is gone.
 bool remove_temp(const std::string& path);

@@ -1,5 +1,7 @@
 #include "platform/terminal_console.h"
 
+#include <langinfo.h>
+#include <locale.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -45,6 +47,39 @@ std::string cp437_to_utf8_keeping_ascii(std::string_view bytes) {
     } else {
       cp437::append_utf8(out, cp437::kToUnicode[b]);
     }
+  }
+  return out;
+}
+
+// How a file or pipe takes text: in the character set of the user's locale, so that a
+// message read in a terminal behind a pipe shows its umlauts.
+enum class Charset { kUtf8, kLatin1, kAscii };
+
+Charset locale_charset() {
+  const locale_t l = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
+  if (l == static_cast<locale_t>(nullptr)) return Charset::kAscii;
+  std::string name = nl_langinfo_l(CODESET, l);
+  freelocale(l);
+  for (char& c : name) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  if (name == "UTF-8" || name == "UTF8") return Charset::kUtf8;
+  if (name == "ISO-8859-1" || name == "ISO-8859-15") return Charset::kLatin1;
+  return Charset::kAscii;
+}
+
+// CP437 text in that character set; a character it lacks becomes "?".
+std::string cp437_for_locale(std::string_view bytes, Charset charset) {
+  if (charset == Charset::kUtf8) return cp437_to_utf8_keeping_ascii(bytes);
+  std::string out;
+  out.reserve(bytes.size());
+  for (char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    const char32_t u = cp437::kToUnicode[b];
+    if (b < 0x80)
+      out += c;
+    else if (charset == Charset::kLatin1 && u < 0x100)
+      out += static_cast<char>(u);
+    else
+      out += '?';
   }
   return out;
 }
@@ -110,9 +145,14 @@ struct TerminalConsole::Impl {
     }
   }
 
-  // Shows the image, waiting while the terminal is too small for it.
+  // Shows the image, waiting while the terminal is too small for it. ESC there asks
+  // whether to end the program; "j" ends it, any other key goes on waiting.
   void show() {
+    static constexpr std::string_view kTooSmall =
+        "Terminal zu klein: 80 x 25 Zeichen benötigt (ESC: Programm beenden)"_cp;
+    static constexpr std::string_view kQuit = "Terminal zu klein: Programm wirklich beenden (J/N)?";
     TerminalScreen::Size told{};
+    bool asking = false, shown_asking = false;
     for (;;) {
       const TerminalScreen::Size size = screen.terminal_size();
       screen.follow_size(size);
@@ -121,12 +161,15 @@ struct TerminalConsole::Impl {
         return;
       }
       if (input.ended()) return;  // nobody can resize it any more
-      if (size != told) screen.show_too_small(size);  // once per size, not per look
+      // Once per size and question, not per look.
+      if (size != told || asking != shown_asking)
+        screen.show_too_small(size, asking ? kQuit : kTooSmall);
       told = size;
+      shown_asking = asking;
       std::string key;
-      if (input.next(key, kSizeRecheck) == TerminalInput::Event::kKey && key == "\x1b") {
-        input.end();
-      }
+      if (input.next(key, kSizeRecheck) != TerminalInput::Event::kKey) continue;
+      if (asking && (key == "j" || key == "J")) input.end();
+      asking = !asking && key == "\x1b";
     }
   }
 
@@ -202,11 +245,12 @@ void TerminalConsole::beep() {
 
 void TerminalConsole::write_stdout(std::string_view bytes) {
   Impl& m = *impl_;
-  // A file or pipe gets the bytes as they are, as DOS standard output gave them, but
-  // escape sequences only go where a terminal can take them.
+  // Escape sequences only go where a terminal can take them; a file or pipe gets the text
+  // in the locale's character set.
   const std::string text = m.kind == DisplayKind::kNotATerminal ? without_escape_sequences(bytes)
                                                                 : std::string(bytes);
-  write_all(m.out_fd, m.out_is_terminal ? cp437_to_utf8_keeping_ascii(text) : text);
+  write_all(m.out_fd, m.out_is_terminal ? cp437_to_utf8_keeping_ascii(text)
+                                        : cp437_for_locale(text, locale_charset()));
   // Output past curses leaves its picture of the screen wrong.
   if (m.screen.active()) m.screen.invalidate();
 }

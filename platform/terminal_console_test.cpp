@@ -539,30 +539,46 @@ TEST_F(TerminalConsoleTest, DisplayKindComesFromTheTerminalType) {
   }
 }
 
+// A file or pipe gets nothing of a screen, no escape sequence, and the text in the
+// character set of the locale: UTF-8, or "?" for what plain ASCII lacks.
 TEST(TerminalConsole, OutputToAPipeIsNotATerminal) {
-  int out[2];
-  ASSERT_EQ(::pipe(out), 0);
-  TerminalOptions o;
-  o.in_fd = out[0];
-  o.out_fd = out[1];
-  o.term = "xterm-256color";
-  o.handle_signals = false;
-  {
-    auto con = open_terminal_session(o);
-    EXPECT_EQ(con->display_kind(), DisplayKind::kNotATerminal);
-    con->present(Image(0x1F).data());
-    con->write_stdout("\x1b[0mProgramm benötigt Grafikkarte\r\n"_cp);
-    con->beep();
-    con->restore();
+  struct Case {
+    const char* locale;
+    std::string text;
+  };
+  const Case cases[] = {{"C.UTF-8", "Programm ben\xC3\xB6tigt Grafikkarte\r\n\a"},
+                        {"C", "Programm ben?tigt Grafikkarte\r\n\a"}};
+  const char* before = std::getenv("LC_ALL");
+  const std::string kept = before != nullptr ? before : "";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale);
+    ::setenv("LC_ALL", c.locale, 1);
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    TerminalOptions o;
+    o.in_fd = out[0];
+    o.out_fd = out[1];
+    o.term = "xterm-256color";
+    o.handle_signals = false;
+    {
+      auto con = open_terminal_session(o);
+      EXPECT_EQ(con->display_kind(), DisplayKind::kNotATerminal);
+      con->present(Image(0x1F).data());
+      con->write_stdout("\x1b[0mProgramm benötigt Grafikkarte\r\n"_cp);
+      con->beep();
+      con->restore();
+    }
+    ::close(out[1]);
+    std::string got;
+    char buf[256];
+    for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) got.append(buf, static_cast<std::size_t>(n));
+    ::close(out[0]);
+    EXPECT_EQ(got, c.text);
   }
-  ::close(out[1]);
-  std::string got;
-  char buf[256];
-  for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) got.append(buf, n);
-  ::close(out[0]);
-  // The bytes as they are, nothing of a screen, and no escape sequence where no terminal
-  // can take it.
-  EXPECT_EQ(got, std::string("Programm benötigt Grafikkarte\r\n"_cp) + "\a");
+  if (before != nullptr)
+    ::setenv("LC_ALL", kept.c_str(), 1);
+  else
+    ::unsetenv("LC_ALL");
 }
 
 TEST_F(TerminalConsoleTest, PlainOutputBeforeTheFirstImageReachesTheNormalScreen) {
@@ -591,7 +607,7 @@ TEST_F(TerminalConsoleTest, KeysTypedOnTheTerminalComeOutOfReadKey) {
   pty->type("a\x1b[A\xC3\xA4\x1bOP\r\x7f\x1b[1;5D\x1b[<0;3;4M\x1b" "b");
   const std::string expected[] = {
       "a", std::string("\0H", 2), "\x84", std::string("\0;", 2), "\r", "\x08",
-      std::string("\0s", 2), std::string("\0\x30", 2),
+      std::string("\0s", 2), "\x1b", "b",
   };
   for (const auto& e : expected) {
     const auto k = console->read_key(true);
@@ -646,11 +662,29 @@ TEST_F(TerminalConsoleTest, TooSmallTerminalWaitsUntilItIsEnlarged) {
   EXPECT_EQ(screen->bg(24, 79), 4);
 }
 
-TEST_F(TerminalConsoleTest, EscAtATooSmallTerminalEndsTheProgram) {
+// ESC at a too-small terminal asks first: "n" goes on waiting for the terminal to grow, and
+// the screen follows once it has; "j" ends the program in the orderly way.
+TEST_F(TerminalConsoleTest, EscAtATooSmallTerminalAsksWhetherToEnd) {
   open("xterm-256color", 24, 80);
-  pty->type("x\x1b");
+  std::thread presenting([&] { console->present(Image(0x1F).put(0, 0, "Stammdaten", 0x70).data()); });
+  ASSERT_TRUE(pty->wait_for("ESC: Programm beenden"));
+  pty->type("\x1b");
+  ASSERT_TRUE(pty->wait_for("Programm wirklich beenden (J/N)?"));
+  const std::size_t asked = pty->output().size();
+  pty->type("n");
+  ASSERT_TRUE(pty->wait_for("ESC: Programm beenden", asked)) << "back to waiting";
+  pty->resize(25, 80);
+  presenting.join();
+  screen->resize(25, 80);
+  settle();
+  EXPECT_EQ(screen->text(0, 0, 10), U"Stammdaten");
+}
+
+TEST_F(TerminalConsoleTest, EscAndJAtATooSmallTerminalEndTheProgram) {
+  open("xterm-256color", 24, 80);
+  pty->type("x\x1bj");
   EXPECT_THROW(console->present(Image(0x1F).data()), InputEnded);
-  EXPECT_NE(pty->output().find("zu klein"), std::string::npos);
+  EXPECT_TRUE(pty->wait_for("wirklich beenden"));
   EXPECT_THROW(console->read_key(true), InputEnded);
   console->present(Image(0x1F).data());  // once ended, an image no longer waits
 }

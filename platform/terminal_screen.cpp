@@ -416,13 +416,12 @@ void TerminalScreen::move_to(int row, int column) {
   column_ = column;
 }
 
-void TerminalScreen::show_too_small(Size size) {
+void TerminalScreen::show_too_small(Size size, std::string_view message) {
   if (!active_) return;
   out_ += codes_.reset.code;
   pen_ = Pen{};
   pen_known_ = true;
   out_ += codes_.clear.empty() ? cup(0, 0) : codes_.clear;
-  const std::string_view message = "Terminal zu klein: 80 x 25 Zeichen benötigt (ESC beendet)"_cp;
   for (std::size_t i = 0; i < message.size() && static_cast<int>(i) < size.columns; ++i)
     cp437::append_utf8(out_, cp437::kToUnicode[static_cast<unsigned char>(message[i])]);
   flush();

@@ -49,7 +49,9 @@ class TerminalScreen {
   void follow_size(Size size);
 
   void draw(const std::uint8_t* image);
-  void show_too_small(Size size);
+  // In place of the screen while the terminal is too small: one line, the reason or, after
+  // ESC, the question whether to end the program (CP437 text, cut to the width).
+  void show_too_small(Size size, std::string_view message);
   // The next draw sends the whole screen.
   void invalidate() { valid_ = false; }
   void beep();

@@ -20,7 +20,8 @@ constexpr std::int16_t kDeviceNotOpened = -4;
 std::string open_error_message(std::int16_t status) {
   switch (status) {
     case -5: return "Druckertreiber fehlt oder fehlerhaft";
-    case -2: return std::string("Datei kann nicht geöffnet werden"_cp);
+    // A file that cannot be made, or one refused as a link: the file is named.
+    case -2: return "Datei " + state().tried_device + std::string(" kann nicht geöffnet werden"_cp);
     default: return std::string("Druckkanal nicht geöffnet"_cp);
   }
 }

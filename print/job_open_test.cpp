@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/cups_printer_testing.h"
 #include "platform/cp437.h"
 #include "print/print.h"
@@ -115,10 +117,14 @@ TEST_F(JobOpenTest, FailedOpenShowsWhyAndWaitsForAKey) {
       {"unnamed printer", Channel{"", "", "LPT2"}, {" "}, -4,
        {"Druckkanal 6:", "Gerät LPT2 kann nicht geöffnet werden."_cp}},
       {"file", Channel{"Kanal", "", "KEIN/ORDNER.TXT"}, {" "}, -2,
-       {common, "Datei kann nicht geöffnet werden"_cp}},
+       {common, "Datei KEIN/ORDNER.TXT kann nicht geöffnet werden"_cp}},
+      {"file that is a link", Channel{"Kanal", "", "rech.txt"}, {" "}, -2,
+       {common, "Datei RECH.TXT kann nicht geöffnet werden"_cp}},
       {"start prompt", Channel{"Kanal", "", "NUL", false, false, true}, {"\x1b", " "}, 27,
        {common, "Druckkanal nicht geöffnet"_cp}},
   };
+  runtime::testing::TempDir::write("ziel.txt", "bleibt");
+  std::filesystem::create_symlink("ziel.txt", "RECH.TXT");
   for (const auto& c : cases) {
     state().channels[6] = c.channel;
     set_job(12, {6, 0, 0, 0, 0, 0});
@@ -136,6 +142,7 @@ TEST_F(JobOpenTest, FailedOpenShowsWhyAndWaitsForAKey) {
     EXPECT_NE(DR_FEHLER(), 0) << c.label;
     EXPECT_FALSE(printed_to_end()) << c.label;
   }
+  EXPECT_EQ(runtime::testing::TempDir::read("ziel.txt"), "bleibt");
 }
 
 }  // namespace

@@ -98,6 +98,22 @@ TEST_F(OutputTest, ExistingFileIsFoundWhateverItsCase) {
   EXPECT_EQ(TempDir::read("NEU.TXT"), "1");
 }
 
+TEST_F(OutputTest, APrintFileThatIsALinkIsRefusedAndItsTargetStays) {
+  std::filesystem::create_directory("elsewhere");
+  TempDir::write("elsewhere/passwd", "root:x:0:0\n");
+  std::filesystem::create_symlink("elsewhere/passwd", "RECH.TXT");
+  for (bool append : {false, true}) {
+    SCOPED_TRACE(append ? "appended" : "overwritten");
+    set_channel(6, "RECH.TXT").append = append;
+    EXPECT_EQ(DR_KANAL_OEFFNEN(6), -2);
+    EXPECT_EQ(DR_FEHLER(), -2);
+    DRUCKAUSGABE() << "Rechnung";
+    DR_SCHLIESSEN();
+  }
+  EXPECT_EQ(TempDir::read("elsewhere/passwd"), "root:x:0:0\n");
+  EXPECT_TRUE(std::filesystem::is_symlink("RECH.TXT"));
+}
+
 TEST_F(OutputTest, DeviceNamesAreNormalised) {
   auto log = use_test_port();
   auto devices = record_devices(log);

@@ -15,10 +15,13 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/cp437.h"
 #include "platform/cups_printer_testing.h"
+#include "platform/temp_files.h"
+#include "print/ports.h"
 #include "print/print.h"
 #include "print/print_testing.h"
 #include "runtime/keys.h"
@@ -357,6 +360,57 @@ TEST_F(PdfOutputTest, FullDiskWhileTheRunIsKeptLeavesNoFile) {
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "failed checks (bits): 1 open, 2 abort, 4 close, 8 window, 16 files";
+}
+
+// The processes whose working directory is dir (Ghostscript left running by a killed run).
+int processes_working_in(const fs::path& dir) {
+  int n = 0;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator("/proc", ec)) {
+    const std::string pid = e.path().filename().string();
+    if (pid.find_first_not_of("0123456789") != std::string::npos) continue;  // "self" ...
+    std::error_code link_error;
+    const fs::path cwd = fs::read_symlink(e.path() / "cwd", link_error);
+    if (!link_error && cwd == dir) ++n;
+  }
+  return n;
+}
+
+// Runs killed at every moment of a print run (while the PostScript is written, while
+// Ghostscript makes the PDF, at the rename): the next start finds their temporary files
+// and removes them, as the program does once its data files are held.
+TEST_F(PdfOutputTest, RunsKilledAtAnyMomentLeaveNoTemporaryFileAfterTheNextStart) {
+  set_channel(6, "KILL*.PDF", "PS");
+  const fs::path here = fs::canonical(".");
+  for (int kill_number = 0; kill_number < 50; ++kill_number) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      for (int run = 0;; ++run) {
+        if (DR_KANAL_OEFFNEN(6) != 0) _exit(1);
+        for (int i = 0; i < 3; ++i) two_page_invoice(run);
+        DR_SCHLIESSEN();
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds((kill_number * 37) % 300));
+    kill(pid, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the run ended on its own with " << status;
+  }
+  // A Ghostscript that lost its program still writes its PDF; the next start comes later.
+  for (int i = 0; i < 300 && processes_working_in(here) > 1; ++i)
+    std::this_thread::sleep_for(100ms);
+  const auto temporaries = [] {
+    int n = 0;
+    for (const std::string& name : files_here()) n += name.rfind(".print-", 0) == 0;
+    return n;
+  };
+  EXPECT_GT(temporaries(), 0) << "some runs were cut off in the middle";
+  platform::remove_stale_temps(".", kPdfTempPrefix);
+  EXPECT_EQ(temporaries(), 0);
+  for (const std::string& name : files_here())
+    EXPECT_NE(name.rfind(".print-", 0), 0u) << name;
 }
 
 }  // namespace

@@ -17,9 +17,9 @@ namespace print {
 namespace {
 
 constexpr std::int16_t kFileNotOpened = -2;
-// Hidden temporary names beside the document: ".print-XXXXXX.ps" and ".print-XXXXXX.pdf".
-// They hold no character of the document's name, so Ghostscript reads nothing into them.
-constexpr std::string_view kTempPrefix = "print-";
+// Hidden temporary names beside the document: ".print-<pid>-XXXXXX.ps" and ".pdf". They
+// hold no character of the document's name, so Ghostscript reads nothing into them.
+constexpr std::string_view kTempPrefix = kPdfTempPrefix;
 
 std::string ghostscript_failure(const platform::ChildResult& r) {
   using Outcome = platform::ChildResult::Outcome;

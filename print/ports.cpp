@@ -208,15 +208,15 @@ std::unique_ptr<Port> open_file_port(const PortRequest& request, std::int16_t& s
     return std::make_unique<NullPort>();
   }
   // An existing file is found whatever the case of its name; a new one is created under
-  // the name as the channel writes it.
+  // the name as the channel writes it. A link is refused, never written through.
   const std::string path = platform::resolve_name(request.device);
   int fd = -1;
   bool opened = false;
-  if (request.append && platform::shared_open(path, platform::ShareMode::kShared, fd) == 0) {
+  if (request.append && platform::shared_open_own(path, platform::ShareMode::kShared, fd) == 0) {
     opened = platform::shared_seek(fd, static_cast<std::int64_t>(file_size(path))) == 0;
     if (!opened) platform::shared_close(fd);
   }
-  if (!opened) opened = platform::shared_create(path, fd) == 0;
+  if (!opened) opened = platform::shared_create_own(path, fd) == 0;
   if (!opened) {
     status = kFileNotOpened;
     return nullptr;

@@ -97,6 +97,10 @@ std::unique_ptr<Port> open_file_port(const PortRequest& request, std::int16_t& s
 // file behind. Status -2 when the temporary file cannot be made.
 std::unique_ptr<Port> open_pdf_port(const PortRequest& request, std::int16_t& status);
 
+// The prefix of the temporary files of a PDF document (see platform::create_temp_beside),
+// for removing what a run that was cut off left.
+inline constexpr std::string_view kPdfTempPrefix = "print-";
+
 // The program that makes the PDF, found in PATH.
 inline constexpr const char* kGhostscript = "gs";
 // Its argument vector for turning the PostScript file input into the PDF output, both

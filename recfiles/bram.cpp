@@ -218,6 +218,8 @@ void BRAM_OPEN(BRAM& b, bool shared) {
         d->element_size != declared.element_size || d->total_size != declared.total_size)
       return fail(e::kBadStructure);
   }
+  b.watch.start(b.handle, b.file_name);
+  b.foreign = false;
   b.open = true;
   b.error_code = 0;
 }
@@ -254,6 +256,9 @@ void BRAM_ERZEUGEN(BRAM& b) {
   header.resize(static_cast<std::size_t>(kBramHeaderBytes), ' ');  // exactly 3600 bytes
   if (write_pieces(b.handle, 0, header.data(), kBramHeaderBytes) != 0) return close_and_delete();
 
+  // The records go to the file under creation, which is the object's file meanwhile.
+  b.watch.start(b.handle, creation_name(b.file_name));
+  b.foreign = false;
   BRAM_CLEARVARS(b);
   for (std::int32_t n = 1; n <= b.record_count; ++n) {
     if (escape_requested(close_and_delete)) {
@@ -283,8 +288,21 @@ void BRAM_ERZEUGEN(BRAM& b) {
   runtime::CLEAR_SCREEN();
 }
 
+namespace {
+
+// False, with -340 naming the file, once the file is not the one opened as it was left.
+bool file_is_ours(BRAM& b, bool to_read) {
+  if (!b.foreign && (to_read ? b.watch.unchanged_since_keys() : b.watch.unchanged())) return true;
+  b.foreign = true;
+  set_error(b, e::kChanged, b.file_name);
+  return false;
+}
+
+}  // namespace
+
 void BRAM_READ(BRAM& b, std::int32_t n) {
   if (!b.open) return set_error(b, e::kNotOpen);
+  if (!file_is_ours(b, true)) return;
   // Outside the records there is nothing to read: the seek counts as failed.
   if (n < 1 || n > b.record_count) return set_error(b, e::kRead, "S:" + runtime::LONGINT_TEXT(n));
   std::vector<char> record(static_cast<std::size_t>(b.record_length));
@@ -310,8 +328,10 @@ void BRAM_WRITE(BRAM& b, std::int32_t n) {
     std::memcpy(record.data() + at, area.data(), area.size());
     at += area.size();
   }
-  if (write_pieces(b.handle, record_position(b, n), record.data(), b.record_length) != 0)
-    return set_error(b, e::kWrite, "S:" + runtime::LONGINT_TEXT(n));
+  if (!file_is_ours(b, false)) return;
+  const std::int16_t r = write_pieces(b.handle, record_position(b, n), record.data(), b.record_length);
+  b.watch.wrote();
+  if (r != 0) return set_error(b, e::kWrite, "S:" + runtime::LONGINT_TEXT(n));
   b.error_code = 0;
 }
 

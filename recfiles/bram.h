@@ -5,7 +5,9 @@
 // records: record n at 3600 + (n - 1) * R. The file size is 3600 + N * R.
 //
 // The operations are plain procedures on the object; each leaves its result in the
-// object's error code (and argument), and BRAM_REPORT shows it.
+// object's error code (and argument), and BRAM_REPORT shows it. A file changed under the
+// open object by another program is noticed before every write and before the first read
+// after a key wait, as for the XSAM files.
 #pragma once
 
 #include <array>
@@ -13,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "recfiles/file_watch.h"
 #include "runtime/runtime_state.h"
 
 namespace recfiles {
@@ -41,6 +44,11 @@ struct BRAM {
   bool has_current = false;
   int field_count = 0;
   std::array<int, 100> fields{};  // descriptor numbers, in record order
+
+  // The file as opened and last written; once another program changed it (a copy or a
+  // file renamed over it), nothing more is read from or written to it (-340).
+  FileWatch watch;
+  bool foreign = false;
 };
 
 void BRAM_INIT(BRAM& b, const runtime::LongText& field_list, std::string_view file_name,

@@ -40,6 +40,7 @@ constexpr std::pair<int, std::string_view> kMessages[] = {
     {e::kNoSpace, "Diskettenplatz reicht nicht\\um Datei zu erzeugen!\\"},
     {e::kBadDrive, "Ungültige Laufwerksbezeichnung:\\#\\"_cp},
     {e::kNotInitialised, "Dateiobjekt nicht Initialisiert!\\"},
+    {e::kChanged, kChangedFileMessage},
 };
 
 }  // namespace

@@ -11,8 +11,14 @@ namespace recfiles {
 // The name a file is created under: a hidden name beside it (".2_RNG.DAT.neu").
 std::string creation_name(std::string_view file_name);
 
-// Creates the file under its creation name, held exclusively (a link of that name is
-// refused); 0 or the DOS error number.
+// Creates a temporary file of the program (one under creation or growing) under name: a
+// new file, held exclusively, never one that exists and never through a link. What a run
+// cut off left under the name goes first (a link as a link); a file that another program
+// holds is refused (5). 0 or the DOS error number.
+int create_temporary_file(std::string_view name, int& handle);
+
+// Creates the file under its creation name as create_temporary_file does; 0 or the DOS
+// error number.
 int create_under_creation_name(std::string_view file_name, int& handle);
 
 // Gives the complete, committed file its name while its handle still holds it: 0, or 80
@@ -23,10 +29,5 @@ int publish_creation(std::string_view file_name);
 // Removes what a creation cut off left under the creation name of file_name; a creation
 // going on in another program holds its file and keeps it.
 void remove_creation_leftover(std::string_view file_name);
-
-// Whether an existing file never finished its creation and holds no records: 0 bytes, or
-// (for a record file, with_status) the status "X" of a file still being created. Such a
-// file counts as not there. A file that cannot be read is not judged.
-bool creation_abandoned(std::string_view file_name, bool with_status);
 
 }  // namespace recfiles

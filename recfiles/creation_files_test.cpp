@@ -1,4 +1,4 @@
-// Files under creation: their own name until complete, leftovers, abandoned files.
+// Files under creation: their own name until complete, leftovers.
 #include "recfiles/creation_files.h"
 
 #include <gtest/gtest.h>
@@ -30,33 +30,6 @@ TEST_F(CreationFilesTest, TheCreationNameIsHiddenBesideTheFile) {
   EXPECT_EQ(creation_name("daten/2_RNG.DAT"), "daten/.2_RNG.DAT.neu");
 }
 
-TEST_F(CreationFilesTest, OnlyEmptyFilesAndFilesStillBeingCreatedAreAbandoned) {
-  const auto with_status = [](char status) {
-    std::string f(3600, 'h');
-    f += status;
-    f += std::string(40, '.');
-    return f;
-  };
-  const struct {
-    const char* label;
-    std::optional<std::string> bytes;  // no file when empty
-    bool record_file, block_file;
-  } cases[] = {
-      {"no file", std::nullopt, false, false},
-      {"0 bytes", "", true, true},
-      {"status X", with_status('X'), true, false},
-      {"status J", with_status('J'), false, false},
-      {"status N", with_status('N'), false, false},
-      {"cut before the status byte", std::string(3600, 'h'), false, false},
-  };
-  for (const auto& c : cases) {
-    fs::remove("F.DAT");
-    if (c.bytes) TempDir::write("F.DAT", *c.bytes);
-    EXPECT_EQ(creation_abandoned("F.DAT", true), c.record_file) << c.label;
-    EXPECT_EQ(creation_abandoned("F.DAT", false), c.block_file) << c.label;
-  }
-}
-
 TEST_F(CreationFilesTest, ALeftoverGoesButACreationGoingOnKeepsItsFile) {
   TempDir::write(".C.DAT.neu", "cut off");
   remove_creation_leftover("C.DAT");
@@ -69,15 +42,19 @@ TEST_F(CreationFilesTest, ALeftoverGoesButACreationGoingOnKeepsItsFile) {
   (void)platform::shared_close(handle);
 }
 
-TEST_F(CreationFilesTest, ALinkAtTheCreationNameIsRefusedAndItsTargetStays) {
+TEST_F(CreationFilesTest, ALinkAtTheCreationNameIsNeverFollowedAndItsTargetStays) {
+  // A link there is removed as a leftover; the file is made new beside it.
   TempDir::write("target", "not to be written");
   fs::create_symlink("target", ".C.DAT.neu");
   XSAM x;
   define(x);
   x.OPEN_IO(false);
-  EXPECT_EQ(x.error_code(), e::kDenied);
+  EXPECT_EQ(x.error_code(), 0);
   EXPECT_EQ(testing::file_bytes("target"), "not to be written");
-  EXPECT_FALSE(fs::exists("C.DAT"));
+  EXPECT_FALSE(fs::is_symlink("C.DAT"));
+  EXPECT_EQ(static_cast<std::int64_t>(fs::file_size("C.DAT")), x.file_size());
+  EXPECT_FALSE(fs::exists(fs::symlink_status(".C.DAT.neu")));
+  x.CLOSE();
 }
 
 TEST_F(CreationFilesTest, AFileThatAppearsDuringTheCreationWinsAndIsOpened) {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/file_stamp.h"
 #include "platform/shared_files.h"
 #include "recfiles/net_io.h"
 #include "recfiles/transfer.h"
@@ -55,7 +56,17 @@ const char* RecordCache::record(std::int64_t slot, std::int16_t& result) {
     }
   }
   result = 0;
-  if (view_ != nullptr) return view_ + data_offset_ + (slot - 1) * record_length_;
+  if (view_ != nullptr) {
+    // Bytes of the view beyond the file's real end cannot be read (the process would end
+    // with SIGBUS): a file that another program cut short ends the read as a short one.
+    const std::int64_t end = data_offset_ + slot * record_length_;
+    const std::optional<platform::FileStamp> now = platform::open_file_stamp(handle_);
+    if (!now || static_cast<std::int64_t>(now->size) < end) {
+      result = -1;
+      return nullptr;
+    }
+    return view_ + data_offset_ + (slot - 1) * record_length_;
+  }
   const std::int64_t block = block_of(slot);
   if (static_cast<std::size_t>(block) < blocks_.size() && blocks_[block])
     return blocks_[block].get() + ((slot - 1) % per_block_) * record_length_;

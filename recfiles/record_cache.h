@@ -8,7 +8,9 @@
 // write goes into its block as it goes to the file. Either way the copy never differs from
 // the file: the records are written only through the object's own handle, and no other
 // program can write the file while it is open here (a shared open keeps other writers out,
-// an exclusive one everybody).
+// an exclusive one everybody). Programs outside the sharing rules (a copy over the file)
+// can still cut it short: every read through the view first asks the file's size, so such
+// a read ends as a short one, never beyond the file's end.
 #pragma once
 
 #include <cstdint>

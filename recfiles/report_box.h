@@ -7,9 +7,15 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/cp437.h"
+
 namespace recfiles {
 
 using MessageTable = std::span<const std::pair<int, std::string_view>>;
+
+// The message of both tables for a file changed under the program by another one.
+inline constexpr std::string_view kChangedFileMessage =
+    "Die Datei wurde von einem anderen\\Programm geändert! Es wird nichts\\mehr gespeichert. Bitte neu starten!\\"_cp;
 
 // The table's message for code; empty when the table has none.
 std::string table_message(MessageTable table, int code);

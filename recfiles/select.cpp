@@ -67,8 +67,12 @@ bool browse(XSAM& file, int index, masks::MASKE& record_box) {
       default:
         continue;
     }
-    // A failed step leaves no current record: the dialog cannot go on.
-    if (file.error_code() != 0) return false;
+    // A failed step leaves no current record: the dialog cannot go on. It says why, as a
+    // failed first positioning does (the callers stop on the error without a report).
+    if (file.error_code() != 0) {
+      XSAM_REPORT(file);
+      return false;
+    }
     masks::MASKE_FELDER(record_box);
   }
 }

@@ -13,7 +13,7 @@ namespace recfiles {
 // Both masks are in the mask language and are built in STANDARDMASKE. Afterwards the
 // file's error code is 0 when a record was chosen (it is the current record, its values
 // are in the variables), 27 when the user left with ESC, or an error code: a record-file
-// error (shown with XSAM_REPORT when positioning failed) or a mask status.
+// error (shown with XSAM_REPORT, at the first positioning or a later step) or a mask status.
 void SELECT(XSAM& file, int index, const runtime::LongText& search_mask,
             const runtime::LongText& record_mask);
 // The same with the masks as plain texts.

@@ -17,14 +17,21 @@
 //
 // Records are read through a view of the file kept equal to it (record_cache.h), so walking
 // an index costs no system call per record.
+//
+// A file changed by another program under the object (a copy or a restore over it, another
+// file renamed to its name) is noticed before every change and before the first read after
+// a key wait (file_watch.h): the object then writes nothing more to it, and every operation
+// that touches the file fails with -340 until the program is started again.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "recfiles/file_watch.h"
 #include "recfiles/record_cache.h"
 #include "recfiles/xsam_format.h"
 #include "runtime/runtime_state.h"
@@ -45,7 +52,9 @@ inline constexpr std::int16_t kBadSlot = -300, kFileFull = -302, kNotOpen = -303
                               kBlankKey = -329, kKeyNotField = -330, kNoHandles = -331,
                               kEscape = -332, kBadSize = -333, kNoSpace = -334,
                               kBadDrive = -335, kNotInitialised = -336, kBadIndex = -337,
-                              kTooManyIndexes = -338, kBadLayout = -339;
+                              kTooManyIndexes = -338, kBadLayout = -339,
+                              // the file under the name is no longer the one opened
+                              kChanged = -340;
 // A block file reports the wrong kind of file with the same code.
 inline constexpr std::int16_t kNotBram = kNotXsam;
 }  // namespace xsam_error
@@ -142,6 +151,9 @@ class XSAM {
   int field(int j) const { return fields_[j - 1]; }
   // Allocation byte of slot s ("1" used, blank free), 1-based.
   char allocation(std::int32_t slot) const { return allocation_[slot - 1]; }
+  // The free disk space the next ADDREC needs: 0 while a slot is free, else the size of the
+  // file it grows into (0 when it cannot grow, so that the add meets a full file).
+  std::int64_t space_for_add() const;
   // Entry p (1-based) of order table i.
   std::int32_t order_entry(int index, std::int32_t position) const {
     return order_[index - 1][position - 1];
@@ -196,11 +208,19 @@ class XSAM {
   bool plain_key_order() const;
   std::int32_t insertion_position(int index, std::string_view key);
 
+  // False, with -340 from source, once the file under the name is not the one opened as
+  // the object left it; before every change. The _to_read form looks only after a key wait.
+  bool file_is_ours(std::string_view source);
+  bool file_is_ours_to_read(std::string_view source);
+
   bool write_status(char status);
   bool write_tables();
 
+  // The layout a full file grows into; nothing when it cannot grow.
+  std::optional<XsamLayout> bigger_layout() const;
   // Writes the file anew with twice the capacity (at most 30000) and goes on with it; false
-  // when it cannot grow (the error state as it was) or the writing failed (-304).
+  // when it cannot grow (the error state as it was, or -334 when the disk lacks the room) or
+  // the writing failed (-304).
   bool enlarge();
   // The name the bigger file is written under until it is complete.
   std::string growth_name() const;
@@ -235,6 +255,9 @@ class XSAM {
   // Per order table: every entry from this one on (0-based) is zero.
   std::array<std::int32_t, kMaxIndexes> order_used_{};
   RecordCache cache_;  // the data area while the file is open
+  FileWatch watch_;    // the file as opened and as last written
+  // The file was found changed by another program: nothing is written to it any more.
+  bool foreign_ = false;
   std::string record_;  // one record's bytes during a transfer
 
   // The object compares keys with this class's compare_keys (set by OPEN_IO, when the

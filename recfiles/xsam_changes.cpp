@@ -64,6 +64,7 @@ std::int32_t XSAM::insertion_position(int index, std::string_view key) {
 
 void XSAM::ADDREC() {
   if (!open_) return set_error(e::kNotOpen, "", "ADDREC");
+  if (!file_is_ours("ADDREC")) return;
   if (all_blank(vars::VD_GET(vars::descriptor(key_vars_[0]), 1)))
     return set_error(e::kBlankKey, "", "ADDREC");
   std::int32_t slot = NEXTFREESATZ();
@@ -103,6 +104,7 @@ void XSAM::ADDREC() {
 
 void XSAM::REWRITE() {
   if (!open_) return set_error(e::kNotOpen, "", "REWRITE");
+  if (!file_is_ours("REWRITE")) return;
   if (!has_current_) return set_error(e::kNoCurrent, "", "REWRITE");
   const std::int32_t slot = order_[current_index_ - 1][current_position_ - 1];
   std::array<std::string, kMaxIndexes> keys;
@@ -151,6 +153,7 @@ void XSAM::REWRITE() {
 
 void XSAM::DELREC() {
   if (!open_) return set_error(e::kNotOpen, "", "DELREC");
+  if (!file_is_ours("DELREC")) return;
   if (!has_current_) return set_error(e::kNoCurrent, "", "DELREC");
   CLEARVARS();
   has_current_ = false;

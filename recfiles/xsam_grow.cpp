@@ -17,6 +17,7 @@
 
 #include "platform/cp437.h"
 #include "platform/shared_files.h"
+#include "recfiles/creation_files.h"
 #include "recfiles/drive.h"
 #include "recfiles/net_io.h"
 #include "recfiles/transfer.h"
@@ -65,16 +66,36 @@ void XSAM::remove_growth_leftover() {
   NET_DELETE(temporary, r);
 }
 
-bool XSAM::enlarge() {
+std::optional<XsamLayout> XSAM::bigger_layout() const {
   const std::int64_t c = layout_.capacity;
   // Files of the older header kinds are read, never written anew.
   if (c >= kMaxCapacity || layout_.kind != kKindXsam || growth_name().size() > kMaxTemporaryName)
-    return false;
+    return std::nullopt;
   XsamLayout bigger = layout_;
   bigger.capacity = std::min<std::int64_t>(2 * c, kMaxCapacity);
   apply_layout_rule(bigger);
+  return bigger;
+}
+
+std::int64_t XSAM::space_for_add() const {
+  if (!open_ || std::find(allocation_.begin(), allocation_.end(), kSlotFree) != allocation_.end())
+    return 0;
+  const std::optional<XsamLayout> bigger = bigger_layout();
+  return bigger ? bigger->file_size : 0;
+}
+
+bool XSAM::enlarge() {
+  const std::int64_t c = layout_.capacity;
+  const std::optional<XsamLayout> grown = bigger_layout();
+  if (!grown) return false;
+  const XsamLayout& bigger = *grown;
   const std::int64_t c2 = bigger.capacity;
-  if (check_free_space(file_name_, bigger.file_size) != SpaceCheck::kEnough) return false;
+  // A full disk is said as such, not as the full file.
+  if (const SpaceCheck space = check_free_space(file_name_, bigger.file_size);
+      space != SpaceCheck::kEnough) {
+    if (space == SpaceCheck::kTooLittle) set_error(e::kNoSpace, file_name_, "ADDREC");
+    return false;
+  }
   // While another program reads the file, it keeps its size.
   if (shared_ && !platform::shared_relock(handle_, platform::ShareMode::kExclusive)) return false;
   auto keep_old_mode = [this] {
@@ -114,7 +135,8 @@ bool XSAM::enlarge() {
   const std::string temporary = growth_name();
   int h = 0;
   std::int16_t r = 0;
-  NET_CREATE(h, temporary, r);
+  // A new file that nothing else can have prepared: a link placed at the name is refused.
+  r = static_cast<std::int16_t>(create_temporary_file(temporary, h));
   if (r != 0) {
     keep_old_mode();
     runtime::CLEAR_SCREEN();
@@ -202,6 +224,7 @@ bool XSAM::enlarge() {
   keys_ = std::move(keys);
   order_ = std::move(order);
   cache_.reset(handle_, layout_.data_offset, layout_.record_length, layout_.capacity);
+  watch_.start(handle_, file_name_);
   std::int64_t key_bytes = 0;
   for (int i = 0; i < layout_.n; ++i) key_bytes += layout_.key_length[i] * c2;
   // The keys are in the file: a file beyond the limit for keys in memory keeps them there.

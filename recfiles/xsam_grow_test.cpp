@@ -278,6 +278,50 @@ TEST_F(GrowTest, ALeftoverOfAnInterruptedGrowthGoesAtTheNextOpen) {
 // A disk that fills up at each single write of the growth in turn: the add fails with the
 // write error, the old file is left byte for byte, no temporary file remains, and the
 // object goes on with the old file.
+TEST_F(GrowTest, LinksAtTheTemporaryOrTheFileNameAreNeverWrittenThrough) {
+  const std::string target_bytes = "another user's file\n";
+  fs::create_directory("elsewhere");
+  runtime::testing::TempDir::write("elsewhere/target", target_bytes);
+  // A link placed at the temporary name while the file is open: the growth makes its own
+  // file there, and the data file stays a plain file of its own.
+  {
+    XSAM x;
+    create(x, 50);
+    for (int i = 1; i <= 50; ++i) add(x, i);
+    fs::create_symlink("elsewhere/target", "W.DAT.$$$");
+    add(x, 51);
+    EXPECT_EQ(x.capacity(), 100);
+    x.CLOSE();
+    ASSERT_EQ(x.error_code(), 0);
+  }
+  EXPECT_EQ(file_bytes("elsewhere/target"), target_bytes);
+  EXPECT_FALSE(fs::is_symlink("W.DAT"));
+  EXPECT_FALSE(fs::exists(fs::symlink_status("W.DAT.$$$")));
+  EXPECT_EQ(testing::check_file(file_bytes("W.DAT")).used, 51);
+
+  // A data file that is a link is not replaced by its bigger copy: the add fails, the
+  // file the link leads to keeps every record, the link stays.
+  fs::rename("W.DAT", "elsewhere/W.DAT");
+  fs::create_symlink("elsewhere/W.DAT", "W.DAT");
+  {
+    XSAM x;
+    x.INIT_OPEN("W.DAT", false, true);
+    ASSERT_EQ(x.error_code(), 0);
+    for (int i = 52; i <= 100; ++i) add(x, i);
+    x.CLOSE();
+    const std::string full = file_bytes("elsewhere/W.DAT");
+    x.OPEN_IO(false);
+    vars::V_SET("w_nr", 1, nr(101));
+    x.ADDREC();
+    EXPECT_EQ(x.error_code(), e::kWrite);
+    x.CLOSE();
+    EXPECT_EQ(file_bytes("elsewhere/W.DAT"), full);
+  }
+  EXPECT_TRUE(fs::is_symlink("W.DAT"));
+  EXPECT_FALSE(fs::exists(fs::symlink_status("W.DAT.$$$")));
+  EXPECT_EQ(testing::check_file(file_bytes("elsewhere/W.DAT")).used, 100);
+}
+
 TEST_F(GrowTest, AWriteFailingAnywhereInTheGrowthLeavesTheOldFile) {
   vars::V_DEFLIST("w_more|S40[12]");  // records of 542 bytes: the data area takes pieces
   {

@@ -59,6 +59,7 @@ std::string XSAM::READINDEX(int index, std::int32_t slot) {
     set_error(e::kBadSlot, runtime::LONGINT_TEXT(slot), "READINDEX");
     return {};
   }
+  if (!file_is_ours_to_read("READINDEX")) return {};
   const std::int64_t length = key_length(index);
   std::string key(static_cast<std::size_t>(length), ' ');
   std::int16_t r = 0;
@@ -78,12 +79,14 @@ void XSAM::WRITEINDEX(int index, std::int32_t slot, std::string_view key) {
     return set_error(e::kBadIndex, runtime::INT_TEXT(index), "WRITEINDEX");
   if (!valid_slot(slot))
     return set_error(e::kBadSlot, runtime::LONGINT_TEXT(slot), "WRITEINDEX");
+  if (!file_is_ours("WRITEINDEX")) return;
   const std::int64_t length = key_length(index);
   // Never more than the slot's L_i characters, so a long key cannot run into the next slot.
   const std::string_view bytes = key.substr(0, static_cast<std::size_t>(length));
   std::int16_t r = 0;
   net_write_at(handle_, layout_.key_offset[index - 1] + (slot - 1) * length, bytes.data(),
                static_cast<std::int32_t>(bytes.size()), r);
+  watch_.wrote();
   if (r != 0) set_error(e::kWrite, "", "WRITEINDEX");
 }
 

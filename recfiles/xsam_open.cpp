@@ -59,6 +59,8 @@ void XSAM::OPEN_IO(bool shared) {
     return set_error(f.code, f.argument, "OPEN_IO");
   }
   cache_.reset(handle_, layout_.data_offset, layout_.record_length, layout_.capacity);
+  watch_.start(handle_, file_name_);
+  foreign_ = false;
   auto fail = [this](int code, std::string_view argument = {}) {
     set_error(code, argument, "OPEN_IO");
     close_handle();

@@ -47,14 +47,30 @@ std::string XSAM::empty_record() {
   return empty;
 }
 
+bool XSAM::file_is_ours(std::string_view source) {
+  if (!foreign_ && watch_.unchanged()) return true;
+  foreign_ = true;
+  set_error(e::kChanged, file_name_, source);
+  return false;
+}
+
+bool XSAM::file_is_ours_to_read(std::string_view source) {
+  return (!foreign_ && watch_.unchanged_since_keys()) || file_is_ours(source);
+}
+
 void XSAM::READSATZ(std::int32_t slot) {
-  std::array<char, 16> argument;
-  set_error(e::kRead, slot_argument(argument, slot), "READSATZ");
   if (!open_) return set_error(e::kNotOpen, "", "READSATZ");
   if (!valid_slot(slot)) return set_error(e::kBadSlot, runtime::LONGINT_TEXT(slot), "READSATZ");
+  if (!file_is_ours_to_read("READSATZ")) return;
+  std::array<char, 16> argument;
+  set_error(e::kRead, slot_argument(argument, slot), "READSATZ");
   std::int16_t r = 0;
   const char* bytes = cache_.record(slot, r);
-  if (bytes == nullptr) return;
+  // A record the file no longer holds: cut short by another program, or a read error.
+  if (bytes == nullptr) {
+    file_is_ours("READSATZ");
+    return;
+  }
   // The record's cache lines are fetched together instead of one after the other as the
   // copies below reach them: a walk in key order meets each record at a random place.
   for (std::int64_t at = 0; at < layout_.record_length; at += 64) __builtin_prefetch(bytes + at);
@@ -72,6 +88,7 @@ void XSAM::WRITESATZ(std::int32_t slot) {
   set_error(e::kWrite, slot_argument(argument, slot), "WRITESATZ");
   if (!open_) return set_error(e::kNotOpen, "", "WRITESATZ");
   if (!valid_slot(slot)) return set_error(e::kBadSlot, runtime::LONGINT_TEXT(slot), "WRITESATZ");
+  if (!file_is_ours("WRITESATZ")) return;
   record_.resize(static_cast<std::size_t>(layout_.record_length));
   char* at = record_.data();
   for_each_record_area([&at](std::span<char> area) {
@@ -80,6 +97,7 @@ void XSAM::WRITESATZ(std::int32_t slot) {
   });
   const std::int64_t position = layout_.data_offset + (slot - 1) * layout_.record_length;
   const std::int16_t r = write_pieces(handle_, position, record_.data(), layout_.record_length);
+  watch_.wrote();
   cache_.written(slot, record_.data(), r);
   if (r != 0) return;
   error_ = 0;
@@ -88,12 +106,14 @@ void XSAM::WRITESATZ(std::int32_t slot) {
 bool XSAM::write_status(char status) {
   std::int16_t r = 0;
   net_write_at(handle_, kStatusOffset, &status, 1, r);
+  watch_.wrote();
   if (r == 0) NET_COMMIT(handle_, r);
   return r == 0;
 }
 
 void XSAM::MARK() {
   if (!open_) return set_error(e::kNotOpen, "", "MARK");
+  if (!file_is_ours("MARK")) return;
   tables_changed_ = true;
   // Once "N" is committed it stays until the next flush; writing it again changes nothing.
   if (status_marked_) {
@@ -133,11 +153,14 @@ void XSAM::FLUSH() {
     error_ = 0;
     return;
   }
+  if (!file_is_ours("FLUSH")) return;
   set_error(e::kWrite, "", "FLUSH");
   std::int16_t r = 0;
   const char changing = kStatusChanging;
   net_write_at(handle_, kStatusOffset, &changing, 1, r);
-  if (r != 0 || !write_tables()) return;
+  const bool written = r == 0 && write_tables();
+  watch_.wrote();
+  if (!written) return;
   NET_COMMIT(handle_, r);
   if (r != 0) return;
   // From here the byte on disk may say "J": the next change must mark it again, even if
@@ -151,7 +174,9 @@ void XSAM::FLUSH() {
 
 void XSAM::CLOSE() {
   if (!open_) return set_error(e::kNotOpen, "", "CLOSE");
-  FLUSH();
+  // A file found changed by another program, and reported so, gets nothing more written.
+  if (foreign_) error_ = 0;
+  else FLUSH();
   const bool flushed = error_ == 0;
   open_ = false;
   has_current_ = false;

@@ -52,6 +52,7 @@ constexpr std::pair<int, std::string_view> kMessages[] = {
     {e::kBadIndex, "Ungültige Indexnummer #!\\"_cp},
     {e::kTooManyIndexes, "Zu viele Indexe (Max. 5)!\\"},
     {e::kBadLayout, "Platzzuordnugstabelle zerstört\\autom. Reorganisation nicht möglich!\\"_cp},
+    {e::kChanged, kChangedFileMessage},
 };
 
 }  // namespace
@@ -61,6 +62,9 @@ std::string xsam_message(int code) { return table_message(kMessages, code); }
 void XSAM_REPORT(XSAM& file) {
   if (file.error_code() == 0) return;
   std::string message = xsam_message(file.error_code());
+  // A full file that the disk has no room to enlarge.
+  if (file.error_code() == e::kNoSpace && file.error_source() == "ADDREC")
+    message = "Festplatte voll!\\Kein Platz, um die volle Datei\\# zu erweitern.\\";
   if (message.empty()) {
     // 27 and the mask results that SELECT passes on: the mask reports its own status.
     masks::STANDARDMASKE().FEHLER_MELDEN();

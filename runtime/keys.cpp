@@ -32,6 +32,7 @@ std::string READ_KEY() {
     // (the diagnostic listing); showing the image then would hide it.
     if (ctx().rt.output_attached) present_screen();
     std::optional<std::string> k = ctx().console.read_key(true);
+    ++ctx().rt.key_waits;
     if (!k) continue;
     if (is_dump_key(*k)) {
       screen_dump();

@@ -66,6 +66,9 @@ struct RuntimeState {
   std::vector<ExitHandler> exit_handlers;  // called front to back
   int screen_dump_counter = 1;
   std::chrono::steady_clock::time_point last_poll_present{};
+  // Keys waited for so far: while the program waits, other programs may change its files,
+  // so files look again at themselves once this has moved on.
+  std::uint64_t key_waits = 0;
   bool started = false;
 
   std::array<LongText, 5> long_texts{};  // buffers 1..4; index 0 unused

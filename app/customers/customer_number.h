@@ -14,6 +14,9 @@ inline constexpr std::string_view kLegacyNumberFile = "2_SYST.DAT";
 // at the end of the bytes; at most 255 characters are kept.
 std::string first_line(std::string_view bytes);
 
+// True when the text, blanks aside, is a decimal number.
+bool holds_a_number(std::string_view text);
+
 // The number that follows the number text last, in width 4: one more than the number read
 // from it, and 1 when that falls outside 1..9999 (also for an empty or garbled text).
 std::string number_after(std::string_view last);

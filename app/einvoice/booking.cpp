@@ -324,18 +324,52 @@ bool EINVOICE_ISSUED(std::string_view invoice_number) {
   return !trimmed(invoice_number).empty() && runtime::FILE_EXISTS(path_for(invoice_number));
 }
 
+namespace {
+
+// The file of the booking, or the text of the box that says why there is none.
+struct Prepared {
+  std::string xml, problem;
+  Document doc;
+  Missing missing;
+};
+
+Prepared prepare(const Booking& booking) {
+  Prepared p;
+  p.doc = document_from_booking(booking);
+  // DM amounts have no place in the code list of the rules.
+  if (p.doc.currency == "DEM") {
+    p.problem = kNotWritten + std::string("die Währung DEM ist für\\E-Rechnungen nicht zulässig.\\"_cp);
+    return p;
+  }
+  p.missing = missing_data(p.doc);
+  if (!p.missing.en16931.empty()) {
+    p.problem = kNotWritten + "es fehlt:\\" + joined(p.missing.en16931);
+    return p;
+  }
+  p.problem = figures_problem(booking, p.doc);
+  if (p.problem.empty())
+    p.xml = cii_xml(p.doc, compute_totals(p.doc),
+                    p.missing.xrechnung.empty() ? kXRechnungId : kEn16931Id);
+  return p;
+}
+
+}  // namespace
+
+std::optional<std::size_t> EINVOICE_SIZE(const Booking& booking) {
+  if (trimmed(vars::V_GET("er_aktiv", 1)) != "J") return std::nullopt;
+  const Prepared p = prepare(booking);
+  if (!p.problem.empty()) return std::nullopt;
+  return p.xml.size();
+}
+
 std::string WRITE_EINVOICE(const Booking& booking, Issue issue) {
   if (trimmed(vars::V_GET("er_aktiv", 1)) != "J") return {};
-  const Document doc = document_from_booking(booking);
-  // DM amounts have no place in the code list of the rules.
-  if (doc.currency == "DEM")
-    return kNotWritten + std::string("die Währung DEM ist für\\E-Rechnungen nicht zulässig.\\"_cp);
-  const Missing missing = missing_data(doc);
-  if (!missing.en16931.empty()) return kNotWritten + "es fehlt:\\" + joined(missing.en16931);
-  if (std::string problem = figures_problem(booking, doc); !problem.empty()) return problem;
+  const Prepared p = prepare(booking);
+  if (!p.problem.empty()) return p.problem;
+  const Document& doc = p.doc;
+  const Missing& missing = p.missing;
   const bool xrechnung = missing.xrechnung.empty();
-  const std::string xml =
-      cii_xml(doc, compute_totals(doc), xrechnung ? kXRechnungId : kEn16931Id);
+  const std::string& xml = p.xml;
   const std::string path = path_for(vars::V_GET("r_nr", 1));
   // An issued e-invoice never changes: the same bytes are left as they are, other ones
   // are not written over.

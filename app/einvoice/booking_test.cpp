@@ -15,6 +15,7 @@
 #include "app/einvoice/checks.h"
 #include "app/einvoice/einvoice.h"
 #include "app/einvoice/validator_testing.h"
+#include "app/invoices/booking_run.h"
 #include "app/invoices/invoice_line.h"
 #include "app/invoices/invoice_testing.h"
 #include "app/invoices/printing.h"
@@ -366,7 +367,8 @@ TEST_F(EinvoiceBooking, TheFileStatesThePrintedFigures) {
     invoices::working_set().type = static_cast<std::int16_t>(c.type);
     set_lines(c.rows);
     console.type({"j"});
-    ASSERT_TRUE(invoices::BOOK_JOURNAL(BookAs::kInvoice, invoices::booking_amounts())) << c.name;
+    invoices::BookingRun run;
+    ASSERT_TRUE(invoices::BOOK_JOURNAL(BookAs::kInvoice, invoices::booking_amounts(), run)) << c.name;
     const std::string box = issue();
     ASSERT_TRUE(has(box, "geschrieben.\\")) << c.name << "\n" << box;  // as XRechnung
     const std::string xml = file_bytes(path());

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -68,6 +69,10 @@ bool EINVOICE_ISSUED(std::string_view invoice_number);
 // the box that names the file, or what is missing; empty when e-invoices are off.
 enum class Issue { kBooking, kDuplicate };
 std::string WRITE_EINVOICE(const Booking& booking, Issue issue);
+
+// The bytes of the file WRITE_EINVOICE would write for the booking; nothing when it would
+// write none (switched off, values missing, figures that do not fit).
+std::optional<std::size_t> EINVOICE_SIZE(const Booking& booking);
 
 // The box text when the journal step was declined: no file, a duplicate writes it later;
 // empty when e-invoices are off.

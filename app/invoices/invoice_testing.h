@@ -25,12 +25,18 @@ class InvoiceTest : public app::testing::AppTest {
 
   void SetUp() override {
     AppTest::SetUp();
-    ASSERT_TRUE(SETUP_DATA_FILES());
+    ASSERT_TRUE(open_program_files());
+  }
+
+  // The files opened and the working set cleared as the program starts, VAT 19, 7 and 0.
+  static bool open_program_files() {
+    if (!SETUP_DATA_FILES()) return false;
     LOAD_MASTER_DATA();
     vars::V_SET("st_mwst", 1, " 19 ");
     vars::V_SET("st_mwst", 2, "  7 ");
     vars::V_SET("st_mwst", 3, "  0 ");
     CLEAR_INVOICE();
+    return true;
   }
   void TearDown() override { CLOSE_DATA_FILES(); }
 

@@ -2,6 +2,7 @@
 // article lookup, line sums and running totals), reached through the invoice menu.
 #pragma once
 
+#include "app/invoices/booking_record.h"
 #include "app/invoices/invoice_line.h"
 #include "app/invoices/totals.h"
 #include "app/invoices/working_set.h"

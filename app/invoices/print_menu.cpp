@@ -2,6 +2,7 @@
 #include <string>
 
 #include "app/einvoice/einvoice.h"
+#include "app/invoices/booking_run.h"
 #include "app/invoices/entry.h"
 #include "app/invoices/invoice_line.h"
 #include "app/invoices/printing.h"
@@ -39,33 +40,33 @@ void draw_menu() {
   }
 }
 
-// Only a document printed to its end may be booked: after a job that could not be opened,
-// an error the user gave up on or ESC at a page prompt no booking question comes, and a box
-// says that nothing was booked. True when booking may go on.
-bool printed_for_booking() {
-  if (print::printed_to_end()) return true;
-  runtime::CLEAR_SCREEN();
-  runtime::MESSAGE_BOX(0, 0,
-                       "Druckprogramme:\\Der Beleg wurde nicht bis zum Ende\\"
-                       "gedruckt. Es wurde nichts gebucht.\\Bitte Taste drücken!\\"_cp);
-  runtime::WAIT_KEY();
-  return false;
+// The e-invoice after the journal line, as a step of the booking when one is to be written;
+// returns the text of its box.
+std::string book_einvoice(BookAs as, const BookingPlan& plan, BookingRun& run) {
+  if (!plan.einvoice_bytes) return WRITE_BOOKED_EINVOICE(as, plan.amounts, false);
+  if (!run.start(BookingStep::kEinvoice)) return {};
+  std::string box = WRITE_BOOKED_EINVOICE(as, plan.amounts, false);
+  run.done(BookingStep::kEinvoice);
+  return box;
 }
 
-// Stock, journal and open item, each after its question, with the amounts of this invoice.
-// The e-invoice is written right after the journal line; its box waits until the last
-// question is answered, so that answers typed ahead keep their meaning.
+// Stock, journal and open item, each after its question, with the amounts of this invoice;
+// nothing when a check before the first write fails. The e-invoice is written right after
+// the journal line; its box waits until the last question is answered, so that answers
+// typed ahead keep their meaning.
 void book(BookAs as, bool stock_only = false) {
-  if (!printed_for_booking()) return;
-  if (!stock_only && !NUMBER_MAY_BE_BOOKED()) return;
-  const BookingAmounts amounts = booking_amounts();
-  BOOK_STOCK(as);
-  if (stock_only) return;
-  const std::string einvoice_box = BOOK_JOURNAL(as, amounts)
-                                       ? WRITE_BOOKED_EINVOICE(as, amounts, false)
-                                       : einvoice::EINVOICE_NOT_BOOKED();
-  BOOK_DUNNING(as, amounts);
-  einvoice::SHOW_EINVOICE_BOX(einvoice_box);
+  const BookingPlan plan = plan_booking(as, stock_only);
+  if (!booking_may_start(plan)) return;
+  BookingRun run;
+  if (!run.begin(plan)) return;
+  BOOK_STOCK(as, run);
+  std::string einvoice_box;
+  if (!stock_only && !run.failed())
+    einvoice_box = BOOK_JOURNAL(as, plan.amounts, run) ? book_einvoice(as, plan, run)
+                                                       : einvoice::EINVOICE_NOT_BOOKED();
+  if (!stock_only && !run.failed()) BOOK_DUNNING(as, plan.amounts, run);
+  run.finish();
+  if (!run.failed()) einvoice::SHOW_EINVOICE_BOX(einvoice_box);
 }
 
 // The invoice type must be known before a totals block can be printed; a type other than

@@ -48,11 +48,18 @@ bool PRINT_DOCUMENT(PrintMode mode, std::string_view title);
 
 enum class BookAs { kInvoice, kCreditNote };
 
-// The booking steps, each after its own question. A file error is shown and ends its step.
-void BOOK_STOCK(BookAs as);
-// True when the journal line was written.
-bool BOOK_JOURNAL(BookAs as, const BookingAmounts& amounts);
-void BOOK_DUNNING(BookAs as, const BookingAmounts& amounts);
+// The amount an open item is due: the final amount less the part payment, in whole cents.
+double amount_due(const BookingAmounts& amounts);
+
+class BookingRun;
+
+// The booking steps, each after its own question, each noted in the run. A write that fails
+// is shown and ends the booking (the run's box says what was done).
+void BOOK_STOCK(BookAs as, BookingRun& run);
+// True when the journal line, the number file and the turnover were written.
+bool BOOK_JOURNAL(BookAs as, const BookingAmounts& amounts, BookingRun& run);
+// An invoice due 0 books no open item and says so.
+void BOOK_DUNNING(BookAs as, const BookingAmounts& amounts, BookingRun& run);
 
 // The invoice belongs to the loaded customer record: it carries a customer number and that
 // number is the record's. An address typed by hand has none.

@@ -78,6 +78,7 @@ void korvalis_main() {
         exports::register_exports();
         invoices::CLEAR_INVOICE();
         mailing::reset_working_text();
+        invoices::REPORT_UNFINISHED_BOOKING();
         main_menu();
       },
       // The seller's data come first: their currency decides the master data's VAT rates.

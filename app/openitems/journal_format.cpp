@@ -46,12 +46,21 @@ double amount(std::string_view text, int k) {
 
 std::string amount_text(double value) { return runtime::AMOUNT_TEXT(value, kAmountWidth, true); }
 
+// A text field padded to its width, its control characters (line ends, an end mark) made
+// blanks: a journal line is one line and never hides the file's end.
+std::string text_field(std::string_view text, int width) {
+  std::string out = vars::V_PAD(text, width);
+  for (char& c : out)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+  return out;
+}
+
 }  // namespace
 
 std::string journal_line_text(const JournalLine& line) {
-  std::string out = vars::V_PAD(line.marker, kMarker.width) + vars::V_PAD(line.number, kNumber.width) +
-                    vars::V_PAD(line.date, kDate.width) + vars::V_PAD(line.name, kName.width) +
-                    vars::V_PAD(line.document, kDocument.width) + amount_text(line.final_amount);
+  std::string out = text_field(line.marker, kMarker.width) + text_field(line.number, kNumber.width) +
+                    text_field(line.date, kDate.width) + text_field(line.name, kName.width) +
+                    text_field(line.document, kDocument.width) + amount_text(line.final_amount);
   for (double b : line.base) out += amount_text(b);
   for (double v : line.vat) out += amount_text(v);
   return out;
@@ -73,8 +82,8 @@ JournalLine parse_journal_line(std::string_view text) {
 }
 
 std::vector<JournalLine> parse_journal(std::string_view bytes) {
-  if (const std::size_t eof = bytes.find(kEndOfFile); eof != std::string_view::npos)
-    bytes = bytes.substr(0, eof);
+  // The end mark counts only as the file's last byte, as the appender takes it.
+  if (!bytes.empty() && bytes.back() == kEndOfFile) bytes.remove_suffix(1);
   std::vector<JournalLine> lines;
   lines.reserve(bytes.size() / (kJournalLineLength + 2) + 1);
   for (std::size_t end = bytes.find('\n'); end != std::string_view::npos;
@@ -96,10 +105,9 @@ std::vector<JournalLine> read_journal() {
   return parse_journal(bytes);
 }
 
-void append_journal_line(const JournalLine& line) {
-  const int e = platform::append_line(kJournalFile, journal_line_text(line) + "\r\n", kEndOfFile);
+int append_journal_line(const JournalLine& line) {
   // A link or a directory in place of the journal is refused as access denied (5).
-  if (e != 0) runtime::RUN_ERROR(e);
+  return platform::append_line(kJournalFile, journal_line_text(line) + "\r\n", kEndOfFile);
 }
 
 }  // namespace app::openitems

@@ -65,7 +65,9 @@ TEST(JournalReader, TakesAnyFile) {
       {"CrLf", line + "\r\n" + line + "\r\n", {119, 119}},
       {"LfAlone", line + "\n" + line + "\n", {119, 119}},
       {"CutLastLineIsNotRead", line + "\r\n" + line.substr(0, 100), {119}},
-      {"TextAfterCtrlZ", line + "\r\n\x1a" + line + "\r\n", {119}},
+      {"EndMarkAtTheEnd", line + "\r\n" + line + "\r\n\x1a", {119, 119}},
+      {"CtrlZInsideALineIsText", line + "\r\n" + line.substr(0, 30) + "\x1a" + line.substr(31) +
+                                     "\r\n" + line + "\r\n", {119, 119, 119}},
       {"ShortLineReadsZero", line.substr(0, 60) + "\r\n", {0}},
       {"AmountThatIsNoNumber", line.substr(0, 98) + "  abcdefghi\r\n", {0}},
       {"Empty", "", {}},
@@ -99,7 +101,7 @@ class JournalFileTest : public testing::OpenItemsTest {};
 
 TEST_F(JournalFileTest, AppendingAddsOneCrLfLineAndDropsACutOne) {
   EXPECT_TRUE(read_journal().empty()) << "a missing journal reads as empty";
-  append_journal_line(invoice());
+  EXPECT_EQ(append_journal_line(invoice()), 0);
   EXPECT_EQ(app::testing::file_bytes("WG_RJ.DAT"), kInvoiceText + "\r\n");
 
   // A write cut off by a crash: the next line does not join it.
@@ -109,15 +111,32 @@ TEST_F(JournalFileTest, AppendingAddsOneCrLfLineAndDropsACutOne) {
   EXPECT_EQ(read_journal().size(), 2u);
 }
 
+TEST_F(JournalFileTest, ACtrlZInsideALineKeepsEveryLineAndNoWrittenLineHoldsOne) {
+  // Five lines, the third with a Ctrl-Z in its name (a joined or imported DOS file).
+  std::string third = kInvoiceText;
+  third[30] = '\x1a';
+  const std::string five = kInvoiceText + "\r\n" + kInvoiceText + "\r\n" + third + "\r\n" +
+                           kInvoiceText + "\r\n" + kInvoiceText + "\r\n";
+  runtime::testing::TempDir::write("WG_RJ.DAT", five);
+
+  JournalLine with_controls = invoice();
+  with_controls.name = "Mus\x1ater\r\nGmbH";
+  with_controls.document = "RECHNUNG\t00000123";
+  append_journal_line(with_controls);
+  std::string written = kInvoiceText;
+  written.replace(18, 40, pad("Mus ter  GmbH", 40));
+  written.replace(58, 40, pad("RECHNUNG 00000123", 40));
+  EXPECT_EQ(app::testing::file_bytes("WG_RJ.DAT"), five + written + "\r\n");
+  const std::vector<JournalLine> lines = read_journal();
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_EQ(lines[2].name.substr(0, 12), third.substr(18, 12));
+  EXPECT_EQ(lines[5].name, pad("Mus ter  GmbH", 40));
+}
+
 TEST_F(JournalFileTest, ALinkInPlaceOfTheJournalIsRefusedNotFollowed) {
   runtime::testing::TempDir::write("elsewhere", "kept\n");
   std::filesystem::create_symlink("elsewhere", "WG_RJ.DAT");
-  try {
-    append_journal_line(invoice());
-    ADD_FAILURE() << "the link was written through";
-  } catch (const runtime::RunError& e) {
-    EXPECT_EQ(e.error_number, 5);
-  }
+  EXPECT_EQ(append_journal_line(invoice()), 5);
   EXPECT_EQ(app::testing::file_bytes("elsewhere"), "kept\n");
 }
 

@@ -68,21 +68,23 @@ struct JournalLine {
 };
 
 // The 175 characters of a line (without line end): texts padded or cut to their widths,
-// amounts as 11-character texts with 2 decimals, zero as "0.00".
+// their control characters as blanks, amounts as 11-character texts with 2 decimals, zero
+// as "0.00".
 std::string journal_line_text(const JournalLine& line);
 // Fields by position; a short line reads its missing texts as blanks and its missing
 // amounts as 0, an amount that is no number as 0.
 JournalLine parse_journal_line(std::string_view text);
-// The lines of a journal file's bytes: lines end at LF (a CR before it is dropped), text
-// after Ctrl-Z is ignored, and a last piece without a line end, a write cut off, is not read.
+// The lines of a journal file's bytes: lines end at LF (a CR before it is dropped), a Ctrl-Z
+// as the very last byte is the DOS end mark (anywhere else it is a character of its line),
+// and a last piece without a line end, a write cut off, is not read.
 std::vector<JournalLine> parse_journal(std::string_view bytes);
 // The journal in the current directory; empty when the file is missing or empty.
 std::vector<JournalLine> read_journal();
 // Appends the line with CR LF to "WG_RJ.DAT" in one write, creating the file when missing;
-// a cut-off last line is removed first. A failure (also a symbolic link in place of the
-// file, which is refused and not followed) is a run-time I/O error that ends the program
-// through RUN_ERROR.
-void append_journal_line(const JournalLine& line);
+// an end mark at the very end and a cut-off last line are removed first, never a complete
+// line. 0, or the DOS error number of the failure (5 for a symbolic link in place of the
+// file, which is refused and not followed); the caller says what was and was not booked.
+int append_journal_line(const JournalLine& line);
 
 // What the posting-batch export, a module above this one, adds to the printer lists: the
 // menu item "<3> Export für Steuerberater", the count of journal lines never exported (the

@@ -6,9 +6,10 @@
 
 namespace app {
 
-// Copies file to backup byte for byte and says so in a box ("<title>:", the two names,
-// "Bitte Taste drücken!") until a key. False, without a box, when the copy could not be
-// made; the caller then keeps the file as it is.
-bool keep_backup(std::string_view file, std::string_view backup, std::string_view title);
+// Copies file to backup byte for byte, with the file's permissions, and says so in a box
+// ("<title>:", the two names, "Bitte Taste drücken!") until a key; 0. The DOS error number,
+// without a box, when the copy could not be made (5 for a file that is a link, which is not
+// followed); the caller then keeps the file as it is.
+int keep_backup(std::string_view file, std::string_view backup, std::string_view title);
 
 }  // namespace app

@@ -5,9 +5,11 @@
 #include <string>
 
 #include "app/shell/backup.h"
+#include "app/shell/leftovers.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "recfiles/creation_files.h"
+#include "recfiles/damaged_files.h"
 #include "recfiles/net_io.h"
 #include "print/print.h"
 #include "runtime/context.h"
@@ -111,30 +113,67 @@ const runtime::LongText& field_list(std::string_view first, std::string_view sec
   return buffer;
 }
 
-// What a creation cut off left goes. A file that never finished its creation holds no
-// records: it counts as not there and is made afresh, after a box that says so. A file
-// with the status "J" or "N" is never touched here, whatever its size.
-void discard_unfinished(std::string_view name, bool record_file) {
-  recfiles::remove_creation_leftover(name);
-  if (!runtime::FILE_EXISTS(name) || !recfiles::creation_abandoned(name, record_file)) return;
+// A box about a damaged file (lines ending in "\\"), until a key.
+void damaged_box(std::string_view name, std::string_view lines) {
   runtime::CLEAR_SCREEN();
-  runtime::MESSAGE_BOX(0, 0,
-                       "Datei " + std::string(name) +
-                           ":\\Die Datei wurde nicht fertig erzeugt\\und wird neu angelegt.\\" +
-                           std::string("Bitte Taste drücken!"_cp) + "\\");
+  runtime::MESSAGE_BOX(0, 0, "Datei " + std::string(name) + ":\\" + std::string(lines) +
+                                 std::string("Bitte Taste drücken!"_cp) + "\\");
   runtime::WAIT_KEY();
-  // Refused while another program holds the file: opening it then reports that.
-  std::int16_t r = 0;
-  recfiles::NET_DELETE(name, r);
+}
+
+// A file under its own name that the program cannot have left so (our creation finishes
+// under another name): damage or another program. It is kept beside it before anything
+// is written. With its records readable (status "X" over a sound header) it is copied and
+// reorganised like a file left in change; with a header that does not read it is renamed
+// aside and a fresh file takes its place. False when it cannot be kept: the file is then
+// left as it is and the program does not start.
+enum class Found { kSound, kReorganise, kRenew };
+
+bool keep_damaged(std::string_view name, Found found) {
+  std::string kept_as;
+  const int e = found == Found::kReorganise ? recfiles::copy_aside(name, kept_as)
+                                            : recfiles::rename_aside(name, kept_as);
+  if (e == 0 && found == Found::kReorganise && recfiles::mark_for_reorganisation(name) != 0) {
+    damaged_box(name, "Die Datei ist beschädigt und\\kann nicht reorganisiert werden.\\"_cp);
+    return false;
+  }
+  if (e != 0) {
+    damaged_box(name, std::string("Die Datei ist beschädigt und\\kann nicht gesichert werden.\\"_cp) +
+                          "DOS-Fehler " + std::to_string(e) + "\\");
+    return false;
+  }
+  damaged_box(name, std::string("Die Datei ist beschädigt. Sie ist\\als "_cp) + kept_as +
+                        " gesichert und\\" +
+                        (found == Found::kReorganise ? std::string("wird jetzt reorganisiert.\\")
+                                                     : std::string("wird neu angelegt.\\")));
+  return true;
+}
+
+// How a record or block file under its own name is found, from the reading of its header
+// (the error of INIT_EXISTING) and, for a record file, its status byte.
+Found judge(std::string_view name, int header_error, bool record_file) {
+  if (runtime::FILE_SIZE(name) == 0 || recfiles::header_unreadable(header_error))
+    return Found::kRenew;
+  if (header_error == 0 && record_file && recfiles::status_byte(name) == recfiles::kStatusUnfinished)
+    return Found::kReorganise;
+  return Found::kSound;
 }
 
 bool open_xsam(const XsamFileDefinition& definition) {
   DataFiles& files = data_files();
-  discard_unfinished(definition.name, true);
+  recfiles::remove_creation_leftover(definition.name);
+  // A file of a known older format is converted here, before its header is judged and
+  // its definition checked.
   recfiles::XSAM& file = files.xsam[static_cast<std::size_t>(definition.slot)];
-  if (runtime::FILE_EXISTS(definition.name)) {
-    file.INIT_OPEN(definition.name, false, true);
-  } else {
+  bool create = !runtime::FILE_EXISTS(definition.name);
+  if (!create) {
+    file.INIT_EXISTING(definition.name, true);
+    const Found found = judge(definition.name, file.error_code(), true);
+    if (found != Found::kSound && !keep_damaged(definition.name, found)) return false;
+    create = found == Found::kRenew;
+    if (!create && file.error_code() == 0) file.OPEN_IO(false);
+  }
+  if (create) {
     file.INIT(definition.keys, field_list(definition.fields, definition.more_fields),
               definition.name, definition.description, definition.capacity, true);
     recfiles::XSAM_REPORT(file);
@@ -150,10 +189,16 @@ bool open_xsam(const XsamFileDefinition& definition) {
 bool open_dunning_texts() {
   DataFiles& files = data_files();
   recfiles::BRAM& file = files.dunning_texts;
-  discard_unfinished(kDunningTextName, false);
-  if (runtime::FILE_EXISTS(kDunningTextName)) {
-    recfiles::BRAM_INIT_OPEN(file, kDunningTextName, false);
-  } else {
+  recfiles::remove_creation_leftover(kDunningTextName);
+  bool create = !runtime::FILE_EXISTS(kDunningTextName);
+  if (!create) {
+    recfiles::BRAM_INIT_EXISTING(file, kDunningTextName);
+    const Found found = judge(kDunningTextName, file.error_code, false);
+    if (found != Found::kSound && !keep_damaged(kDunningTextName, found)) return false;
+    create = found == Found::kRenew;
+    if (!create && file.error_code == 0) recfiles::BRAM_OPEN(file, false);
+  }
+  if (create) {
     recfiles::BRAM_INIT(file, field_list(kDunningTextFields), kDunningTextName,
                         kDunningTextDescription, kDunningTextRecords);
     recfiles::BRAM_REPORT(file);
@@ -201,7 +246,7 @@ void ensure_print_jobs() {
   const std::string& program = runtime::ctx().rt.program_name;
   const std::string job_file = program + ".DRJ";
   if (runtime::FILE_EXISTS(job_file) && runtime::FILE_SIZE(job_file) > 0 &&
-      !keep_backup(job_file, program + ".DJB", "Druckjobs"))
+      keep_backup(job_file, program + ".DJB", "Druckjobs") != 0)
     return;
   print::DR_JOBS_SPEICHERN();
 }
@@ -244,6 +289,7 @@ bool SETUP_DATA_FILES() {
   vars::V_SET("r_tex2", 0, "");
 
   ensure_print_jobs();
+  remove_leftover_temporaries();
   return true;
 }
 

@@ -362,6 +362,89 @@ TEST_F(DataFilesTest, CustomerFileLeftInChangeIsReorganisedAndOpensWithJ) {
   EXPECT_EQ(file_bytes("2_KUND.DAT")[3600], 'J');
 }
 
+// A file under its own name that the program cannot have left so: status "X" (our creation
+// finishes under another name) or a header that does not read. Each data file in turn: the
+// next start keeps the old bytes as "<name>.X01" and goes on with a reorganised or a fresh
+// file; a second damage is kept as "<name>.X02".
+TEST_F(DataFilesTest, ADamagedFileIsKeptByteForByteBeforeTheProgramGoesOn) {
+  const struct {
+    const char* label;
+    bool record_files_only;
+    std::int64_t offset;
+    std::string bytes;
+    const char* then;  // the last line of the box
+  } damages[] = {
+      {"status X", true, 3600, "X", "wird jetzt reorganisiert."},
+      {"header", false, 0, std::string(27, '\0'), "wird neu angelegt."},
+  };
+  for (const auto& damage : damages) {
+    for (const FileCase& c : file_cases()) {
+      const bool block_file = c.keys.empty();
+      if (damage.record_files_only && block_file) continue;
+      SCOPED_TRACE(std::string(damage.label) + " in " + c.name);
+      runtime::testing::TempDir fresh;
+      {
+        OtherRun first;
+        ASSERT_TRUE(SETUP_DATA_FILES());
+        CLOSE_DATA_FILES();
+      }
+      std::vector<std::string> olds;
+      for (int generation = 1; generation <= 2; ++generation) {
+        patch_file(c.name, damage.offset, damage.bytes);
+        olds.push_back(file_bytes(c.name));
+        OtherRun next;
+        next.console.type({" "});
+        ASSERT_TRUE(SETUP_DATA_FILES());
+        const std::string copy = std::string(c.name) + ".X0" + std::to_string(generation);
+        const std::string box = testing::image_text(next.console.images_at_waits().at(0));
+        EXPECT_NE(box.find(std::string("Datei ") + c.name + ":"), std::string::npos) << box;
+        EXPECT_NE(box.find(std::string("Die Datei ist beschädigt. Sie ist"_cp)), std::string::npos);
+        EXPECT_NE(box.find("als " + copy + " gesichert und"), std::string::npos) << box;
+        EXPECT_NE(box.find(damage.then), std::string::npos) << box;
+        EXPECT_EQ(next.console.keys_left(), 0u);
+        CLOSE_DATA_FILES();
+        for (int g = 1; g <= generation; ++g)
+          EXPECT_EQ(file_bytes(std::string(c.name) + ".X0" + std::to_string(g)), olds[g - 1]) << g;
+        // The program works on the file again: it opens as a sound one.
+        expect_header(c);
+      }
+      OtherRun last;
+      ASSERT_TRUE(SETUP_DATA_FILES());
+      EXPECT_TRUE(last.console.images_at_waits().empty()) << "no box at a start after it";
+      CLOSE_DATA_FILES();
+    }
+  }
+}
+
+TEST_F(DataFilesTest, TheStartRemovesWhatRunsThatWereCutOffLeft) {
+  // 4194304 is never a process id in use; pid 1 always runs.
+  const std::vector<std::string> left = {".print-4194304-Ab12Cd.ps", ".print-4194304-Ab12Cd.pdf",
+                                         ".2_STAM.DAT.4194304-0.tmp", ".2_KUND.DAT.neu"};
+  const std::vector<std::string> kept = {".print-1-Ab12Cd.ps", ".2_STAM.DAT.1-0.tmp", "notiz.txt"};
+  for (const std::string& name : left) runtime::testing::TempDir::write(name, "cut off");
+  for (const std::string& name : kept) runtime::testing::TempDir::write(name, "in use");
+  OtherRun run;
+  ASSERT_TRUE(SETUP_DATA_FILES());
+  CLOSE_DATA_FILES();
+  for (const std::string& name : left) EXPECT_FALSE(std::filesystem::exists(name)) << name;
+  for (const std::string& name : kept) EXPECT_TRUE(std::filesystem::exists(name)) << name;
+}
+
+TEST_F(DataFilesTest, AnEmptyFileIsRenamedAsideBeforeAFreshOneIsMade) {
+  {
+    OtherRun first;
+    ASSERT_TRUE(SETUP_DATA_FILES());
+    CLOSE_DATA_FILES();
+  }
+  runtime::testing::TempDir::write("2_ARTI.DAT", "");
+  OtherRun next;
+  next.console.type({" "});
+  ASSERT_TRUE(SETUP_DATA_FILES());
+  CLOSE_DATA_FILES();
+  EXPECT_EQ(std::filesystem::file_size("2_ARTI.DAT.X01"), 0u);
+  expect_header(file_cases()[4]);
+}
+
 // The end of a run that does not pass the menu's own end still closes the files.
 struct EndCase {
   const char* name;
@@ -457,6 +540,7 @@ TEST_F(DataFilesTest, IncompatibleCustomerFileEndsTheProgramBeforeTheMenu) {
   EXPECT_NE(box.find("Datenbankvariable 'ku_such'"), std::string::npos) << box;
   EXPECT_FALSE(run.menu_reached);
   EXPECT_EQ(file_bytes("2_KUND.DAT"), customers) << "the refused file is left alone";
+  EXPECT_FALSE(std::filesystem::exists("2_KUND.DAT.X01")) << "another definition is no damage";
   // The five files opened before it were closed at the end.
   for (const FileCase& c : file_cases())
     if (!c.keys.empty() && std::string(c.name) != "2_KUND.DAT") {

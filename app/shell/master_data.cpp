@@ -6,7 +6,11 @@
 #include "app/shell/backup.h"
 #include "platform/dos_files.h"
 #include "runtime/context.h"
+#include "platform/cp437.h"
+#include "runtime/dialogs.h"
 #include "runtime/files.h"
+#include "runtime/keys.h"
+#include "runtime/screen.h"
 #include "runtime/startup.h"
 #include "vars/vars.h"
 
@@ -73,6 +77,7 @@ std::vector<std::string> split_lines(std::string_view bytes) {
 void LOAD_MASTER_DATA(std::string_view currency) {
   set_defaults(currency);
   state().foreign_file = false;
+  state().incomplete_lines = 0;
   if (!runtime::FILE_EXISTS(kMasterDataFile)) return;
   errno = 0;
   std::string bytes;
@@ -83,10 +88,15 @@ void LOAD_MASTER_DATA(std::string_view currency) {
     state().foreign_file = !bytes.empty();
     return;
   }
-  // A file cut short reads as empty lines from there on.
+  // A file cut short keeps the defaults from there on, and is kept before it is replaced.
+  if (lines.size() < kMasterDataLines) {
+    state().foreign_file = true;
+    state().incomplete_lines = lines.size();
+  }
   std::size_t n = 1;
   for (const Line& line : file_lines()) {
-    const std::string text = n < lines.size() ? lines[n] : std::string();
+    if (n >= lines.size()) break;
+    const std::string text = lines[n];
     ++n;
     switch (line.kind) {
       case Line::kValue:
@@ -101,9 +111,25 @@ void LOAD_MASTER_DATA(std::string_view currency) {
   }
 }
 
+void REPORT_INCOMPLETE_MASTER_DATA() {
+  const std::size_t lines = state().incomplete_lines;
+  if (lines == 0) return;
+  state().incomplete_lines = 0;
+  runtime::CLEAR_SCREEN();
+  runtime::MESSAGE_BOX(0, 0,
+                       std::string("Stammdaten:\\Die Datei 2_STAM.DAT ist unvollständig:\\"_cp) +
+                           "sie hat nur " + std::to_string(lines) + " von " +
+                           std::to_string(kMasterDataLines) + " Zeilen.\\" +
+                           "Fehlende Werte haben ihre Vorgaben; die Datei\\" +
+                           std::string("wird vor dem nächsten Speichern\\als 2_STAM.BAK gesichert.\\"_cp) +
+                           std::string("Bitte Taste drücken!\\"_cp));
+  runtime::WAIT_KEY();
+}
+
 void SAVE_MASTER_DATA() {
   if (state().foreign_file) {
-    if (!keep_backup(kMasterDataFile, kMasterDataBackup, "Stammdaten")) runtime::RUN_ERROR(101);
+    if (const int e = keep_backup(kMasterDataFile, kMasterDataBackup, "Stammdaten"); e != 0)
+      runtime::RUN_ERROR(e);
     state().foreign_file = false;
   }
   std::string file = std::string(kMasterDataHeader) + "\r\n";

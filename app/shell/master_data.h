@@ -19,18 +19,25 @@ inline constexpr std::string_view kMasterDataBackup = "2_STAM.BAK";
 // written back as it was read.
 struct MasterDataState {
   std::string reserved_line;
-  // The file had another first line: it was ignored, and is kept as kMasterDataBackup
-  // before the next save replaces it.
+  // The file had another first line, or fewer than its 41 lines: it is kept as
+  // kMasterDataBackup before the next save replaces it.
   bool foreign_file = false;
+  // Lines of a file cut short (0 for a whole one), until the start has said so.
+  std::size_t incomplete_lines = 0;
 };
+
+inline constexpr std::size_t kMasterDataLines = 41;
 
 // The currency with which a new installation keeps the VAT rates of the old days.
 inline constexpr std::string_view kOldCurrency = "DEM";
 
 // The defaults (VAT 19, 7, 0, or 15, 7, 0 when the installation's currency is "DEM", and
-// form offset 5), then the file when its first line is exactly the header. A read error
-// ends the program through the fatal-error screen.
+// form offset 5), then the file when its first line is exactly the header; lines a file
+// cut short lacks keep their defaults. A read error ends the program through the
+// fatal-error screen.
 void LOAD_MASTER_DATA(std::string_view currency = {});
+// At start, once: a box saying that the file was cut short and will be kept as the backup.
+void REPORT_INCOMPLETE_MASTER_DATA();
 // Rewrites the file with its 41 lines; a write error is fatal. A file that was ignored for
 // its first line is first kept as "2_STAM.BAK" (with a box that says so); when that copy
 // cannot be made, the save is a write error.

@@ -1,6 +1,7 @@
 #include "app/shell/master_data.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -189,12 +190,66 @@ TEST_F(MasterDataTest, FileWithAnotherFirstLineIsIgnored) {
   }
 }
 
-TEST_F(MasterDataTest, FileCutShortLeavesTheRestEmpty) {
-  runtime::testing::TempDir::write("2_STAM.DAT", stam_file({"KORV+ Stammdaten", "Nur der Name"}));
+TEST_F(MasterDataTest, TheBackupKeepsTheFilesModeAndNeverCopiesWhatALinkLeadsTo) {
+  std::vector<std::string> lines = new_installation();
+  lines[0] = "Notizen";
+  const std::string foreign = stam_file(lines);
+  runtime::testing::TempDir::write("2_STAM.DAT", foreign);
+  ASSERT_EQ(chmod("2_STAM.DAT", 0600), 0);
+  LOAD_MASTER_DATA();
+  console.type({" "});
+  SAVE_MASTER_DATA();
+  EXPECT_EQ(file_bytes("2_STAM.BAK"), foreign);
+  struct stat st {};
+  ASSERT_EQ(stat("2_STAM.BAK", &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+  // A link to a file of another user: neither copied nor replaced, the save is refused.
+  std::filesystem::remove("2_STAM.BAK");
+  std::filesystem::remove("2_STAM.DAT");
+  std::filesystem::create_directory("elsewhere");
+  runtime::testing::TempDir::write("elsewhere/secret", "nur für root\r\n");
+  std::filesystem::create_symlink("elsewhere/secret", "2_STAM.DAT");
+  LOAD_MASTER_DATA();
+  try {
+    SAVE_MASTER_DATA();
+    FAIL() << "the link was copied or replaced";
+  } catch (const runtime::RunError& e) {
+    EXPECT_EQ(e.error_number, 5);
+  }
+  EXPECT_FALSE(std::filesystem::exists("2_STAM.BAK"));
+  EXPECT_TRUE(std::filesystem::is_symlink("2_STAM.DAT"));
+  EXPECT_EQ(file_bytes("elsewhere/secret"), "nur für root\r\n");
+}
+
+// A file cut short: what it has is read, the rest keeps its defaults; the start says so once,
+// and the file is kept as 2_STAM.BAK before the next save replaces it.
+TEST_F(MasterDataTest, FileCutShortKeepsTheDefaultsAndIsKeptBeforeTheNextSave) {
+  std::vector<std::string> lines = new_installation();
+  lines[1] = "Nur der Name";
+  lines.resize(20);
+  runtime::testing::TempDir::write("2_STAM.DAT", stam_file(lines));
   LOAD_MASTER_DATA();
   EXPECT_EQ(vars::V_GET("st_gross", 1), "Nur der Name" + blanks(23));
-  EXPECT_EQ(vars::V_GET("st_mwst", 1), blanks(4));
-  EXPECT_EQ(vars::V_GET("st_zeilen", 1), blanks(3));
+  const std::vector<std::string> defaults = new_installation();
+  EXPECT_EQ(vars::V_GET("st_mwst", 1), defaults[35]);
+  EXPECT_EQ(vars::V_GET("st_mwst", 3), defaults[37]);
+  EXPECT_EQ(vars::V_GET("st_zeilen", 1), "  5");
+
+  console.type({" "});
+  REPORT_INCOMPLETE_MASTER_DATA();
+  EXPECT_NE(line_seen("Die Datei 2_STAM.DAT ist unvollst\x84ndig:"), "");
+  EXPECT_NE(line_seen("sie hat nur 20 von 41 Zeilen."), "");
+  const std::size_t waits = console.images_at_waits().size();
+  REPORT_INCOMPLETE_MASTER_DATA();
+  EXPECT_EQ(console.images_at_waits().size(), waits) << "said once";
+
+  console.type({" "});
+  SAVE_MASTER_DATA();
+  EXPECT_EQ(file_bytes("2_STAM.BAK"), stam_file(lines));
+  std::vector<std::string> whole = new_installation();
+  whole[1] = "Nur der Name" + blanks(23);
+  EXPECT_EQ(file_bytes("2_STAM.DAT"), stam_file(whole));
 }
 
 TEST_F(MasterDataTest, ReadAndWriteErrorsEndTheProgramWithARunTimeError) {

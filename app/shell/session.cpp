@@ -1,5 +1,7 @@
 #include "app/shell/shell.h"
 
+#include "app/shell/master_data.h"
+
 #include "masks/masks.h"
 #include "masks/scroll_table.h"
 #include "print/lists/list_generator.h"
@@ -32,6 +34,7 @@ void run_session(const std::function<void()>& menu,
   // ends without the menu, and its exit status says that it failed.
   if (!SETUP_DATA_FILES()) runtime::HALT(1);
   LOAD_MASTER_DATA(currency ? currency() : std::string());
+  REPORT_INCOMPLETE_MASTER_DATA();
   menu();
   CLOSE_DATA_FILES();
 }

@@ -1,5 +1,7 @@
 #include "tests/e2e/data_files.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cctype>
 #include <fstream>
@@ -9,6 +11,8 @@
 #include "app/customers/customer_number.h"
 #include "app/invoices/working_set.h"
 #include "app/openitems/openitems.h"
+#include "app/shell/data_files.h"
+#include "app/shell/shell.h"
 #include "masks/masks.h"
 #include "platform/headless_console.h"
 #include "print/print.h"
@@ -210,5 +214,24 @@ std::vector<std::vector<std::string>> records(const fs::path& dir, const std::st
   x.CLOSE();
   return out;
 }
+
+void with_program_files(const std::filesystem::path& dir, const std::function<void()>& fill) {
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  {
+    platform::HeadlessConsole console;
+    runtime::ScopedContext scope(console);
+    app::init_modules();
+    runtime::RUN_MODULES("", "");
+    const bool opened = app::SETUP_DATA_FILES();
+    EXPECT_TRUE(opened);
+    if (opened) {
+      fill();
+      app::CLOSE_DATA_FILES();
+    }
+  }
+  std::filesystem::current_path(previous);
+}
+
 
 }  // namespace e2e

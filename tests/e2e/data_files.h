@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,6 +15,10 @@ namespace e2e {
 // The channel file of korvalis ("VOXRAN.DRK"): channel 1 prints with the "ASCII" driver
 // into LISTE.TXT, channel 2 into DRUCK.TXT; every other channel is empty.
 std::string file_channels();
+
+// Runs fill in dir with the program's data files opened by the program's own modules, to
+// prepare them before a run.
+void with_program_files(const std::filesystem::path& dir, const std::function<void()>& fill);
 
 // How the journal may end: after an orderly end only whole lines; after a kill also a last
 // piece without its line end (a write cut off), which the reader does not read.

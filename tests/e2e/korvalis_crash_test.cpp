@@ -125,6 +125,17 @@ class CrashRun {
   // that hold everything the screens had shown as done.
   ::testing::AssertionResult start_and_check() {
     start();
+    // A kill within a booking: the start names its steps once, then the menu follows.
+    if (auto r = term_->wait_until([&] { return term_->contains("Programmwahl KORVALIS") ||
+                                                term_->contains("Unvollständige Buchung:"); },
+                                   "the menu or the report of a cut-off booking", kStart);
+        !r)
+      return r << "\n(the start after a kill)";
+    if (term_->contains("Unvollständige Buchung:")) {
+      if (!term_->contains("wurde nicht fertig gebucht:"))
+        return ::testing::AssertionFailure() << "the report names no booking\n" << term_->dump();
+      term_->type(" ");
+    }
     if (auto r = wait_for_main_menu(*term_, kStart); !r) return r << "\n(the start after a kill)";
     term_->type("0");
     if (auto r = wait_for_end_question(*term_); !r) return r;

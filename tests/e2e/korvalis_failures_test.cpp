@@ -121,22 +121,19 @@ TEST(KorvalisRaceTest, StartsRacingOnAnEmptyDirectoryLeaveOneCopyOnTheFiles) {
   EXPECT_EQ(hidden_files(dir.path()), std::vector<std::string>{});
 }
 
-TEST(KorvalisLinkTest, AJobFileLinkIsReplacedAndItsTargetStays) {
+TEST(KorvalisLinkTest, AJobFileLinkIsNeitherCopiedNorReplacedAndItsTargetStays) {
   ScratchDir dir;
   ScratchDir elsewhere;
   elsewhere.write_file("passwd", "root:x:0:0:root:/root:/bin/sh\n");
   fs::create_symlink(elsewhere.path() / "passwd", dir.path() / "VOXRAN.DRJ");
   PtyTerminal term;
   launch_in(term, dir.path());
-  // The file is no job file: kept as VOXRAN.DJB, then replaced by the defaults.
-  ASSERT_TRUE(term.wait_for_text("ist als VOXRAN.DJB gesichert.", kStartTimeout)) << term.dump();
-  term.type(" ");
-  ASSERT_TRUE(wait_for_main_menu(term, kStartTimeout));
+  // No job file: the defaults hold for the run; what the link leads to is not copied.
+  ASSERT_TRUE(wait_for_main_menu(term, kStartTimeout)) << term.dump();
   end_from_menu(term);
   EXPECT_EQ(elsewhere.read_file("passwd"), "root:x:0:0:root:/root:/bin/sh\n");
-  EXPECT_FALSE(fs::is_symlink(dir.path() / "VOXRAN.DRJ"));
-  EXPECT_EQ(dir.read_file("VOXRAN.DRJ").substr(0, 24), std::string("wuka VOXRAN Druckerjobs\x1a"));
-  EXPECT_EQ(dir.read_file("VOXRAN.DJB"), "root:x:0:0:root:/root:/bin/sh\n");
+  EXPECT_TRUE(fs::is_symlink(dir.path() / "VOXRAN.DRJ"));
+  EXPECT_FALSE(fs::exists(dir.path() / "VOXRAN.DJB"));
 }
 
 TEST(KorvalisExitStatusTest, TheFatalErrorScreenEndsWithStatusOne) {

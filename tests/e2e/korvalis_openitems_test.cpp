@@ -15,6 +15,7 @@
 #include "recfiles/recfiles.h"
 #include "runtime/context.h"
 #include "runtime/startup.h"
+#include "tests/e2e/data_files.h"
 #include "tests/e2e/korvalis_e2e.h"
 #include "tests/e2e/xterm_keys.h"
 #include "vars/vars.h"
@@ -56,26 +57,6 @@ void print_to_file(const ScratchDir& dir) {
             std::string(5, '\0');
   }
   dir.write_file("VOXRAN.DRJ", jobs);
-}
-
-// Runs fill in dir with the program's data files opened by the program's own modules, to
-// prepare them before a run.
-void with_program_files(const std::filesystem::path& dir, const std::function<void()>& fill) {
-  const std::filesystem::path previous = std::filesystem::current_path();
-  std::filesystem::current_path(dir);
-  {
-    platform::HeadlessConsole console;
-    runtime::ScopedContext scope(console);
-    app::init_modules();
-    runtime::RUN_MODULES("", "");
-    const bool opened = app::SETUP_DATA_FILES();
-    EXPECT_TRUE(opened);
-    if (opened) {
-      fill();
-      app::CLOSE_DATA_FILES();
-    }
-  }
-  std::filesystem::current_path(previous);
 }
 
 void add_customer(const std::string& such, const std::string& id, const std::string& buha) {

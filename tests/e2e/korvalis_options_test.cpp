@@ -21,16 +21,14 @@ std::string plain_text(const std::string& bytes) {
   return std::regex_replace(bytes, kControl, "");
 }
 
-TEST(KorvalisWithoutTerminalTest, RefusesAtOnceWithTheTwoLinesInCp437) {
+TEST(KorvalisWithoutTerminalTest, RefusesAtOnceWithTheTwoLinesInTheLocalesCharacterSet) {
   ScratchDir dir;
   const auto run = run_without_terminal({kKorvalis, {}, {}}, dir.path());
   ASSERT_TRUE(run.status.has_value()) << "still running with standard input at its end";
   EXPECT_EQ(*run.status, ExitStatus::exit_code(1)) << "a refusal is a failure";
   EXPECT_EQ(run.out.find('\x1b'), std::string::npos) << "no escape sequences without a terminal";
-  EXPECT_EQ(plain_text(run.out),
-            "Programm ben\x94tigt Grafikkarte MDA,CGA,EGA,VGA oder Herkules!\n"
-            "Bildschirmsteuerung \x81"
-            "ber ANSI.SYS nicht m\x94glich\n");
+  EXPECT_EQ(plain_text(run.out), std::string(kRefusalLine1) + "\n" + std::string(kRefusalLine2) + "\n")
+      << "UTF-8, as the locale of the test says";
   EXPECT_EQ(run.err, "");
 }
 

@@ -109,9 +109,11 @@ TEST_P(SmallTerminalTest, ExplainsAndWaitsForTheSize) {
   EXPECT_TRUE(wait_for_colour_menu(term));
 }
 
-TEST_P(SmallTerminalTest, EscEndsTheWait) {
+TEST_P(SmallTerminalTest, EscAsksAndJEndsTheWait) {
   auto& term = start_small();
   term.type(key::kEsc);
+  ASSERT_TRUE(term.wait_for_text("wirklich beenden (J/N)?"));
+  term.type("j");
   ASSERT_TRUE(term.wait_for_exit());
   EXPECT_EQ(term.exit_status(), ExitStatus::exit_code(0));
   EXPECT_TRUE(terminal_restored(term));

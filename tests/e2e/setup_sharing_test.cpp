@@ -37,7 +37,7 @@ TEST_F(SetupSharingTest, ASecondSetupOnTheSameFilesIsRefusedAndTheFirstGoesOn) {
   ASSERT_TRUE(quit());
 }
 
-TEST_F(SetupSharingTest, AColourFileLinkIsReplacedAndItsTargetStays) {
+TEST_F(SetupSharingTest, AColourFileLinkIsNeitherWrittenThroughNorReplaced) {
   ScratchDir elsewhere;
   elsewhere.write_file("passwd", "root:x:0:0:root:/root:/bin/sh\n");
   auto& t = open();
@@ -46,11 +46,14 @@ TEST_F(SetupSharingTest, AColourFileLinkIsReplacedAndItsTargetStays) {
   ASSERT_TRUE(wait_for_menu());
   t.type("1");
   ASSERT_TRUE(wait_for_table("Bildschirmfarben"));
-  ASSERT_TRUE(esc_to_menu());
-  ASSERT_TRUE(quit());
+  // Saving the table is refused as access denied, through the fatal-error screen.
+  term().type(key::kEsc);
+  ASSERT_TRUE(term().wait_for_text("Programmabbruch durch Fehler.")) << term().dump();
+  term().type(key::kEsc);
+  ASSERT_TRUE(term().wait_for_exit());
+  EXPECT_EQ(term().exit_status(), ExitStatus::exit_code(1));
   EXPECT_EQ(elsewhere.read_file("passwd"), "root:x:0:0:root:/root:/bin/sh\n");
-  EXPECT_FALSE(fs::is_symlink(dir().path() / "VOXRAN.VID"));
-  EXPECT_EQ(fs::file_size(dir().path() / "VOXRAN.VID"), 1524u);
+  EXPECT_TRUE(fs::is_symlink(dir().path() / "VOXRAN.VID"));
 }
 
 }  // namespace
