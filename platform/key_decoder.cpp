@@ -302,6 +302,8 @@ Step parse_sequence(std::string_view b) {
   return b[1] == '[' ? parse_csi(b) : parse_ss3(b);
 }
 
+constexpr int kPilcrow = 0x14, kParagraph = 0x15;
+
 Step parse_utf8(std::string_view b, bool timed_out) {
   const auto b0 = static_cast<unsigned char>(b[0]);
   const std::size_t n = (b0 & 0xE0) == 0xC0   ? 2
@@ -322,7 +324,12 @@ Step parse_utf8(std::string_view b, bool timed_out) {
       (cp >= 0xD800 && cp <= 0xDFFF))
     return ignore(n);
   const int c = cp437::from_unicode(cp);
-  if (c < 0) return ignore(n);
+  if (c < 0) {
+    const std::string_view near = nearest_cp437(cp);
+    return key(n, std::string(near.empty() ? kBellKey : near));
+  }
+  // Only "§" and "¶" of the control glyphs are text; the others would act as their keys.
+  if ((c < 32 || c == 127) && c != kParagraph && c != kPilcrow) return key(n, std::string(kBellKey));
   return key(n, std::string(1, static_cast<char>(c)));
 }
 
@@ -363,6 +370,32 @@ Step parse_one(std::string_view b, bool timed_out) {
 }
 
 }  // namespace
+
+std::string_view nearest_cp437(char32_t cp) {
+  switch (cp) {
+    case U'\u2010':  // hyphen
+    case U'\u2011':  // non-breaking hyphen
+    case U'\u2012':  // figure dash
+    case U'\u2013':  // en dash
+    case U'\u2014':  // em dash
+    case U'\u2212':  // minus sign
+      return "-";
+    case U'\u201E':  // low double quotation mark
+    case U'\u201C':
+    case U'\u201D':
+      return "\"";
+    case U'\u201A':  // low single quotation mark
+    case U'\u2018':
+    case U'\u2019':
+      return "'";
+    case U'\u2026':  // ellipsis
+      return "...";
+    case U'\u20AC':  // euro sign
+      return "EUR";
+    default:
+      return {};
+  }
+}
 
 void KeyDecoder::feed(std::string_view bytes) { buffer_.append(bytes); }
 

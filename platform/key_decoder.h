@@ -4,8 +4,12 @@
 // The decoder knows the forms of xterm (CSI and SS3, modifier parameters ;2 to ;8), VT220
 // (CSI n ~), rxvt ($ ^ @ suffixes, lower-case cursor finals), the Linux console
 // (ESC [ [ A..E) and tmux/screen, whatever TERM says. UTF-8 input becomes the CP437
-// character; characters CP437 lacks are dropped, as are sequences no key sends (mouse,
-// focus, paste markers, device reports).
+// character ("§" 15h and "¶" 14h too); a character CP437 lacks becomes its nearest form
+// where there is an obvious one ("–" "-", "„" '"', "…" "...", "€" "EUR": a key text of
+// several characters), otherwise kBellKey. The glyph forms of the other control bytes
+// ("←" for ESC, "↓" for Ctrl-Y) are kBellKey as well: a typed character never acts as a
+// control key. Sequences no key sends (mouse, focus, paste markers, device reports) are
+// dropped.
 //
 // ESC alone is ambiguous: it is the ESC key, or the start of a sequence still arriving. The
 // decoder then answers kNeedMore; its caller waits kEscapeWait for another byte and, if
@@ -25,6 +29,12 @@ namespace platform {
 // typed. Terminals write a whole key sequence at once, so a short gap suffices; 20 ms keeps
 // the ESC key answered within 25 ms even on a busy machine.
 inline constexpr std::chrono::milliseconds kEscapeWait{20};
+
+// The key text of a typed character that has no place in a text: the reader sounds the bell.
+inline constexpr std::string_view kBellKey{"\0\xff", 2};
+
+// The nearest CP437 text of a character CP437 lacks, empty when there is no obvious one.
+std::string_view nearest_cp437(char32_t cp);
 
 class KeyDecoder {
  public:

@@ -10,6 +10,7 @@ namespace {
 
 std::string ext(int scan) { return std::string{'\0', static_cast<char>(scan)}; }
 std::string ch(int c) { return std::string(1, static_cast<char>(c)); }
+std::string bell() { return std::string(kBellKey); }
 
 using Keys = std::vector<std::string>;
 
@@ -216,8 +217,7 @@ TEST(KeyDecoder, Utf8BecomesCp437) {
        "äöüßÄÖÜ",
        {ch(0x84), ch(0x94), ch(0x81), ch(0xE1), ch(0x8E), ch(0x99), ch(0x9A)}},
       {"box drawing", "═", {ch(0xCD)}},
-      {"euro sign has no CP437 form", "a€b", {"a", "b"}},
-      {"four-byte character without CP437 form", "x\xF0\x9F\x98\x80y", {"x", "y"}},
+      {"four-byte character without CP437 form", "x\xF0\x9F\x98\x80y", {"x", bell(), "y"}},
       {"stray continuation byte", "\x84z", {"z"}},
       {"lead byte cut short", "\xC3(", {"("}},
       {"overlong slash", "\xC0\xAF!", {"!"}},
@@ -226,6 +226,22 @@ TEST(KeyDecoder, Utf8BecomesCp437) {
       {"invalid byte", "\xFF!", {"!"}},
       {"truncated at the end", "q\xC3", {"q"}},
       {"ESC before a character", "\x1bä", {ch(27), ch(0x84)}},
+  });
+}
+
+// Typed text never acts as a control key: of the glyph forms of the control bytes only
+// "§" and "¶" are text; a character CP437 lacks becomes its nearest form or the bell.
+TEST(KeyDecoder, TypedCharactersStayText) {
+  check_cases({
+      {"paragraph and pilcrow", "§¶", {ch(0x15), ch(0x14)}},
+      {"arrow glyphs of ESC and Ctrl-Y", "←↓", {bell(), bell()}},
+      {"other control glyphs", "☺♪⌂", {bell(), bell(), bell()}},
+      {"dashes", "a–b—c", {"a", "-", "b", "-", "c"}},
+      {"double quotation marks", "„x“”", {"\"", "x", "\"", "\""}},
+      {"single quotation marks", "‚‘’", {"'", "'", "'"}},
+      {"ellipsis and euro sign as one key each", "…€", {"...", "EUR"}},
+      {"no obvious form", "\u0142\u2603", {bell(), bell()}},
+      {"the control bytes themselves are keys", "\x15\x19", {ch(0x15), ch(0x19)}},
   });
 }
 

@@ -73,6 +73,13 @@ int commit_temp_as(const std::string& temp_path, const std::string& target) {
 
 int sync_directory(const std::string& dir) { return sync_path(dir, O_RDONLY | O_DIRECTORY); }
 
+int set_default_mode(int fd) {
+  // umask can only be read by setting it: set it back at once.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return fchmod(fd, 0666 & ~mask) == 0 ? 0 : errno;
+}
+
 void remove_stale_temps(const std::string& dir, std::string_view prefix) {
   const std::string start = "." + std::string(prefix);
   DIR* d = opendir(dir.c_str());

@@ -25,6 +25,10 @@ int commit_temp_as(const std::string& temp_path, const std::string& target);
 // cannot do so have nothing to commit. 0, or the errno value.
 int sync_directory(const std::string& dir);
 
+// Gives an open file the mode every file the program writes has: 0666 less the umask (a
+// temporary file starts as 0600). 0, or the errno value.
+int set_default_mode(int fd);
+
 // Removes from dir the files that create_temp_beside made with prefix for processes that
 // are gone (a kill or a crash cut their run off) or for this one.
 void remove_stale_temps(const std::string& dir, std::string_view prefix);

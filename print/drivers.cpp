@@ -209,6 +209,13 @@ int windows_code(int cp437_code) {
   return u <= 0xFF ? static_cast<int>(u) : ' ';
 }
 
+// Plain text keeps the CP437 bytes, but "§" (15h) is a control byte there: it is written out.
+Driver plain_ascii() {
+  Driver d = base_driver();
+  d.characters[0x15] = "Par.";
+  return d;
+}
+
 Driver ascii_windows() {
   Driver d = base_driver();
   for (int c = 128; c < 256; ++c) d.characters[c] = " ";
@@ -266,7 +273,7 @@ bool builtin_driver(std::string_view name, Driver& out) {
   else if (name == "EPSONFX") out = epson_fx();
   else if (name == "HPDJ500") out = hp_deskjet_500();
   else if (name == "HPLJ2") out = hp_laserjet_2();
-  else if (name == "ASCII") out = base_driver();
+  else if (name == "ASCII") out = plain_ascii();
   else if (name == "ASCIIWIN") out = ascii_windows();
   else if (name == "PS") {
     out = epson_lq();

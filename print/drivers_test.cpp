@@ -204,6 +204,11 @@ TEST_F(DriverTest, PrintTextIsSentThroughTheCharacterTable) {
   EXPECT_EQ(printed_with("ASCIIWIN", "ä╔x"_cp), "\xE4 x");
   EXPECT_EQ(printed_with("EPSONFX", "ü@"_cp), "}" + bytes("ESC \"R\" 0 \"@\" ESC \"R\" 2"));
   EXPECT_EQ(printed_with("EPSONLQ", "ä╔"_cp), "ä╔"_cp);
+  // "§": written out as plain text, its own byte for code-page-437 printers, the Windows byte.
+  EXPECT_EQ(printed_with("ASCII", "§ 4"_cp), "Par. 4");
+  EXPECT_EQ(printed_with("EPSONLQ", "§ 4"_cp), "\x15 4");
+  EXPECT_EQ(printed_with("HPLJ2", "§"_cp), "\x15");
+  EXPECT_EQ(printed_with("ASCIIWIN", "§"_cp), "\xA7");
 }
 
 TEST_F(DriverTest, SavedDriverLoadsAgainUnchanged) {

@@ -15,7 +15,7 @@ namespace {
 
 constexpr int kOfferedChannels = 5;  // k6 is never offered
 
-constexpr std::int16_t kDeviceNotOpened = -4;
+constexpr std::int16_t kFileExists = -3, kDeviceNotOpened = -4;
 
 std::string open_error_message(std::int16_t status) {
   switch (status) {
@@ -41,6 +41,12 @@ std::string device_error_box(int channel) {
   return "Druckertreiber:\\" + which + std::string(":\\Gerät "_cp) + state().tried_device +
          std::string(" kann nicht geöffnet werden.\\"_cp) +
          std::string("Zu ändern in setup, Tabelle Druckkanäle.\\Bitte Taste drücken!\\"_cp);
+}
+
+// The PDF of an original document is never replaced: the box names it.
+std::string file_exists_box() {
+  return "Druckertreiber:\\Die Datei " + state().tried_device +
+         std::string("\\besteht schon und wird nicht\\überschrieben.\\Bitte Taste drücken!\\"_cp);
 }
 
 }  // namespace
@@ -80,9 +86,9 @@ std::int16_t DR_JOB_OEFFNEN(int job) {
   if (status != 0) {
     runtime::CLEAR_SCREEN();
     const std::string box =
-        status == kDeviceNotOpened
-            ? device_error_box(channel)
-            : std::string("Druckertreiber:\\Fehler beim Öffnen des Druckkanals:\\"_cp) +
+        status == kDeviceNotOpened ? device_error_box(channel)
+        : status == kFileExists    ? file_exists_box()
+                                   : std::string("Druckertreiber:\\Fehler beim Öffnen des Druckkanals:\\"_cp) +
                   open_error_message(status) + std::string("\\Bitte Taste drücken!\\"_cp);
     runtime::MESSAGE_BOX(0, 0, box);
     runtime::WAIT_KEY();

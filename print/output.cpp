@@ -1,5 +1,10 @@
 // A print run: opening a channel, sending slots, text and bytes, closing.
 #include <algorithm>
+#include <utility>
+
+#include "platform/dos_files.h"
+#include "platform/temp_files.h"
+#include "print/hybrid_pdf.h"
 
 #include "print/postscript.h"
 #include "print/print.h"
@@ -27,6 +32,29 @@ std::string with_counter(std::string d) {
   return d;
 }
 
+bool file_exists(const std::string& device) {
+  return platform::plain_file_size(platform::resolve_name(device)) >= 0;
+}
+
+// A "#" of a PDF device name becomes the document's name (or, without one, the next
+// counter number); a copy takes the first free name "<base>-D1", "<base>-D2" ... when the
+// name is taken.
+std::string with_document_name(const std::string& d, const DocumentName& name) {
+  const std::size_t hash = d.find('#');
+  if (hash == std::string::npos) return d;
+  if (name.base.empty()) return std::string(d).replace(hash, 1, DR_ZAEHLER());
+  auto named = [&](const std::string& base) {
+    std::string out = d;
+    out.replace(hash, 1, base);
+    return out;
+  };
+  std::string out = named(name.base);
+  if (name.existing != DocumentName::Existing::kNumberCopy) return out;
+  for (int n = 1; file_exists(out) && n < 10000; ++n)
+    out = named(name.base + "-D" + std::to_string(n));
+  return out;
+}
+
 // PostScript lines go out as they stand, each followed by CR LF.
 std::unique_ptr<PostScriptRenderer> make_renderer() {
   return std::make_unique<PostScriptRenderer>(
@@ -52,6 +80,7 @@ std::int16_t DR_KANAL_OEFFNEN(int channel) {
   const std::string device = normalised_device(ch.device);
   const bool pdf = is_pdf_device(device);
   s.tried_device = device;
+  const DocumentName document = std::exchange(s.next_document, DocumentName{});
   if (DR_TREIBER_LADEN(pdf ? std::string("PS") : runtime::TRIM(ch.driver)) != 0) {
     s.fehler = kDriverFaulty;
     return kDriverFaulty;
@@ -59,10 +88,14 @@ std::int16_t DR_KANAL_OEFFNEN(int channel) {
 
   s.plain_characters = sends_characters_as_they_are(s.driver);
 
-  PortRequest request{with_counter(device), ch.append, ch.initialise, ch.name};
+  const bool named = pdf && device.find('#') != std::string::npos && !document.base.empty();
+  PortRequest request{with_counter(pdf ? with_document_name(device, document) : device),
+                      ch.append, ch.initialise, ch.name};
   s.tried_device = request.device;
   request.postscript = s.driver.kind == DriverKind::kPostScript;
   request.pdf_time_limit = s.pdf_time_limit;
+  request.keep_existing = named && document.existing == DocumentName::Existing::kKeep;
+  request.keep_spool = pdf && document.keep_spool;
   std::int16_t status = 0;
   std::unique_ptr<Port> port =
       s.port_factory ? s.port_factory(request, status) : open_port(request, status);
@@ -87,7 +120,8 @@ std::int16_t DR_KANAL_OEFFNEN(int channel) {
     DR_SCHLIESSEN();
     return 27;
   }
-  s.page_prompt = ch.page_prompt;
+  // The pages of a PDF document go to one file: there is no paper to change.
+  s.page_prompt = ch.page_prompt && !pdf;
   s.page_change_pending = false;
 
   if (s.driver.kind == DriverKind::kPostScript) {
@@ -121,6 +155,14 @@ void DR_SCHLIESSEN() {
         break;
       }
     }
+    // A kept run that nobody took is dropped; so is the run of an aborted document.
+    if (s.spooled) discard_spool(*std::exchange(s.spooled, std::nullopt));
+    if (std::optional<SpooledPdf> kept = s.port->spooled()) {
+      if (s.fehler == 0)
+        s.spooled = std::move(kept);
+      else
+        discard_spool(*kept);
+    }
     s.port.reset();
   }
   // Only a run that was open can have been printed to its end; closing again changes nothing.
@@ -145,9 +187,8 @@ void DR_SEQUENZ(int slot) {
     // The page is complete: the port hands it on, so that a failed write shows at the
     // latest at the end of its page.
     flush_port(s);
-    // A PDF document keeps the channel's page prompt, as a file of printer bytes does.
-    if (s.page_prompt && (s.driver.kind != DriverKind::kPostScript || s.pdf))
-      s.page_change_pending = true;
+    // A PostScript printer and a PDF document ask for no page (see DR_KANAL_OEFFNEN).
+    if (s.page_prompt && s.driver.kind != DriverKind::kPostScript) s.page_change_pending = true;
   }
   s.last_was_form_feed = slot == print::slot::kFormFeed;
 }
@@ -207,5 +248,11 @@ void abort_run() {
 }
 
 bool printed_to_end() { return state().run_complete; }
+
+void DR_DOKUMENT(DocumentName name) { state().next_document = std::move(name); }
+
+std::optional<SpooledPdf> DR_GESPOOLT() { return std::exchange(state().spooled, std::nullopt); }
+
+bool DR_PDF() { return state().pdf; }
 
 }  // namespace print

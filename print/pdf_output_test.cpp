@@ -109,7 +109,7 @@ std::vector<std::string> files_here() {
   return names;
 }
 
-// An invoice of two pages: bold heading, umlauts and "ß", a box, a page break.
+// An invoice of two pages: bold heading, umlauts and "ß", "§" (15h), a box, a page break.
 void two_page_invoice(int number) {
   DR_SEQUENZ(slot::kBoldOn);
   DRUCKAUSGABE() << "Rechnung Nr. " << number;
@@ -117,20 +117,13 @@ void two_page_invoice(int number) {
   DR_SEQUENZ(slot::kNewLine);
   DRUCKAUSGABE() << "Schraube Größe M8, Übermaß; Straße (Lager) Äpfel Öl Süße"_cp;
   DR_SEQUENZ(slot::kNewLine);
+  DRUCKAUSGABE() << "steuerfrei gemäß § 4 Nr. 1a UStG"_cp;
+  DR_SEQUENZ(slot::kNewLine);
   DRUCKAUSGABE() << "╔══════╗"_cp;
   DR_SEQUENZ(slot::kNewLine);
   DR_SEQUENZ(slot::kFormFeed);
   DRUCKAUSGABE() << "Seite 2: Übertrag 12,50 EUR"_cp;
   DR_SEQUENZ(slot::kNewLine);
-}
-
-// Pages of a dunning run, each ended with a form feed.
-void dunning_pages(int count) {
-  for (int page = 1; page <= count; ++page) {
-    DRUCKAUSGABE() << "Mahnung Seite " << page;
-    DR_SEQUENZ(slot::kNewLine);
-    DR_SEQUENZ(slot::kFormFeed);
-  }
 }
 
 bool shows_pdf_error(const Image& image, std::string_view cause) {
@@ -190,6 +183,7 @@ TEST_F(PdfOutputTest, NumberedChannelGivesOneCompleteA4PdfPerRun) {
   EXPECT_EQ(f.pages, 2);
   EXPECT_EQ(f.page_sizes, (std::vector<std::string>{"595 x 842 pts (A4)", "595 x 842 pts (A4)"}));
   for (const char* words : {"Rechnung Nr. 1", "Schraube Größe M8, Übermaß; Straße (Lager) Äpfel Öl Süße",
+                            "steuerfrei gemäß § 4 Nr. 1a UStG",
                             "Seite 2: Übertrag 12,50 EUR"})
     EXPECT_NE(f.text.find(words), std::string::npos) << words << "\n" << f.text;
   // The text of page 1 comes before the page break, page 2 after it.
@@ -229,39 +223,12 @@ TEST_F(PdfOutputTest, ExistingDocumentIsReplacedWholeEvenWithFlagA) {
   EXPECT_EQ(f.text.find("alter"), std::string::npos);
 }
 
-TEST_F(PdfOutputTest, RunAbortedAtAPagePromptGivesThePagesPrinted) {
-  set_channel(6, "MAHN.PDF", "PS").page_prompt = true;
-  ASSERT_EQ(DR_KANAL_OEFFNEN(6), 0);
-  console.type({" ", std::string(1, runtime::key::kEsc)});
-  dunning_pages(3);
-  EXPECT_EQ(DR_FEHLER(), -1);
-  DR_SCHLIESSEN();
-  EXPECT_EQ(DR_FEHLER(), -1);
-  // Before pages 2 and 3, and none after the last page that was printed.
-  ASSERT_EQ(console.images_at_waits().size(), 2u);
-  EXPECT_EQ(waited_row(console.images_at_waits()[1], 10, 22, 38),
-            std::string("Bitte Taste drücken für nächste Seite!"_cp));
-  const PdfFacts f = read_pdf("MAHN.PDF");
-  EXPECT_EQ(f.complaints, "");
-  EXPECT_EQ(f.pages, 2);
-  EXPECT_NE(f.text.find("Mahnung Seite 2"), std::string::npos);
-  EXPECT_EQ(f.text.find("Seite 3"), std::string::npos);
-
-  // A run that ends after its last form feed asks nothing more at the close.
-  ASSERT_EQ(DR_KANAL_OEFFNEN(6), 0);
-  console.type({" "});
-  dunning_pages(2);
-  DR_SCHLIESSEN();
-  EXPECT_EQ(DR_FEHLER(), 0);
-  EXPECT_EQ(console.images_at_waits().size(), 3u);
-  EXPECT_EQ(console.keys_left(), 0u);
-  EXPECT_EQ(read_pdf("MAHN.PDF").pages, 2);
-
+TEST_F(PdfOutputTest, RunCancelledAtTheStartPromptGivesNoDocument) {
   // Cancelled at the start prompt nothing was printed: no document at all.
   set_channel(7, "LEER.PDF").start_prompt = true;
   console.type({std::string(1, runtime::key::kEsc)});
   EXPECT_EQ(DR_KANAL_OEFFNEN(7), 27);
-  EXPECT_EQ(files_here(), (std::vector<std::string>{"MAHN.PDF"}));
+  EXPECT_EQ(files_here(), (std::vector<std::string>{}));
 }
 
 struct FailureCase {

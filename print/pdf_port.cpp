@@ -5,47 +5,27 @@
 #include <string>
 #include <vector>
 
-#include "platform/child_process.h"
-#include "platform/cp437.h"
 #include "platform/dos_files.h"
 #include "platform/shared_files.h"
 #include "platform/temp_files.h"
+#include "print/ghostscript.h"
 #include "print/ports.h"
 
 namespace print {
 
 namespace {
 
-constexpr std::int16_t kFileNotOpened = -2;
-// Hidden temporary names beside the document: ".print-<pid>-XXXXXX.ps" and ".pdf". They
-// hold no character of the document's name, so Ghostscript reads nothing into them.
-constexpr std::string_view kTempPrefix = kPdfTempPrefix;
-
-std::string ghostscript_failure(const platform::ChildResult& r) {
-  using Outcome = platform::ChildResult::Outcome;
-  switch (r.outcome) {
-    case Outcome::kExited:
-      return std::string("Ghostscript meldet Fehler "_cp) + std::to_string(r.code);
-    case Outcome::kNotFound:
-      return std::string("Ghostscript (gs) nicht gefunden"_cp);
-    case Outcome::kTimedOut:
-      return std::string("Ghostscript: Zeitlimit überschritten"_cp);
-    case Outcome::kSignalled:
-      return std::string("Ghostscript abgebrochen (Signal "_cp) + std::to_string(r.code) + ")";
-    case Outcome::kNotStarted:
-      break;
-  }
-  return std::string("Ghostscript startet nicht"_cp);
-}
-
-std::string write_failure(bool disk_full) {
-  return std::string(disk_full ? "Datenträger voll"_cp : "Schreibfehler"_cp);
-}
+constexpr std::int16_t kFileNotOpened = -2, kFileExists = -3;
 
 class PdfPort : public Port {
  public:
-  PdfPort(std::string document, std::string spool, int fd, std::chrono::milliseconds limit)
-      : document_(std::move(document)), spool_(std::move(spool)), fd_(fd), limit_(limit) {
+  PdfPort(std::string document, std::string spool, int fd, std::chrono::milliseconds limit,
+          bool keep_spool)
+      : document_(std::move(document)),
+        spool_(std::move(spool)),
+        fd_(fd),
+        limit_(limit),
+        keep_spool_(keep_spool) {
     pending_.reserve(kBlock);
   }
   // A document that was not finished leaves nothing behind.
@@ -106,12 +86,17 @@ class PdfPort : public Port {
         err != 0 && platform::plain_file_size(pdf_) >= 0)
       return fail(write_failure(err == ENOSPC || err == EDQUOT));
     pdf_.clear();
-    platform::remove_temp(spool_);
+    if (!keep_spool_) platform::remove_temp(spool_);
     finished_ = true;
+    made_ = true;
     return true;
   }
 
   std::string failure() const override { return failure_; }
+  std::optional<SpooledPdf> spooled() const override {
+    if (!made_ || !keep_spool_) return std::nullopt;
+    return SpooledPdf{document_, spool_};
+  }
   bool close_can_retry() const override { return !finished_ && !lost_byte_; }
 
  private:
@@ -135,26 +120,8 @@ class PdfPort : public Port {
   // Ghostscript writes the PDF under a fresh temporary name; a failed run leaves none.
   bool make_pdf() {
     platform::remove_temp(pdf_);
-    pdf_.clear();
-    int fd = -1;
-    if (const int err = platform::create_temp_beside(document_, kTempPrefix, ".pdf", pdf_, fd);
-        err != 0)
-      return fail(write_failure(err == ENOSPC || err == EDQUOT));
-    platform::shared_close(fd);
-    const platform::ChildResult run = platform::run_child_process(
-        ghostscript_arguments(platform::base_name_of(pdf_), platform::base_name_of(spool_)),
-        platform::directory_of(document_), limit_);
-    if (!run.succeeded()) {
-      platform::remove_temp(pdf_);
-      pdf_.clear();
-      return fail(ghostscript_failure(run));
-    }
-    if (platform::plain_file_size(pdf_) <= 0) {
-      platform::remove_temp(pdf_);
-      pdf_.clear();
-      return fail(std::string("Ghostscript lieferte kein PDF"_cp));
-    }
-    return true;
+    PdfwriteRun run{document_, {}, {platform::base_name_of(spool_)}, limit_};
+    return run_pdfwrite(run, pdf_, failure_);
   }
 
   std::string document_;  // the PDF's path
@@ -167,45 +134,29 @@ class PdfPort : public Port {
   std::string failure_;
   bool lost_byte_ = false;  // the last bytes offered or flushed could not be written
   bool finished_ = false;
+  bool keep_spool_;    // the PostScript stays for a later hybrid PDF
+  bool made_ = false;  // the document was made from the whole run
 };
 
 }  // namespace
 
-// Safe mode (the PostScript may read and write no file but its output), no prompts, A4 whatever the PostScript asks for, pages as they are drawn, every
-// font embedded (as a subset), so that the PDF looks the same everywhere. It runs in the
-// document's directory and is given bare names there; "-f" makes the input a file name
-// even where it would look like an option.
-std::vector<std::string> ghostscript_arguments(const std::string& output, const std::string& input) {
-  return {kGhostscript,
-          "-q",
-          "-dSAFER",
-          "-dBATCH",
-          "-dNOPAUSE",
-          "-P-",
-          "-sDEVICE=pdfwrite",
-          "-sPAPERSIZE=a4",
-          "-dFIXEDMEDIA",
-          "-dAutoRotatePages=/None",
-          "-dEmbedAllFonts=true",
-          "-dSubsetFonts=true",
-          "-sOutputFile=" + output,
-          "-f",
-          input};
-}
-
 std::unique_ptr<Port> open_pdf_port(const PortRequest& request, std::int16_t& status) {
-  // An existing document is replaced whatever the case of its name; a new one is made
-  // under the name as the channel writes it.
+  // An existing document is replaced whatever the case of its name (unless the request
+  // keeps it); a new one is made under the name as the channel writes it.
   std::string document = platform::resolve_name(request.device);
+  if (request.keep_existing && platform::plain_file_size(document) >= 0) {
+    status = kFileExists;
+    return nullptr;
+  }
   std::string spool;
   int fd = -1;
-  if (platform::create_temp_beside(document, kTempPrefix, ".ps", spool, fd) != 0) {
+  if (platform::create_temp_beside(document, kPdfTempPrefix, ".ps", spool, fd) != 0) {
     status = kFileNotOpened;
     return nullptr;
   }
   status = 0;
   return std::make_unique<PdfPort>(std::move(document), std::move(spool), fd,
-                                   request.pdf_time_limit);
+                                   request.pdf_time_limit, request.keep_spool);
 }
 
 }  // namespace print

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,13 @@
 namespace print {
 
 enum class PortKind { kDosDevice, kBiosPort, kFile };
+
+// A PDF document made from a print run whose PostScript was kept beside it (a hidden
+// ".print-*" file), so that a PDF/A-3 file can be made of the same run later.
+struct SpooledPdf {
+  std::string document;  // the PDF's path
+  std::string spool;     // the run's PostScript
+};
 
 class Port {
  public:
@@ -38,6 +46,9 @@ class Port {
   virtual std::string failure() const { return {}; }
   // True when a close that failed may be called again: it then takes up where it failed.
   virtual bool close_can_retry() const { return false; }
+  // The document and its kept PostScript after a close that made it (a PDF port asked to
+  // keep the run); nothing otherwise.
+  virtual std::optional<SpooledPdf> spooled() const { return std::nullopt; }
 };
 
 inline constexpr std::size_t kFailureWidth = 38;
@@ -55,9 +66,12 @@ struct PortRequest {
   // The run is PostScript: a printer port sends it as such, for the queue to convert.
   bool postscript = false;
   std::chrono::milliseconds pdf_time_limit = kPdfTimeLimit;  // for a PDF document
+  bool keep_existing = false;  // a PDF document of that name that exists is not replaced
+  bool keep_spool = false;     // a PDF document keeps the run's PostScript (spooled())
 };
 
-// Opens a port; on failure nullptr and status -2 (file) or -4 (device).
+// Opens a port; on failure nullptr and status -2 (file), -3 (a PDF document that is kept
+// exists) or -4 (device).
 using PortFactory =
     std::function<std::unique_ptr<Port>(const PortRequest& request, std::int16_t& status)>;
 
@@ -94,7 +108,9 @@ std::unique_ptr<Port> open_file_port(const PortRequest& request, std::int16_t& s
 // at a byte that could not be written (close then fails for good). A close that fails
 // otherwise (Ghostscript missing, failing or past request.pdf_time_limit, a full disk)
 // names the cause in failure() and may be retried; a port dropped unfinished leaves no
-// file behind. Status -2 when the temporary file cannot be made.
+// file behind. With request.keep_spool the PostScript stays beside the document after a
+// close that made it (spooled() names both). Status -2 when the temporary file cannot be
+// made, -3 when request.keep_existing and the document exists.
 std::unique_ptr<Port> open_pdf_port(const PortRequest& request, std::int16_t& status);
 
 // The prefix of the temporary files of a PDF document (see platform::create_temp_beside),

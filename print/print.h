@@ -145,7 +145,28 @@ std::string DR_ZAEHLER();
 
 enum class OutputKind { kNone, kDosDevice, kBiosPort, kFile };
 
-// 0 open; 27 ESC at the start prompt; -2 file, -4 device could not be opened; -5 driver
+// How a document names its PDF file: base takes the place of a "#" in the device name of
+// a PDF channel (put in after the name is upper-cased; an empty base gives the counter, as
+// "*" does). When that name exists, the original of a document is not replaced (open
+// fails with -3) and a copy takes the first free name of "<base>-D1", "<base>-D2" ...;
+// other documents replace it. keep_spool keeps the run's PostScript for a hybrid PDF
+// (DR_GESPOOLT).
+struct DocumentName {
+  enum class Existing { kReplace, kKeep, kNumberCopy };
+  std::string base;
+  Existing existing = Existing::kReplace;
+  bool keep_spool = false;
+};
+// For the next DR_KANAL_OEFFNEN only.
+void DR_DOKUMENT(DocumentName name);
+// The PDF document the last run made with its PostScript kept, handed over once; nothing
+// when the run made none or was aborted (its PostScript is then dropped).
+std::optional<SpooledPdf> DR_GESPOOLT();
+// The open channel writes a PDF document: its pages go to one file, no page prompt asks.
+bool DR_PDF();
+
+// 0 open; 27 ESC at the start prompt; -2 file, -4 device could not be opened, -3 the PDF
+// document of an original exists (see DR_DOKUMENT); -5 driver
 // missing or faulty. A channel outside 0 .. 32 means channel 0.
 std::int16_t DR_KANAL_OEFFNEN(int channel);
 // Ends the print run; safe when nothing is open.
@@ -215,6 +236,8 @@ struct PrintState {
   bool last_was_form_feed = false;
   std::unique_ptr<PostScriptRenderer> postscript;  // while a "PS" or PDF channel is open
   bool pdf = false;  // the open channel writes a PDF document
+  DocumentName next_document;         // for the next open (DR_DOKUMENT)
+  std::optional<SpooledPdf> spooled;  // until DR_GESPOOLT takes it
   // How long Ghostscript may take for one PDF document.
   std::chrono::milliseconds pdf_time_limit = kPdfTimeLimit;
   // The last print run ended complete (printed_to_end).

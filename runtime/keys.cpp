@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "platform/dos_files.h"
+#include "platform/key_decoder.h"
 #include "runtime/context.h"
 #include "runtime/screen.h"
 
@@ -38,6 +39,10 @@ std::string READ_KEY() {
       screen_dump();
       continue;
     }
+    if (*k == platform::kBellKey) {
+      BEEP();
+      continue;
+    }
     return *k;
   }
 }
@@ -55,6 +60,10 @@ std::string POLL_KEY() {
   if (!k) return {};
   if (is_dump_key(*k)) {
     screen_dump();
+    return {};
+  }
+  if (*k == platform::kBellKey) {
+    BEEP();
     return {};
   }
   return *k;

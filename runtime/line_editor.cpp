@@ -14,7 +14,9 @@ namespace {
 
 constexpr char kCtrlG = 7, kCtrlO = 15, kCtrlY = 25;
 
-bool is_printable(unsigned char c) { return c >= 32 && c != 127; }
+// Text characters: from code 32 on, and "¶" (14h) and "§" (15h), which have no control
+// meaning in the editor.
+bool is_printable(unsigned char c) { return (c >= 32 && c != 127) || c == 0x14 || c == 0x15; }
 
 // Scan codes that end editing: cursor up/down, Shift-Tab, page keys and the four
 // banks of function keys.
@@ -88,6 +90,23 @@ void apply_control(std::string& text, int& p, char c) {
   }
 }
 
+// A key of several characters (the nearest form of a character CP437 lacks, "EUR") goes in
+// whole where the field's trailing blanks leave room for it, else the bell sounds.
+void insert_text(std::string& text, int& p, std::string_view t) {
+  const std::size_t w = text.size();
+  const std::size_t last = text.find_last_not_of(' ');
+  const std::size_t used = last == std::string::npos ? 0 : last + 1;
+  const std::size_t at = static_cast<std::size_t>(p - 1);
+  // Only blanks may drop off the end, and none of the inserted text.
+  if (used + t.size() > w || at + t.size() > w) {
+    BEEP();
+    return;
+  }
+  text.insert(at, t);
+  text.resize(w);
+  p = static_cast<int>(std::min(at + t.size() + 1, w));
+}
+
 // The field in the field role, then the editing position in its own role.
 void show_field(int column, int row, const std::string& text, int p) {
   const auto& rt = ctx().rt;
@@ -113,7 +132,10 @@ bool apply_edit_key(std::string& text, int& position, std::string_view key_text,
     leaving_key = scan;
     return true;
   }
-  if (key_text.size() != 1) return false;
+  if (key_text.size() != 1) {
+    insert_text(text, position, key_text);
+    return false;
+  }
   const char c = key_text[0];
   if (is_printable(static_cast<unsigned char>(c))) {
     if (w == 0) return false;

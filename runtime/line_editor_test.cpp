@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/key_decoder.h"
 #include "runtime/context.h"
 #include "runtime/keys.h"
 #include "runtime/screen.h"
@@ -54,6 +55,11 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"InsertAtWidthStays", "ABCDE", 5, {"X", "Y"}, "ABCDY", 5, kNoLeave},
         EditCase{"InsertCp437Letter", "   ", 1, {"\x81", "\xE1"}, "\x81\xE1 ", 3, kNoLeave},
         EditCase{"InsertBlank", "AB", 1, {" "}, " A", 2, kNoLeave},
+        // "§" and "¶" are text, though their codes lie below 32.
+        EditCase{"InsertParagraphAndPilcrow", "    ", 1, {ch(0x15), ch(0x14)}, "\x15\x14  ", 3, kNoLeave},
+        // A key of several characters goes in whole where only blanks drop off the end.
+        EditCase{"InsertTextKeyWhole", "AB      ", 3, {"EUR"}, "ABEUR   ", 6, kNoLeave},
+        EditCase{"InsertTextKeyAtTheEnd", "AB    ", 4, {"EUR"}, "AB EUR", 6, kNoLeave},
         EditCase{"EndAfterLastNonBlank", "AB   ", 1, {ext(key::kEnd)}, "AB   ", 3, kNoLeave},
         EditCase{"EndOnBlankField", "     ", 4, {ext(key::kEnd)}, "     ", 1, kNoLeave},
         EditCase{"EndOnFullField", "ABCDE", 1, {ext(key::kEnd)}, "ABCDE", 5, kNoLeave},
@@ -154,6 +160,18 @@ TEST_F(EditLineTest, ShowsThePositionByColourAndLeavesInTheAfterRole) {
   for (int c = 10; c < 15; ++c) EXPECT_EQ(cell_attr(5, c), kAfter);
   EXPECT_EQ(ctx().rt.cursor_row, 0);
   EXPECT_EQ(ctx().rt.cursor_column, 0);
+}
+
+// A key of several characters without room for all of them changes nothing and rings the
+// bell; so does the bell key of a typed character that has no place in a text.
+TEST_F(EditLineTest, TextWithoutRoomAndTheBellKeyChangeNothing) {
+  console.type({"EUR", ext(key::kEnd), "EUR", std::string(platform::kBellKey), "\r"});
+  std::string text = "ABCD  X ";  // room for 1 blank after X; then End stands on the last blank
+  int leaving = -1;
+  EDIT_LINE(10, 5, text, leaving);
+  EXPECT_EQ(text, "ABCD  X ");
+  EXPECT_EQ(leaving, 13);
+  EXPECT_EQ(console.beeps(), 3);
 }
 
 TEST_F(EditLineTest, SetEditRolesChangesAllThree) {

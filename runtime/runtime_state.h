@@ -73,6 +73,7 @@ struct RuntimeState {
 
   std::array<LongText, 5> long_texts{};  // buffers 1..4; index 0 unused
   std::vector<std::string> file_list;    // PICK_FILE entries, at most 200
+  std::string currency = "EUR";          // the installation's currency code (SET_CURRENCY)
 };
 
 }  // namespace runtime

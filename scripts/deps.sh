@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config libncurses-dev libgtest-dev libgmock-dev
-          libbenchmark-dev libvterm-dev ghostscript poppler-utils libsqlite3-dev
+          libbenchmark-dev libvterm-dev ghostscript poppler-utils qpdf libsqlite3-dev
           libcups2-dev cups-daemon cups-client clang-16 libclang-rt-16-dev
           nodejs libxml2-utils)
 

@@ -13,6 +13,7 @@
 #include "print/lists/list_generator.h"
 #include "print/print.h"
 #include "recfiles/recfiles.h"
+#include "runtime/currency.h"
 #include "runtime/keys.h"
 #include "runtime/numbers.h"
 #include "runtime/screen.h"
@@ -214,7 +215,7 @@ class ArticlePrintList : public print::lists::DRUCKLISTE {
          {std::pair{"Summe nach EK    -Preisen: ", source_.cost_sum()},
           std::pair{"           Netto -Preisen: ", source_.net_sum()},
           std::pair{"           Brutto-Preisen: ", source_.gross_sum()}}) {
-      print_text(margin + label + amount11(sum) + "DM");
+      print_text(margin + label + amount11(sum) + runtime::CURRENCY_TEXT());
       new_line();
     }
     line_count = static_cast<std::int16_t>(line_count + 3);

@@ -85,6 +85,7 @@ TEST_F(ListsTest, PrintedListsByteForByte) {
     std::string from, group;
     std::string title, heading;
     std::vector<std::string> lines;
+    const char* currency = "DEM";
   };
   const Case cases[] = {
       {"InventoryAllGroups", ListKind::kInventory, "", "0", "KORVALIS Inventurliste per 24.12.26",
@@ -100,6 +101,14 @@ TEST_F(ListsTest, PrintedListsByteForByte) {
         kC3 + "     0.30       0.99       0.30", kC3Text,
         "Summe nach EK    -Preisen:        0.79DM", "           Netto -Preisen:        1.13DM",
         "           Brutto-Preisen:        1.30DM"}},
+      // Today's currency follows the sums, one column further.
+      {"InventoryGroupOneInEuro", ListKind::kInventory, "", "1", "KORVALIS Inventurliste per 24.12.26",
+       kInventoryHeading,
+       {kA1 + "     1.50       0.33       0.50", kA1Texts[0], kA1Texts[1],
+        kC3 + "     0.30       0.99       0.30", kC3Text,
+        "Summe nach EK    -Preisen:        0.79EUR", "           Netto -Preisen:        1.13EUR",
+        "           Brutto-Preisen:        1.30EUR"},
+       "EUR"},
       {"InventoryEmptyGroupAndNoneListed", ListKind::kInventory, "", "5",
        "KORVALIS Inventurliste per 24.12.26", kInventoryHeading,
        {"Summe nach EK    -Preisen:        0.00DM", "           Netto -Preisen:        0.00DM",
@@ -114,6 +123,7 @@ TEST_F(ListsTest, PrintedListsByteForByte) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    runtime::SET_CURRENCY(c.currency);
     start_keys(c.from, c.group);
     print_list(c.kind);
     ASSERT_EQ(console.keys_left(), 0u);

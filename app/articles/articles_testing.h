@@ -10,6 +10,7 @@
 #include "app/shell/app_testing.h"
 #include "app/shell/data_files.h"
 #include "recfiles/recfiles.h"
+#include "runtime/currency.h"
 #include "vars/vars.h"
 
 namespace app::articles::testing {
@@ -34,6 +35,8 @@ class ArticleTest : public app::testing::AppTest {
   void SetUp() override {
     AppTest::SetUp();
     ASSERT_TRUE(SETUP_DATA_FILES());
+    // The old currency: documents byte for byte in their old form unless a test picks another.
+    runtime::SET_CURRENCY("DEM");
   }
 
   static recfiles::XSAM& file() { return xsam_file(kArticleFile); }

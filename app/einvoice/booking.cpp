@@ -362,7 +362,7 @@ std::optional<std::size_t> EINVOICE_SIZE(const Booking& booking) {
   return p.xml.size();
 }
 
-std::string WRITE_EINVOICE(const Booking& booking, Issue issue) {
+std::string WRITE_EINVOICE(const Booking& booking, Issue issue, std::string* issued_path) {
   if (trimmed(vars::V_GET("er_aktiv", 1)) != "J") return {};
   const Prepared p = prepare(booking);
   if (!p.problem.empty()) return p.problem;
@@ -377,7 +377,10 @@ std::string WRITE_EINVOICE(const Booking& booking, Issue issue) {
     std::string issued;
     if (!platform::read_file_prefix(path, xml.size() + 1, issued))
       return kTitle + "Die Datei " + path + "\\kann nicht gelesen werden.\\";
-    if (issued == xml) return kTitle + "Datei " + path + std::string("\\unverändert.\\"_cp);
+    if (issued == xml) {
+      if (issued_path != nullptr) *issued_path = path;
+      return kTitle + "Datei " + path + std::string("\\unverändert.\\"_cp);
+    }
     if (issue == Issue::kDuplicate)
       return kTitle + std::string("Das Duplikat weicht von der\\ausgestellten E-Rechnung ab,\\"_cp) +
              "die Datei " + path + std::string("\\bleibt unverändert.\\"_cp);
@@ -391,6 +394,7 @@ std::string WRITE_EINVOICE(const Booking& booking, Issue issue) {
   }
   if (const int e = platform::write_whole_file(path, xml); e != 0)
     return kTitle + "Die Datei " + path + "\\kann nicht geschrieben werden.\\";
+  if (issued_path != nullptr) *issued_path = path;
   std::string text = kTitle + "Datei " + path + "\\geschrieben";
   text += xrechnung ? std::string(".\\")
                     : std::string(" (EN 16931),\\für XRechnung fehlt:\\"_cp) + joined(missing.xrechnung);
@@ -398,6 +402,19 @@ std::string WRITE_EINVOICE(const Booking& booking, Issue issue) {
     text += std::string("Der Bezug fehlt: \"zu Rechnung ...\"\\im Text oben nennt die Rechnung.\\"_cp);
   return text + unknown_units(doc);
 }
+
+std::string specification_id_of(std::string_view xml) {
+  static constexpr std::string_view kContext = "<ram:GuidelineSpecifiedDocumentContextParameter>";
+  static constexpr std::string_view kOpen = "<ram:ID>", kClose = "</ram:ID>";
+  const std::size_t context = xml.find(kContext);
+  if (context == std::string_view::npos) return {};
+  const std::size_t open = xml.find(kOpen, context);
+  const std::size_t close = open == std::string_view::npos ? open : xml.find(kClose, open);
+  if (close == std::string_view::npos) return {};
+  return trimmed(xml.substr(open + kOpen.size(), close - open - kOpen.size()));
+}
+
+bool is_xrechnung_id(std::string_view id) { return id == kXRechnungId; }
 
 std::string EINVOICE_NOT_BOOKED() {
   if (trimmed(vars::V_GET("er_aktiv", 1)) != "J") return {};

@@ -66,9 +66,16 @@ bool EINVOICE_ISSUED(std::string_view invoice_number);
 // At booking (or for its duplicate), when the seller data say "J": writes "<name>.XML"
 // into the folder of the seller data (created when missing). An issued file never changes:
 // a file of that name with other content stays, and the text says so. Returns the text of
-// the box that names the file, or what is missing; empty when e-invoices are off.
+// the box that names the file, or what is missing; empty when e-invoices are off. When the
+// folder then holds exactly this document's e-invoice (written now, or issued before with
+// the same bytes), *issued is set to the file's path.
 enum class Issue { kBooking, kDuplicate };
-std::string WRITE_EINVOICE(const Booking& booking, Issue issue);
+std::string WRITE_EINVOICE(const Booking& booking, Issue issue, std::string* issued = nullptr);
+
+// The specification identifier (BT-24) an e-invoice file names, empty when it names none.
+std::string specification_id_of(std::string_view xml);
+// True when that identifier is the XRechnung one.
+bool is_xrechnung_id(std::string_view id);
 
 // The bytes of the file WRITE_EINVOICE would write for the booking; nothing when it would
 // write none (switched off, values missing, figures that do not fit).

@@ -6,6 +6,7 @@
 
 #include "platform/cp437.h"
 #include "platform/dos_files.h"
+#include "runtime/currency.h"
 #include "runtime/files.h"
 #include "runtime/startup.h"
 #include "runtime/text_lines.h"
@@ -38,11 +39,8 @@ void set_defaults() {
   vars::V_SET("er_aktiv", 1, "J");
 }
 
-}  // namespace
-
-void LOAD_SELLER_DATA() {
-  declare_once();
-  set_defaults();
+// The file's values over the defaults.
+void read_file() {
   if (!runtime::FILE_EXISTS(kSellerDataFile)) return;
   errno = 0;
   std::string bytes;
@@ -58,7 +56,17 @@ void LOAD_SELLER_DATA() {
     vars::V_SET(kSellerFields[n - 1], 1, lines[n]);
 }
 
+}  // namespace
+
+void LOAD_SELLER_DATA() {
+  declare_once();
+  set_defaults();
+  read_file();
+  runtime::SET_CURRENCY(vars::V_GET("er_waehrung", 1));
+}
+
 void SAVE_SELLER_DATA() {
+  runtime::SET_CURRENCY(vars::V_GET("er_waehrung", 1));
   std::string file = std::string(kSellerDataHeader) + "\r\n";
   for (std::string_view name : kSellerFields) {
     std::string value = vars::V_GET(name, 1);

@@ -103,6 +103,8 @@ void invoice_to_record() {
   vars::V_SET("re_mwstyp", 1, std::to_string(set.type + kTypeOffset));
   copy("r_text", "re_text", 5);
   vars::V_SET("re_abschlag", 1, vars::V_GET("r_abschlag", 1));
+  vars::V_SET("re_leistung", 1, vars::V_GET("r_leistung", 1));
+  vars::V_SET("re_bestellnr", 1, vars::V_GET("r_bestellnr", 1));
 }
 
 bool record_to_invoice() {
@@ -123,6 +125,8 @@ bool record_to_invoice() {
   vars::V_SET("r_kommentar", 1, vars::V_GET("re_kommentar", 1));
   copy("re_text", "r_text", 5);
   vars::V_SET("r_abschlag", 1, vars::V_GET("re_abschlag", 1));
+  vars::V_SET("r_leistung", 1, vars::V_GET("re_leistung", 1));
+  vars::V_SET("r_bestellnr", 1, vars::V_GET("re_bestellnr", 1));
 
   // A type this version does not know is asked again before the next header or print.
   set.type = static_cast<std::int16_t>(record_type());

@@ -26,7 +26,8 @@ std::vector<std::string> invoice_values() {
   std::vector<std::string> v;
   for (auto [name, count] : std::initializer_list<std::pair<const char*, int>>{
            {"r_nr", 1}, {"r_adr", 6}, {"r_datum", 1}, {"r_zbe", 1}, {"r_tex1", 1}, {"r_tex2", 1},
-           {"r_rabatt", 1}, {"r_kuid", 1}, {"r_kommentar", 1}, {"r_text", 5}, {"r_abschlag", 1}})
+           {"r_rabatt", 1}, {"r_kuid", 1}, {"r_kommentar", 1}, {"r_text", 5}, {"r_abschlag", 1},
+           {"r_leistung", 1}, {"r_bestellnr", 1}})
     for (int k = 1; k <= count; ++k) v.push_back(std::string(name) + "=" + vars::V_GET(name, k));
   v.push_back("type=" + std::to_string(working_set().type));
   for (const std::string& line : working_set().lines) v.push_back(line);
@@ -58,6 +59,8 @@ class ArchiveTest : public testing::InvoiceTest {
     for (int k = 1; k <= 6; ++k) vars::V_SET("r_adr", k, "Adresse " + std::to_string(k));
     vars::V_SET("r_datum", 1, "03.04.26");
     vars::V_SET("r_kommentar", 1, comment);
+    vars::V_SET("r_leistung", 1, "01.03.26-31.03.26");
+    vars::V_SET("r_bestellnr", 1, "Bestellung 2026/0815");
     vars::V_SET("r_rabatt", 1, "2,5");
     vars::V_SET("r_abschlag", 1, "12.50");
     vars::V_SET("r_kuid", 1, "17");

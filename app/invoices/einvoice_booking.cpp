@@ -75,9 +75,11 @@ einvoice::Booking einvoice_booking(BookAs as, const BookingAmounts& amounts) {
   return b;
 }
 
-std::string WRITE_BOOKED_EINVOICE(BookAs as, const BookingAmounts& amounts, bool duplicate) {
+std::string WRITE_BOOKED_EINVOICE(BookAs as, const BookingAmounts& amounts, bool duplicate,
+                                  std::string* issued) {
   return einvoice::WRITE_EINVOICE(einvoice_booking(as, amounts),
-                                  duplicate ? einvoice::Issue::kDuplicate : einvoice::Issue::kBooking);
+                                  duplicate ? einvoice::Issue::kDuplicate : einvoice::Issue::kBooking,
+                                  issued);
 }
 
 std::string recipient_vat_id() {

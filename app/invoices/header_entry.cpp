@@ -7,6 +7,7 @@
 
 #include "app/invoices/entry.h"
 #include "app/invoices/invoice_line.h"
+#include "app/invoices/supply_time.h"
 #include "app/invoices/working_set.h"
 #include "masks/masks.h"
 #include "platform/cp437.h"
@@ -29,6 +30,8 @@ constexpr Explained kExplained[] = {
     {"r_zbe", "st_bed", 1}, {"r_tex1", "st_tex", 2}, {"r_tex2", "st_tex", 3}};
 
 constexpr int kTextCount = 10;
+// The mask's field of the time of supply (numbered from 1, after the date).
+constexpr int kSupplyField = 2;
 
 void explain(const Explained& e) {
   int n = vars::V_GETINT(e.number, 1);
@@ -57,6 +60,8 @@ class HeaderMask : public masks::MASKE {
 constexpr std::string_view kHeaderLines[] = {
     "",
     " Datum ...........: >|r_datum]< ",
+    " Leistungsdatum ..: >|r_leistung]< ",
+    " Bestellnummer ...: >|r_bestellnr]< ",
     " Kommentarzeile ..: >|r_kommentar]< ",
     " Rechnungsnummer .: >|r_nr]< ",
     " Rabatt ..........: >|r_rabatt]< ",
@@ -94,13 +99,27 @@ bool edit_header() {
   if (!choose_type()) return false;
   for (const Explained& e : kExplained) explain(e);
   auto mask = masks::MASKE_NEU<HeaderMask>(25, 20);
-  runtime::CLEAR_SCREEN();
-  masks::MASKE_BEGINN(*mask, 0, 0, "Rechnungskopf eingeben:");
-  for (std::string_view line : kHeaderLines) masks::MASKE_ZEILE(*mask, line);
-  if (mask->status == 0) masks::MASKE_EDIT(*mask, 0);
-  if (mask->status < 0) {
-    mask->FEHLER_MELDEN();
-    return false;
+  int start = 0;
+  for (;;) {
+    runtime::CLEAR_SCREEN();
+    masks::MASKE_BEGINN(*mask, 0, 0, "Rechnungskopf eingeben:");
+    for (std::string_view line : kHeaderLines) masks::MASKE_ZEILE(*mask, line);
+    if (mask->status == 0) masks::MASKE_EDIT(*mask, start);
+    if (mask->status < 0) {
+      mask->FEHLER_MELDEN();
+      return false;
+    }
+    if (supply_time(vars::V_GET("r_leistung", 1))) break;
+    // A time of supply that is no date: corrected in the mask, or dropped.
+    runtime::CLEAR_SCREEN();
+    runtime::MESSAGE_BOX(0, 0,
+                         "Leistungsdatum:\\Bitte TT.MM.JJ oder\\TT.MM.JJ-TT.MM.JJ eingeben!\\"
+                         "[ENTER] Berichtigen   [ESC] Verwerfen\\");
+    if (runtime::ESC_KEY()) {
+      vars::V_CLEAR("r_leistung");
+      break;
+    }
+    start = kSupplyField;
   }
   return mask->status != runtime::key::kEsc;
 }

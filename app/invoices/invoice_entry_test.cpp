@@ -132,18 +132,18 @@ TEST_F(InvoiceEntryTest, HeaderExplanationsFollowTheNumbersTyped) {
   vars::V_SET("r_zbe", 1, "1");
   vars::V_SET("r_tex1", 1, "0");
   vars::V_SET("r_tex2", 1, "11");
-  // To the payment terms (field 6): 12 is too high; text line 1 becomes 2.
-  run_menu({"2", "1", kEnter, kEnter, kEnter, kEnter, kEnter, kCtrlY, "1", "2", kEnter, kCtrlY, "2",
+  // To the payment terms (field 8): 12 is too high; text line 1 becomes 2.
+  run_menu({"2", "1", kEnter, kEnter, kEnter, kEnter, kEnter, kEnter, kEnter, kCtrlY, "1", "2", kEnter, kCtrlY, "2",
             kEnter, esc(), "0"});
   const std::vector<std::string> s = screens();
-  ASSERT_EQ(s.size(), 16u) << "a wait per key";
+  ASSERT_EQ(s.size(), 18u) << "a wait per key";
   // On entry: the terms' text; a number above 10 is 0 already and explains nothing.
   EXPECT_NE(s[2].find(":sofort netto"), std::string::npos) << s[2];
   EXPECT_EQ(vars::V_GETINT("r_tex2", 1), 0);
   // After the terms were left with 12: 0 and no text.
-  EXPECT_EQ(s[11].find("sofort netto"), std::string::npos) << s[11];
+  EXPECT_EQ(s[13].find("sofort netto"), std::string::npos) << s[13];
   // After text line 1 was left with 2: the first 30 characters of text 2.
-  EXPECT_NE(s[14].find(":Vielen Dank fuer Ihren Auftrag "), std::string::npos) << s[14];
+  EXPECT_NE(s[16].find(":Vielen Dank fuer Ihren Auftrag "), std::string::npos) << s[16];
   EXPECT_EQ(vars::V_GETINT("r_zbe", 1), 0);
   EXPECT_EQ(vars::V_GET("meh_text", 1), std::string(30, ' '));
   EXPECT_EQ(vars::V_GET("meh_text", 2), "Vielen Dank fuer Ihren Auftrag");

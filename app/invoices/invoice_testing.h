@@ -12,6 +12,7 @@
 #include "app/shell/data_files.h"
 #include "app/shell/master_data.h"
 #include "runtime/keys.h"
+#include "runtime/currency.h"
 #include "vars/vars.h"
 
 namespace app::invoices::testing {
@@ -36,9 +37,18 @@ class InvoiceTest : public app::testing::AppTest {
     vars::V_SET("st_mwst", 2, "  7 ");
     vars::V_SET("st_mwst", 3, "  0 ");
     CLEAR_INVOICE();
+    // The old currency: documents byte for byte in their old form unless a test picks another.
+    runtime::SET_CURRENCY("DEM");
     return true;
   }
   void TearDown() override { CLOSE_DATA_FILES(); }
+
+  // Whether the text stood on the screen at some key wait of this fixture's console.
+  bool shown_at_a_wait(std::string_view text) const {
+    for (const auto& image : console.images_at_waits())
+      if (app::testing::image_text(image).find(text) != std::string::npos) return true;
+    return false;
+  }
 
   // The screen at the latest key wait of this fixture's console.
   std::string screen_at_wait() const {

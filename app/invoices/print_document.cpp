@@ -1,13 +1,18 @@
 // A document printed from the line table: page heads with the letterhead, 20 lines a page,
 // carry-overs and the totals block on the last page.
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/invoices/invoice_line.h"
 #include "app/invoices/printing.h"
+#include "app/invoices/supply_time.h"
+#include "app/invoices/totals.h"
 #include "app/invoices/working_set.h"
 #include "app/shell/letterhead.h"
 #include "platform/cp437.h"
 #include "print/print.h"
+#include "runtime/currency.h"
 #include "runtime/dialogs.h"
 #include "runtime/keys.h"
 #include "runtime/numbers.h"
@@ -33,6 +38,61 @@ std::string rule() { return SPACES(10) + std::string(83, '-'); }
 // The run stops after the current page when the output was aborted or failed.
 bool output_failed() { return print::DR_FEHLER() != 0; }
 
+// A value of the seller's data, blank when the program runs without them.
+std::string seller_value(std::string_view name) {
+  return vars::V_FIND(name) != 0 ? runtime::TRIM(vars::V_GET(name, 1)) : std::string();
+}
+
+// Below the title line: the time of supply (on documents with totals) and the order number.
+std::vector<std::string> supply_and_order_lines(bool with_supply) {
+  std::vector<std::string> lines;
+  if (with_supply) {
+    const std::optional<SupplyTime> t = supply_time(vars::V_GET("r_leistung", 1));
+    if (!t || t->from.empty())
+      lines.emplace_back("Leistungsdatum entspricht Rechnungsdatum");
+    else if (t->to.empty())
+      lines.push_back("Leistungsdatum: " + t->from);
+    else
+      lines.push_back("Leistungszeitraum: " + t->from + " bis " + t->to);
+  }
+  const std::string order = runtime::TRIM(vars::V_GET("r_bestellnr", 1));
+  if (!order.empty()) lines.push_back("Ihre Bestellung: " + order);
+  return lines;
+}
+
+// Below the totals block: why lines carry no VAT. VAT key 2 at a rate of 0 % names the
+// exemption, an invoice without VAT the reason for it.
+std::vector<std::string> legal_notices(const WorkingSet& ws) {
+  std::vector<std::string> lines;
+  const auto add = [&lines](std::string reason) {
+    if (!reason.empty()) lines.push_back(std::move(reason));
+  };
+  if (ws.type == kGrossWithoutVat) {
+    add(seller_value("er_grund3"));
+    return lines;
+  }
+  if (vat_rates()[2] != 0) return lines;
+  const int last = LAST_USED_LINE();
+  for (int n = 1; n <= last; ++n) {
+    const std::string& l = ws.lines[static_cast<std::size_t>(n - 1)];
+    if (vat_rate_slot(l) == 2 && !runtime::TRIM(field_text(l, kSumField)).empty()) {
+      add(seller_value("er_grund2"));
+      break;
+    }
+  }
+  return lines;
+}
+
+// The seller's VAT identifier and tax number, whichever are filled in.
+std::string seller_tax_line() {
+  if (runtime::OLD_CURRENCY_MODE()) return {};
+  const std::string id = seller_value("er_ustid"), number = seller_value("er_stnr");
+  std::string t;
+  if (!id.empty()) t = "USt-IdNr.: " + id;
+  if (!number.empty()) t += (t.empty() ? "" : "   ") + std::string("Steuernummer: ") + number;
+  return t;
+}
+
 class DocumentRun {
  public:
   DocumentRun(PrintMode mode, std::string_view title) : mode_(mode), title_(title) {}
@@ -56,9 +116,10 @@ class DocumentRun {
   }
 
  private:
-  // False when the user ended the run at the prompt for the next page.
+  // False when the user ended the run at the prompt for the next page. The pages of a PDF
+  // document go to one file: no prompt asks there.
   bool head(int p) {
-    if (p > 1) {
+    if (p > 1 && !print::DR_PDF()) {
       runtime::MESSAGE_BOX(0, 0, "Druck " + title_ + std::string("\\Bitte Taste drücken\\für nächste Seite.\\"_cp));
       if (runtime::READ_KEY() == std::string(1, runtime::key::kEsc)) return false;
     }
@@ -72,6 +133,9 @@ class DocumentRun {
     }
     const std::string name = (title_ + " NR. " + vars::V_GET("r_nr", 1) + SPACES(41)).substr(0, 45);
     line(SPACES(10) + name + vars::V_GET("st_ort", 1) + vars::V_GET("r_datum", 1));
+    if (!runtime::OLD_CURRENCY_MODE())
+      for (const std::string& l : supply_and_order_lines(mode_ == PrintMode::kWithTotals))
+        line(SPACES(10) + l);
     bool any_text = false;
     for (int k = 1; k <= 5; ++k)
       if (vars::V_GET("r_text", k).find_first_not_of(' ') != std::string::npos) any_text = true;
@@ -87,7 +151,8 @@ class DocumentRun {
       if (mode_ == PrintMode::kWithTotals) {
         const std::string page = std::to_string(p - 1);
         text(SPACES(52) + std::string("Übertrag von Seite "_cp) + std::string(2 - std::min<std::size_t>(2, page.size()), ' ') +
-             page + SPACES(7) + runtime::AMOUNT_TEXT(carried(), 11, false) + "DM");
+             page + SPACES(7) + runtime::AMOUNT_TEXT(carried(), 11, false) +
+             runtime::CURRENCY_TEXT());
       }
       line("");
     }
@@ -104,7 +169,7 @@ class DocumentRun {
         const std::string sum = field_text(l, kSumField);
         out += SPACES(2) + field_text(l, kDiscountField) + " " + field_text(l, kPriceField) + " " +
                field_text(l, kVatKeyField) + " " + sum;
-        if (sum.find_first_not_of(' ') != std::string::npos) out += "DM";
+        if (sum.find_first_not_of(' ') != std::string::npos) out += runtime::CURRENCY_TEXT();
         sums_[static_cast<std::size_t>(vat_rate_slot(l))] += runtime::TEXT_TO_REAL(sum);
       }
       line(out);
@@ -115,11 +180,14 @@ class DocumentRun {
       return;
     }
     if (p < pages) {
-      text(SPACES(50) + std::string("               Übertrag:      "_cp) + runtime::AMOUNT_TEXT(carried(), 11, true) + "DM");
+      text(SPACES(50) + std::string("               Übertrag:      "_cp) + runtime::AMOUNT_TEXT(carried(), 11, true) +
+           runtime::CURRENCY_TEXT());
       print::DR_SEQUENZ(print::slot::kFormFeed);
       return;
     }
     for (const std::string& t : totals_block(working_set().type, sums_).lines) line(t);
+    if (!runtime::OLD_CURRENCY_MODE())
+      for (const std::string& t : legal_notices(ws)) line(SPACES(10) + t);
     closing_texts();
     print::DR_SEQUENZ(print::slot::kCpi10);
     print::DR_SEQUENZ(print::slot::kFormFeed);
@@ -134,10 +202,15 @@ class DocumentRun {
     line(chosen("r_zbe", "st_bed"));
     line(chosen("r_tex1", "st_tex"));
     const std::string last = chosen("r_tex2", "st_tex");
-    if (last.empty())
+    const std::string tax = seller_tax_line();
+    if (!tax.empty()) {
+      line(last);
+      text(SPACES(10) + tax);
+    } else if (last.empty()) {
       print::DR_SEQUENZ(print::slot::kNewLine);
-    else
+    } else {
       text(last);
+    }
   }
 
   double carried() const { return sums_[0] + sums_[1] + sums_[2]; }

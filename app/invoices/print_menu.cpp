@@ -4,6 +4,7 @@
 #include "app/einvoice/einvoice.h"
 #include "app/invoices/booking_run.h"
 #include "app/invoices/entry.h"
+#include "app/invoices/hybrid_pdf.h"
 #include "app/invoices/invoice_line.h"
 #include "app/invoices/printing.h"
 #include "app/invoices/working_set.h"
@@ -41,11 +42,11 @@ void draw_menu() {
 }
 
 // The e-invoice after the journal line, as a step of the booking when one is to be written;
-// returns the text of its box.
-std::string book_einvoice(BookAs as, const BookingPlan& plan, BookingRun& run) {
-  if (!plan.einvoice_bytes) return WRITE_BOOKED_EINVOICE(as, plan.amounts, false);
+// returns the text of its box; *issued names the file when the folder holds it.
+std::string book_einvoice(BookAs as, const BookingPlan& plan, BookingRun& run, std::string* issued) {
+  if (!plan.einvoice_bytes) return WRITE_BOOKED_EINVOICE(as, plan.amounts, false, issued);
   if (!run.start(BookingStep::kEinvoice)) return {};
-  std::string box = WRITE_BOOKED_EINVOICE(as, plan.amounts, false);
+  std::string box = WRITE_BOOKED_EINVOICE(as, plan.amounts, false, issued);
   run.done(BookingStep::kEinvoice);
   return box;
 }
@@ -53,8 +54,9 @@ std::string book_einvoice(BookAs as, const BookingPlan& plan, BookingRun& run) {
 // Stock, journal and open item, each after its question, with the amounts of this invoice;
 // nothing when a check before the first write fails. The e-invoice is written right after
 // the journal line; its box waits until the last question is answered, so that answers
-// typed ahead keep their meaning.
-void book(BookAs as, bool stock_only = false) {
+// typed ahead keep their meaning. *issued names the e-invoice file of this document when the
+// folder holds it.
+void book(BookAs as, bool stock_only = false, std::string* issued = nullptr) {
   const BookingPlan plan = plan_booking(as, stock_only);
   if (!booking_may_start(plan)) return;
   BookingRun run;
@@ -62,11 +64,21 @@ void book(BookAs as, bool stock_only = false) {
   BOOK_STOCK(as, run);
   std::string einvoice_box;
   if (!stock_only && !run.failed())
-    einvoice_box = BOOK_JOURNAL(as, plan.amounts, run) ? book_einvoice(as, plan, run)
+    einvoice_box = BOOK_JOURNAL(as, plan.amounts, run) ? book_einvoice(as, plan, run, issued)
                                                        : einvoice::EINVOICE_NOT_BOOKED();
   if (!stock_only && !run.failed()) BOOK_DUNNING(as, plan.amounts, run);
   run.finish();
   if (!run.failed()) einvoice::SHOW_EINVOICE_BOX(einvoice_box);
+}
+
+// Prints under the document's name (for a "#" in a PDF channel's device); the PDF made
+// with its run kept for a hybrid file, if any.
+std::optional<print::SpooledPdf> print_named(PrintMode mode, std::string_view title,
+                                             print::DocumentName name) {
+  print::DR_DOKUMENT(std::move(name));
+  PRINT_DOCUMENT(mode, title);
+  print::DR_DOKUMENT({});  // a job that was not opened leaves nothing for the next one
+  return print::DR_GESPOOLT();
 }
 
 // The invoice type must be known before a totals block can be printed; a type other than
@@ -83,8 +95,9 @@ void print_offer(bool duplicate) {
   runtime::MESSAGE_BOX(0, 0, "Druck Angebot:\\<1> Angebot mit Summen\\<2> Angebot ohne Summen\\");
   const int choice = runtime::CHOOSE_KEY("12");
   if (choice < 1) return;
-  PRINT_DOCUMENT(choice == 1 ? PrintMode::kWithTotals : PrintMode::kPricesOnly,
-                 duplicate ? "ANGEBOTSDUPLIKAT" : "ANGEBOT");
+  print_named(choice == 1 ? PrintMode::kWithTotals : PrintMode::kPricesOnly,
+              duplicate ? "ANGEBOTSDUPLIKAT" : "ANGEBOT",
+              document_name(PrintedAs::kOther, duplicate, "-A"));
 }
 
 void print_special() {
@@ -102,7 +115,8 @@ void print_special() {
                        "ausgedruckt werden (J/N/ESC)?\\");
   const int choice = runtime::CHOOSE_KEY("nNjJ");
   if (choice < 1) return;
-  PRINT_DOCUMENT(choice > 2 ? PrintMode::kWithTotals : PrintMode::kWithoutPrices, title);
+  print_named(choice > 2 ? PrintMode::kWithTotals : PrintMode::kWithoutPrices, title,
+              document_name(PrintedAs::kOther, true));
   if (!printed_for_booking()) return;
 
   runtime::CLEAR_SCREEN();
@@ -121,20 +135,27 @@ void run_item(int item, bool duplicate) {
       print_offer(duplicate);
       break;
     case 2:
-      PRINT_DOCUMENT(PrintMode::kWithoutPrices, duplicate ? "LIEFERSCHEINDUPLIKAT" : "LIEFERSCHEIN");
+      print_named(PrintMode::kWithoutPrices, duplicate ? "LIEFERSCHEINDUPLIKAT" : "LIEFERSCHEIN",
+                  document_name(PrintedAs::kOther, duplicate, "-L"));
       if (!duplicate) book(BookAs::kInvoice, true);
       break;
     case 3:
     case 4: {
       const BookAs as = item == 3 ? BookAs::kInvoice : BookAs::kCreditNote;
       const bool invoice = as == BookAs::kInvoice;
-      PRINT_DOCUMENT(PrintMode::kWithTotals,
-                     invoice ? (duplicate ? "RECHNUNGSDUPLIKAT" : "RECHNUNG")
-                             : (duplicate ? "GUTSCHRIFTDUPLIKAT" : "GUTSCHRIFT"));
+      const std::optional<print::SpooledPdf> pdf = print_named(
+          PrintMode::kWithTotals,
+          invoice ? (duplicate ? "RECHNUNGSDUPLIKAT" : "RECHNUNG")
+                  : (duplicate ? "GUTSCHRIFTDUPLIKAT" : "GUTSCHRIFT"),
+          document_name(invoice ? PrintedAs::kInvoice : PrintedAs::kCreditNote, duplicate));
+      // The hybrid PDF is made once its e-invoice is in the folder: after the journal step
+      // of the booking, or right away for a duplicate whose working set still gives it.
+      std::string issued;
       if (duplicate)
-        einvoice::SHOW_EINVOICE_BOX(WRITE_BOOKED_EINVOICE(as, booking_amounts(), true));
+        einvoice::SHOW_EINVOICE_BOX(WRITE_BOOKED_EINVOICE(as, booking_amounts(), true, &issued));
       else
-        book(as);
+        book(as, false, &issued);
+      finish_hybrid(pdf, issued, as);
       break;
     }
     case 6:

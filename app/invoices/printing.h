@@ -74,7 +74,8 @@ bool NUMBER_MAY_BE_BOOKED();
 einvoice::Booking einvoice_booking(BookAs as, const BookingAmounts& amounts);
 // Its e-invoice; returns the text of its box (shown by the caller after the last booking
 // step).
-std::string WRITE_BOOKED_EINVOICE(BookAs as, const BookingAmounts& amounts, bool duplicate);
+std::string WRITE_BOOKED_EINVOICE(BookAs as, const BookingAmounts& amounts, bool duplicate,
+                                  std::string* issued = nullptr);
 
 // The buyer's VAT identifier for the recipient block: from a remark "USt-IdNr.: ..." of
 // the loaded customer; empty for a typed address or an installation in DM.

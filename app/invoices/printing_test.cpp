@@ -13,6 +13,7 @@
 #include "app/invoices/invoice_testing.h"
 #include "app/invoices/printing_testing.h"
 #include "app/invoices/working_set.h"
+#include "platform/cups_printer_testing.h"
 #include "platform/cp437.h"
 #include "print/print.h"
 #include "recfiles/net_io.h"
@@ -90,6 +91,108 @@ TEST_F(PrintingTest, OfferWithoutSumsPrintsPricesButNoTotals) {
                           Column{31, "Ordner "}, Column{68, "10"}, Column{71, "     5.00"},
                           Column{83, "     9.00DM"}})
     EXPECT_EQ(first.substr(c.from - 1, std::string_view(c.text).size()), c.text) << c.from;
+}
+
+// Documents of today, in euro: the currency text after every amount, the time of supply and
+// the order below the title line, the notices below the totals, the seller's tax data last.
+class EuroDocumentTest : public PrintingTest {
+ protected:
+  void SetUp() override {
+    PrintingTest::SetUp();
+    einvoice::LOAD_SELLER_DATA();  // the defaults of a new installation: "EUR"
+    vars::V_SET("er_ustid", 1, "DE123456789");
+    vars::V_SET("er_stnr", 1, "12/345/67890");
+    for (const char* n : {"r_zbe", "r_tex1", "r_tex2"}) vars::V_SET(n, 1, "0");
+  }
+
+  // Page 1's head with the lines below the title line.
+  static std::string head_with(const std::string& title, const std::vector<std::string>& below) {
+    std::string t = head(title, 1);
+    const std::string title_line = blanks(10) + pad(title + " NR. 4711", 45) + pad("Berlin, den ", 30) + "24.12.26" + kNl;
+    std::string extra;
+    for (const std::string& l : below) extra += blanks(10) + l + kNl;
+    t.insert(t.find(title_line) + title_line.size(), extra);
+    return t;
+  }
+  // The used lines, then empty ones up to 20, and the rule.
+  static std::string body(const std::vector<std::string>& used) {
+    std::string t;
+    for (const std::string& l : used) t += printed(l, true, "EUR");
+    for (std::size_t n = used.size(); n < 20; ++n) t += printed(empty_line(), true, "EUR");
+    return t + rule();
+  }
+  static std::string eur(const char* a) { return right(a, 11) + "EUR"; }
+  // Three empty closing texts, then the tax line before the form feed.
+  static std::string closing(const std::string& tax) { return kNl + kNl + kNl + blanks(10) + tax + kFf; }
+};
+
+TEST_F(EuroDocumentTest, NetInvoiceWithAPeriodAnOrderAndAnExportLine) {
+  const std::string a = invoice_line("A1", "2", "Stk", "Ordner", " ", "", "5.00", "10.00");
+  const std::string x = invoice_line("A2", "1", "Stk", "Export", "2", "", "30.00", "30.00");
+  working_set().line(1) = a;
+  working_set().line(2) = x;
+  vars::V_SET("r_leistung", 1, "01.12.26-31.12.26");
+  vars::V_SET("r_bestellnr", 1, "B-42");
+  // 10.00 at 19 % and 30.00 under key 2 at 0 %: the export reason below the totals.
+  const std::string want =
+      head_with("RECHNUNG", {"Leistungszeitraum: 01.12.26 bis 31.12.26", "Ihre Bestellung: B-42"}) +
+      body({a, x}) + blanks(48) + "Zwischensumme ohne MwSt:" + blanks(8) + eur("40.00") + kNl +
+      blanks(48) + "+ 19 %MwSt aus    " + right("10.00", 11) + "   " + eur("1.90") + kNl +
+      blanks(48) + "+  0 %MwSt aus    " + right("30.00", 11) + " 2 " + eur("0.00") + kNl +
+      blanks(48) + std::string(45, '-') + kNl + blanks(68) + "Endbetrag:  " + eur("41.90") + kNl +
+      blanks(81) + "============" + kNl + blanks(10) + "Steuerfreie Ausfuhrlieferung" + kNl +
+      closing("USt-IdNr.: DE123456789   Steuernummer: 12/345/67890");
+  EXPECT_EQ(print_run(PrintMode::kWithTotals, "RECHNUNG"), want);
+}
+
+TEST_F(EuroDocumentTest, GrossInvoiceNamesTheNetAmountOfEachRate) {
+  const std::string a = invoice_line("A1", "1", "Stk", "Lampe", " ", "", "119.00", "119.00");
+  const std::string h = invoice_line("B1", "1", "Stk", "Buch", "1", "", "10.70", "10.70");
+  working_set().line(1) = a;
+  working_set().line(2) = h;
+  working_set().type = kGrossInvoice;
+  vars::V_SET("er_ustid", 1, "");
+  // A blank time of supply is the invoice date; 119.00 holds 19.00 VAT, 10.70 holds 0.70.
+  const std::string want =
+      head_with("RECHNUNG", {"Leistungsdatum entspricht Rechnungsdatum"}) + body({a, h}) +
+      blanks(68) + "Endbetrag:  " + eur("129.70") + kNl + blanks(81) + "============" + kNl + kNl +
+      "          Im Betrag sind 19% MwSt aus 119.00 EUR = 19.00 EUR enthalten." + kNl +
+      "          Im Betrag sind 7% MwSt (1) aus 10.70 EUR = 0.70 EUR enthalten." + kNl +
+      "          Nettobetrag zu 19%: 100.00 EUR, MwSt: 19.00 EUR" + kNl +
+      "          Nettobetrag zu 7%: 10.00 EUR, MwSt: 0.70 EUR" + kNl + kNl +
+      closing("Steuernummer: 12/345/67890");
+  EXPECT_EQ(print_run(PrintMode::kWithTotals, "RECHNUNG"), want);
+}
+
+TEST_F(EuroDocumentTest, CreditNoteWithoutVatNamesTheReason) {
+  const std::string a = invoice_line("A1", "1", "Stk", "Beratung", " ", "", "50.00", "50.00");
+  working_set().line(1) = a;
+  working_set().type = kGrossWithoutVat;
+  vars::V_SET("r_leistung", 1, "15.12.26");
+  vars::V_SET("er_stnr", 1, "");
+  const std::string want =
+      head_with("GUTSCHRIFT", {"Leistungsdatum: 15.12.26"}) + body({a}) + blanks(68) +
+      "Endbetrag:  " + eur("50.00") + kNl + blanks(81) + "============" + kNl + blanks(10) +
+      // The plain ASCII driver writes "§" out.
+      "Kein Ausweis von Umsatzsteuer, da Kleinunternehmer gem\x84\xe1 Par. 19 UStG" + kNl +
+      closing("USt-IdNr.: DE123456789");
+  EXPECT_EQ(print_run(PrintMode::kWithTotals, "GUTSCHRIFT"), want);
+}
+
+// The old currency prints none of today's lines, whatever the header and the seller hold.
+TEST_F(EuroDocumentTest, TheOldCurrencyPrintsTheOldDocument) {
+  const std::string x = invoice_line("A2", "1", "Stk", "Export", "2", "", "30.00", "30.00");
+  working_set().line(1) = x;
+  vars::V_SET("r_leistung", 1, "01.12.26");
+  vars::V_SET("r_bestellnr", 1, "B-42");
+  runtime::SET_CURRENCY("DEM");
+  std::string want = head("RECHNUNG", 1) + printed(x);
+  for (int n = 2; n <= 20; ++n) want += printed(empty_line());
+  want += rule() + blanks(48) + "Zwischensumme ohne MwSt:" + blanks(8) + right("30.00", 11) + "DM" + kNl +
+          blanks(48) + "+  0 %MwSt aus DM " + right("30.00", 11) + " 2 " + right("0.00", 11) + "DM" + kNl +
+          blanks(48) + std::string(45, '-') + kNl + blanks(68) + "Endbetrag:  " + right("30.00", 11) + "DM" +
+          kNl + blanks(81) + "============" + kNl + kNl + kNl + kNl + kFf;
+  EXPECT_EQ(print_run(PrintMode::kWithTotals, "RECHNUNG"), want);
 }
 
 struct BlockCase {
@@ -475,6 +578,124 @@ TEST_F(EinvoiceBookingTest, TheBuyersVatIdInTheRecipientBlock) {
   vars::V_SET("er_waehrung", 1, "EUR");
   vars::V_SET("r_kuid", 1, "");
   EXPECT_EQ(recipient_vat_id(), "");
+}
+
+// A tool's output (stdout and stderr); ok says whether it ended with status 0.
+std::string tool_output(std::vector<std::string> argv, bool* ok = nullptr) {
+  const std::string log = (std::filesystem::temp_directory_path() /
+                           ("korvalis-tool-" + std::to_string(getpid()) + ".log")).string();
+  if (argv[0].find('/') == std::string::npos) argv[0] = platform::testing::find_program(argv[0]);
+  const int rc = platform::testing::run_program(argv, log);
+  if (ok != nullptr) *ok = rc == 0;
+  std::string out = platform::testing::read_file(log);
+  std::filesystem::remove(log);
+  return out;
+}
+
+// Hidden files of print runs ("." and "print-") left in the working directory.
+std::vector<std::string> spool_files() {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator("."))
+    if (e.path().filename().string().rfind(".print-", 0) == 0) names.push_back(e.path().filename());
+  return names;
+}
+
+TEST_F(PrintingTest, TwentyOneLinesOnAPdfChannelAskNoPagePrompt) {
+  print::state().channels[1].device = "SEITEN.PDF";
+  const std::string a = invoice_line("A1", "2", "Stk", "Ordner", " ", "", "5.00", "10.00");
+  for (int n = 1; n <= 21; ++n) working_set().line(n) = a;
+  EXPECT_TRUE(PRINT_DOCUMENT(PrintMode::kWithTotals, "RECHNUNG"));
+  EXPECT_TRUE(console.images_at_waits().empty());
+  EXPECT_NE(tool_output({"pdfinfo", "SEITEN.PDF"}).find("Pages:           2"), std::string::npos);
+}
+
+// Invoices and credit notes printed on a PDF channel "RE_#.PDF" with the seller's e-invoice
+// data complete: the PDF named after the number carries the XML written at booking.
+class HybridInvoiceTest : public EinvoiceBookingTest {
+ protected:
+  void SetUp() override {
+    EinvoiceBookingTest::SetUp();
+    for (const char* t : {"pdfinfo", "pdfdetach", "pdftotext", "gs"})
+      ASSERT_FALSE(platform::testing::find_program(t).empty()) << t << " is needed";
+    print::state().channels[1].device = "RE_#.PDF";
+    print::state().channels[1].driver = "";
+  }
+
+  // The embedded file's name and bytes (pdfdetach), empty when it has none.
+  static std::pair<std::string, std::string> embedded(const std::string& pdf) {
+    const std::string list = tool_output({"pdfdetach", "-list", pdf});
+    const std::size_t at = list.find("1: ");
+    if (at == std::string::npos) return {};
+    const std::string name = list.substr(at + 3, list.find('\n', at) - at - 3);
+    const std::string out = (std::filesystem::temp_directory_path() /
+                             ("korvalis-detach-" + std::to_string(getpid()))).string();
+    tool_output({"pdfdetach", "-save", "1", "-o", out, pdf});
+    std::string bytes = platform::testing::read_file(out);
+    std::filesystem::remove(out);
+    return {name, bytes};
+  }
+};
+
+TEST_F(HybridInvoiceTest, InvoiceCreditNoteOfferAndDuplicate) {
+  vars::V_SET("r_nr", 1, "R100");
+  console.type({"3", "n", "j", "n", " ", "0"});
+  print_menu();
+  ASSERT_TRUE(std::filesystem::exists("XRECHNG/R100.XML"));
+  const std::string xml = file_bytes("XRECHNG/R100.XML");
+  // The fixture's data are complete for XRechnung: the XML names that profile (BT-24), and
+  // so do the embedded file's name and the conformance level.
+  ASSERT_NE(xml.find("<ram:ID>urn:cen.eu:en16931:2017#compliant#urn:xeinkauf.de:kosit:xrechnung"),
+            std::string::npos);
+  const std::string file = "xrechnung.xml", level = "XRECHNUNG";
+  EXPECT_EQ(embedded("RE_R100.PDF"), std::make_pair(file, xml));
+  EXPECT_NE(tool_output({"pdfinfo", "RE_R100.PDF"}).find("Title:           Rechnung R100"),
+            std::string::npos);
+  const std::string xmp = tool_output({"pdfinfo", "-meta", "RE_R100.PDF"});
+  for (const std::string& part : {std::string("pdfaid:part='3'"), std::string("pdfaid:conformance='B'"),
+                                  "<fx:ConformanceLevel>" + level + "</fx:ConformanceLevel>",
+                                  "<fx:DocumentFileName>" + file + "</fx:DocumentFileName>",
+                                  std::string("<rdf:li>Muster GmbH</rdf:li>")})
+    EXPECT_NE(xmp.find(part), std::string::npos) << part << "\n" << xmp;
+  const std::string text = tool_output({"pdftotext", "-enc", "UTF-8", "RE_R100.PDF", "-"});
+  EXPECT_NE(text.find("RECHNUNG NR. R100"), std::string::npos) << text;
+  EXPECT_NE(text.find("Ordner"), std::string::npos) << text;
+  EXPECT_EQ(spool_files(), std::vector<std::string>{});
+  bool valid = false;
+  const std::string extracted = (std::filesystem::temp_directory_path() /
+                                 ("korvalis-r100-" + std::to_string(getpid()) + ".xml")).string();
+  tool_output({"pdfdetach", "-save", "1", "-o", extracted, "RE_R100.PDF"});
+  const std::string verdict = tool_output({KORVALIS_EINVOICE_VALIDATE, extracted}, &valid);
+  std::filesystem::remove(extracted);
+  EXPECT_TRUE(valid) << verdict;
+
+  // The duplicate: a copy beside it with the same e-invoice; the first PDF stays.
+  const std::string first = file_bytes("RE_R100.PDF");
+  console.type({"5", "3", " ", "0"});
+  print_menu();
+  EXPECT_EQ(file_bytes("RE_R100.PDF"), first);
+  EXPECT_EQ(embedded("RE_R100-D1.PDF"), std::make_pair(file, xml));
+  EXPECT_NE(tool_output({"pdftotext", "RE_R100-D1.PDF", "-"}).find("RECHNUNGSDUPLIKAT NR. R100"),
+            std::string::npos);
+
+  // An offer stays plain, under a name of its own.
+  console.type({"1", "1", "0"});
+  print_menu();
+  EXPECT_EQ(embedded("RE_R100-A.PDF"), (std::pair<std::string, std::string>{}));
+  EXPECT_NE(tool_output({"pdftotext", "RE_R100-A.PDF", "-"}).find("ANGEBOT NR. R100"),
+            std::string::npos);
+
+  // A credit note carries a credit note (type code 381).
+  vars::V_SET("r_nr", 1, "G5");
+  console.type({"4", "n", "j", "n", " ", "0"});
+  print_menu();
+  const auto [name, credit] = embedded("RE_G5.PDF");
+  EXPECT_EQ(name, file);
+  EXPECT_EQ(credit, file_bytes("XRECHNG/G5.XML"));
+  EXPECT_NE(credit.find("<ram:TypeCode>381</ram:TypeCode>"), std::string::npos);
+  EXPECT_NE(tool_output({"pdfinfo", "RE_G5.PDF"}).find("Title:           Gutschrift G5"),
+            std::string::npos);
+  EXPECT_EQ(spool_files(), std::vector<std::string>{});
+  EXPECT_EQ(console.keys_left(), 0u);
 }
 
 }  // namespace

@@ -118,15 +118,16 @@ class PrintingTest : public InvoiceTest {
     return t;
   }
 
-  // A printed line in mode 1 or 3: the columns of the line, "DM" after a sum.
-  static std::string printed(const std::string& l, bool prices = true) {
+  // A printed line in mode 1 or 3: the columns of the line, the currency text after a sum.
+  static std::string printed(const std::string& l, bool prices = true,
+                             const std::string& currency = "DM") {
     std::string t = blanks(10) + field_text(l, kArticleField) + blanks(3) +
                     field_text(l, kQuantityField) + " " + field_text(l, kUnitField) + " " +
                     field_text(l, kTextField);
     if (prices) {
       const std::string sum = field_text(l, kSumField);
       t += blanks(2) + field_text(l, kDiscountField) + " " + field_text(l, kPriceField) + " " +
-           field_text(l, kVatKeyField) + " " + sum + (sum == blanks(9) ? "" : "DM");
+           field_text(l, kVatKeyField) + " " + sum + (sum == blanks(9) ? "" : currency);
     }
     return t + kNl;
   }
@@ -162,6 +163,7 @@ class BookingTest : public PrintingTest {
   // The invoice of customer 0001 without e-invoices, as the program holds it.
   static void prepare_booking() {
     einvoice::LOAD_SELLER_DATA();
+    runtime::SET_CURRENCY("DEM");
     vars::V_SET("er_aktiv", 1, "N");
     vars::V_SET("r_kuid", 1, "0001");
     vars::V_SET("r_madat", 1, "31.12.26");

@@ -6,6 +6,7 @@
 #include "app/invoices/printing.h"
 #include "app/invoices/totals.h"
 #include "app/invoices/working_set.h"
+#include "runtime/currency.h"
 #include "runtime/numbers.h"
 #include "runtime/text.h"
 #include "vars/vars.h"
@@ -27,6 +28,13 @@ std::string trimmed(std::string s) {
   return s;
 }
 
+std::string cur() { return runtime::CURRENCY_TEXT(); }
+
+// A trimmed amount in a sentence: "DM 1.00" in the old documents, "1.00 EUR" today.
+std::string with_currency(const std::string& a) {
+  return runtime::OLD_CURRENCY_MODE() ? "DM " + trimmed(a) : trimmed(a) + " " + cur();
+}
+
 std::string rate_text(int k) { return vars::V_GET("st_mwst", k + 1); }
 
 // "./. Abschlagszahlung" and "Zu Zahlen" after the final amount, when there is a part payment.
@@ -34,13 +42,13 @@ void part_payment_block(TotalsBlock& b) {
   const double p = vars::V_GETREAL("r_abschlag", 1);
   b.amounts.part_payment = p;
   if (p == 0) return;
-  b.lines.push_back(SPACES(57) + "./. Abschlagszahlung:  " + vars::V_GET("r_abschlag", 1) + "DM");
-  b.lines.push_back(SPACES(67) + " Zu Zahlen:  " + amount(b.amounts.final_amount - p) + "DM");
+  b.lines.push_back(SPACES(57) + "./. Abschlagszahlung:  " + vars::V_GET("r_abschlag", 1) + cur());
+  b.lines.push_back(SPACES(67) + " Zu Zahlen:  " + amount(b.amounts.final_amount - p) + cur());
 }
 
 void net_block(TotalsBlock& b, std::array<double, 3> a, const std::array<double, 3>& rates) {
   const double t = a[0] + a[1] + a[2];
-  b.lines.push_back(SPACES(48) + "Zwischensumme ohne MwSt:        " + amount(t) + "DM");
+  b.lines.push_back(SPACES(48) + "Zwischensumme ohne MwSt:        " + amount(t) + cur());
   const double s = read_back(t);
   const double r = runtime::TEXT_TO_REAL(vars::V_GET("r_rabatt", 1));
   double d = 0;
@@ -49,7 +57,7 @@ void net_block(TotalsBlock& b, std::array<double, 3> a, const std::array<double,
     for (int k = 0; k < 3; ++k) dk[k] = a[k] * r / 100;
     const double total = dk[0] + dk[1] + dk[2];
     b.lines.push_back(SPACES(48) + "- Rabatt   " + vars::V_GET("r_rabatt", 1) +
-                      "%                " + amount(total) + "DM");
+                      "%                " + amount(total) + cur());
     d = read_back(total);
     for (int k = 0; k < 3; ++k) a[k] -= dk[k];
   }
@@ -58,8 +66,8 @@ void net_block(TotalsBlock& b, std::array<double, 3> a, const std::array<double,
   for (int k = 0; k < 3; ++k) {
     const double w = a[k] * rates[k] / 100;
     if (a[k] == 0) continue;
-    b.lines.push_back(SPACES(48) + "+" + rate_text(k) + "%MwSt aus DM " + amount(a[k]) +
-                      kMarks[k] + amount(w) + "DM");
+    b.lines.push_back(SPACES(48) + "+" + rate_text(k) + "%MwSt aus " + runtime::OLD_CURRENCY_PREFIX("DM ") + amount(a[k]) +
+                      kMarks[k] + amount(w) + cur());
     printed_vat += read_back(w);
     b.amounts.bases[k] = a[k];
     b.amounts.vat[k] = w;
@@ -68,7 +76,7 @@ void net_block(TotalsBlock& b, std::array<double, 3> a, const std::array<double,
   }
   b.lines.push_back(SPACES(48) + std::string(45, '-'));
   const double f = s - d + printed_vat;
-  b.lines.push_back(SPACES(68) + "Endbetrag:  " + amount(f) + "DM");
+  b.lines.push_back(SPACES(68) + "Endbetrag:  " + amount(f) + cur());
   b.amounts.final_amount = read_back(f);
   part_payment_block(b);
   b.lines.push_back(SPACES(81) + "============");
@@ -87,14 +95,14 @@ void gross_block(TotalsBlock& b, std::array<double, 3> a, const std::array<doubl
     // Without VAT the label is one character shorter: the amount stands one column left.
     b.lines.push_back(SPACES(50) + (with_vat ? "Zwischensumme                 "
                                              : "Zwischensumme                ") +
-                      amount(s) + "DM");
+                      amount(s) + cur());
     b.lines.push_back(SPACES(50) + "- Rabatt  " + vars::V_GET("r_rabatt", 1) +
-                      "%               " + amount(discount) + "DM");
+                      "%               " + amount(discount) + cur());
     b.lines.push_back(SPACES(50) + std::string(43, '-'));
     d = read_back(discount);
   }
   const double f = s - d;
-  b.lines.push_back(SPACES(68) + "Endbetrag:  " + amount(f) + "DM");
+  b.lines.push_back(SPACES(68) + "Endbetrag:  " + amount(f) + cur());
   b.amounts.final_amount = read_back(f);
   part_payment_block(b);
   b.lines.push_back(SPACES(81) + "============");
@@ -104,8 +112,8 @@ void gross_block(TotalsBlock& b, std::array<double, 3> a, const std::array<doubl
     return;
   }
   b.lines.emplace_back();
-  static constexpr const char* kLabels[3] = {"% MwSt aus DM ", "% MwSt (1) aus DM ",
-                                             "% MwSt (2) aus DM "};
+  static constexpr const char* kLabels[3] = {"% MwSt aus ", "% MwSt (1) aus ",
+                                             "% MwSt (2) aus "};
   for (int k = 0; k < 3; ++k) {
     a[k] -= dk[k];
     const double w = a[k] - a[k] * 100 / (rates[k] + 100);
@@ -115,7 +123,19 @@ void gross_block(TotalsBlock& b, std::array<double, 3> a, const std::array<doubl
     b.amounts.printed_bases[k] = runtime::ROUND2(read_back(a[k]) - read_back(w));
     if (a[k] == 0) continue;
     b.lines.push_back("          Im Betrag sind " + trimmed(rate_text(k)) + kLabels[k] +
-                      trimmed(amount(a[k])) + " = DM " + trimmed(amount(w)) + " enthalten.");
+                      with_currency(amount(a[k])) + " = " + with_currency(amount(w)) +
+                      " enthalten.");
+  }
+  // Today's invoices also name the net amount of each rate: the printed gross amount less
+  // the printed VAT, so that the figures on paper add up.
+  if (!runtime::OLD_CURRENCY_MODE()) {
+    for (int k = 0; k < 3; ++k) {
+      if (a[k] == 0) continue;
+      const double w = b.amounts.vat[k];
+      b.lines.push_back("          Nettobetrag zu " + trimmed(rate_text(k)) + "%: " +
+                        with_currency(amount(read_back(a[k]) - read_back(w))) + ", MwSt: " +
+                        with_currency(amount(w)));
+    }
   }
   b.lines.emplace_back();
 }

@@ -61,6 +61,8 @@ std::string CLEAR_INVOICE() {
   for (std::string_view name : {"r_abschlag", "r_nr", "r_rabatt", "r_kuid"}) vars::V_CLEAR(name);
   vars::V_SET("r_datum", 1, vars::V_GET("datum", 1));
   vars::V_CLEAR("r_kommentar");
+  vars::V_CLEAR("r_leistung");
+  vars::V_CLEAR("r_bestellnr");
   set.type = kNoType;
   set.lines_unkept = false;
   if (!runtime::FILE_EXISTS(kInvoiceNumberFile)) return {};

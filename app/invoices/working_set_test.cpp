@@ -70,7 +70,8 @@ TEST_F(WorkingSetTest, ClearingEmptiesTheInvoiceAndKeepsTermsTextsAndDunningDate
   for (int k = 1; k <= 6; ++k) vars::V_SET("r_adr", k, "Zeile " + std::to_string(k));
   for (int k = 1; k <= 5; ++k) vars::V_SET("r_text", k, "Text");
   const std::pair<const char*, const char*> cleared[] = {
-      {"r_abschlag", "12.50"}, {"r_rabatt", "10"}, {"r_kuid", "17"}, {"r_kommentar", "Notiz"}};
+      {"r_abschlag", "12.50"}, {"r_rabatt", "10"}, {"r_kuid", "17"}, {"r_kommentar", "Notiz"},
+      {"r_leistung", "01.12.26"}, {"r_bestellnr", "B-42"}};
   for (auto [name, value] : cleared) vars::V_SET(name, 1, value);
   vars::V_SET("r_datum", 1, "01.02.93");
   vars::V_SET("r_zbe", 1, "3");

@@ -22,7 +22,8 @@ namespace {
 // a check. Leaving the mask by any key, ESC too, goes on to the checks.
 bool edit_new_item() {
   for (;;) {
-    if (edit_mask("OP-Anfügen:"_cp, item_edit_lines()) < 0) return false;
+    const std::string amount_line = invoice_amount_line(true);
+    if (edit_mask("OP-Anfügen:"_cp, item_edit_lines(amount_line)) < 0) return false;
     const char* missing = nullptr;
     if (vars::V_GETREAL("ma_betrag", 1) == 0) missing = "einen Betrag";
     else if (runtime::TRIM(vars::V_GET("ma_nr", 1)).empty()) missing = "eine Nummer";

@@ -40,7 +40,9 @@ TEST(DunningDateKey, EightCharacterDatesBecomeYearMonthDay) {
   EXPECT_GT(dunning_date_key("01.01.99"), dunning_date_key("31.12.26"));
 }
 
-TEST(DunningPlaceholders, FirstOccurrenceOnlyAndTheSameLength) {
+class DunningPlaceholders : public testing::OpenItemsTest {};
+
+TEST_F(DunningPlaceholders, FirstOccurrenceOnlyAndTheSameLength) {
   struct Case {
     std::string line, expected;
   };
@@ -56,6 +58,17 @@ TEST(DunningPlaceholders, FirstOccurrenceOnlyAndTheSameLength) {
     const std::string out = replace_placeholders(line, "R0000001", "01.12.26", "     119.00");
     EXPECT_EQ(out, pad(c.expected, 64)) << c.line;
   }
+  // Today's currency stands where a text of the old one says "DM" after the amount.
+  runtime::SET_CURRENCY("EUR");
+  const Case today[] = {
+      {"Betrag:##BETRAG###DM", "Betrag:     119.00EUR"},
+      {"über ##BETRAG### DM. Bitte", "über      119.00 EUR. Bitte"},
+      {"##BETRAG### DMark", "     119.00 DMark"},
+      {"##BETRAG### EUR", "     119.00 EUR"},
+  };
+  for (const Case& c : today)
+    EXPECT_EQ(replace_placeholders(pad(c.line, 64), "", "", "     119.00"), pad(c.expected, 64)) << c.line;
+  runtime::SET_CURRENCY("DEM");
   // A placeholder at the end of the line does not lengthen it.
   const std::string at_end = blanks(53) + "##BETRAG###";
   EXPECT_EQ(replace_placeholders(at_end, "", "", "12345678.90"), blanks(53) + "12345678.90");

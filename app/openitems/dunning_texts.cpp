@@ -7,6 +7,7 @@
 #include "app/shell/data_files.h"
 #include "platform/cp437.h"
 #include "recfiles/recfiles.h"
+#include "runtime/currency.h"
 #include "runtime/dialogs.h"
 #include "runtime/screen.h"
 #include "runtime/text.h"
@@ -19,6 +20,23 @@ std::string dunning_date_key(std::string_view date) {
   return std::string(date.substr(6, 2)) + std::string(date.substr(3, 2)) +
          std::string(date.substr(0, 2));
 }
+
+namespace {
+
+// Letter texts written for the old currency name it after the amount ("##BETRAG### DM"):
+// in today's currency that "DM" becomes its currency text; the line keeps its length.
+void today_currency_after(std::string& line, std::size_t end) {
+  if (runtime::OLD_CURRENCY_MODE()) return;
+  std::size_t at = end;
+  if (at < line.size() && line[at] == ' ') ++at;
+  if (line.compare(at, 2, "DM") != 0) return;
+  if (at + 2 < line.size() && line[at + 2] != ' ' && line[at + 2] != '.' && line[at + 2] != ',') return;
+  const std::size_t width = line.size();
+  line.replace(at, 2, runtime::CURRENCY_TEXT());
+  line.resize(width, ' ');
+}
+
+}  // namespace
 
 std::string replace_placeholders(std::string line, std::string_view number, std::string_view date,
                                  std::string_view amount) {
@@ -33,6 +51,7 @@ std::string replace_placeholders(std::string line, std::string_view number, std:
     if (at == 0) continue;
     // Exactly the placeholder's length is overwritten, whatever the text's length.
     runtime::PUT_TEXT(line, at, vars::V_PAD(p.text, static_cast<int>(p.mark.size())));
+    if (p.mark == "##BETRAG###") today_currency_after(line, static_cast<std::size_t>(at - 1) + p.mark.size());
   }
   return line;
 }

@@ -8,6 +8,7 @@
 #include "platform/cp437.h"
 #include "print/lists/list_generator.h"
 #include "print/print.h"
+#include "runtime/currency.h"
 #include "runtime/dialogs.h"
 #include "runtime/keys.h"
 #include "runtime/numbers.h"
@@ -51,7 +52,7 @@ class NumberScreenList : public print::lists::BILDLISTE {
     ++count;
   }
   void before_list_end_rule() override {
-    runtime::WRITELN("Summe: " + trimmed_amount(sum) + " DM in " + std::to_string(count) +
+    runtime::WRITELN("Summe: " + trimmed_amount(sum) + " " + runtime::CURRENCY_TEXT() + " in " + std::to_string(count) +
                      " Offenen Posten");
   }
 

@@ -2,6 +2,7 @@
 
 #include "masks/masks.h"
 #include "platform/cp437.h"
+#include "runtime/currency.h"
 
 namespace app::openitems {
 
@@ -13,8 +14,17 @@ int edit_mask(std::string_view title, const MaskLines& lines) {
   return masks::run_standard_mask(title, lines, 0);
 }
 
-const MaskLines& item_edit_lines() {
-  static const MaskLines kLines = {
+std::string invoice_amount_line(bool editable) {
+  const auto field = [editable](std::string_view name) {
+    return editable ? ">|" + std::string(name) + "]<" : "|" + std::string(name) + "]";
+  };
+  const std::string head = " Rechnung " + field("ma_nr") + " vom " + field("ma_vom") + std::string(" über "_cp);
+  if (runtime::OLD_CURRENCY_MODE()) return head + "DM " + field("ma_betrag") + " ";
+  return head + field("ma_betrag") + " " + runtime::CURRENCY_TEXT() + " ";
+}
+
+MaskLines item_edit_lines(const std::string& amount_line) {
+  return {
       "",
       " Adresse: >|ma_adr[1]< ",
       "          >|ma_adr[2]< ",
@@ -26,7 +36,7 @@ const MaskLines& item_edit_lines() {
       " Anrede   >|ma_anrede]< ",
       " Buha-ID  >|ma_buhaid]< ",
       "",
-      " Rechnung >|ma_nr]< vom >|ma_vom]< über DM >|ma_betrag]< "_cp,
+      amount_line,
       "",
       " Mahnstufe>|ma_stat]<    Ku-ID: |@ma_kuid] ",
       " Mahndaten>|ma_dat[1]<>|ma_dat[2]<>|ma_dat[3]<>|ma_dat[4]< ",
@@ -36,7 +46,6 @@ const MaskLines& item_edit_lines() {
       "          >|ma_bem[3]< ",
       "",
   };
-  return kLines;
 }
 
 }  // namespace app::openitems

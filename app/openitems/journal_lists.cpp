@@ -11,6 +11,7 @@
 #include "print/lists/list_generator.h"
 #include "print/print.h"
 #include "runtime/context.h"
+#include "runtime/currency.h"
 #include "runtime/dialogs.h"
 #include "runtime/keys.h"
 #include "runtime/numbers.h"
@@ -127,7 +128,8 @@ class JournalPrintList : public print::lists::DRUCKLISTE, JournalSource {
   static bool shown(double vat, double base) { return runtime::ROUND2(vat + base) != 0; }
   void vat_line(int k, double vat, double base) {
     print_text(margin + "          MwSt " + rates_[static_cast<std::size_t>(k)] + "% " + amount11(vat) +
-               " aus DM" + amount11(base));
+               " aus " + runtime::OLD_CURRENCY_PREFIX("DM") + amount11(base) +
+               (runtime::OLD_CURRENCY_MODE() ? "" : " " + runtime::CURRENCY_TEXT()));
     new_line();
   }
 

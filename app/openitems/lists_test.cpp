@@ -123,6 +123,11 @@ TEST_F(ItemListsTest, ScreenListShowsTwoLinesPerItemAndTheSum) {
   EXPECT_THAT(s, HasSubstr("\n" + pad(blanks(9) + "Meier KG", 80) + "\n"));
   EXPECT_THAT(s, HasSubstr("R0000004 01.12.26       10.00  2 01.12.26 15.12.26"));
   EXPECT_THAT(s, HasSubstr("Summe: 185.00 DM in 4 Offenen Posten"));
+  // Today's currency stands where the old one stood.
+  runtime::SET_CURRENCY("EUR");
+  type({testing::kEnter});
+  show_items_by_number();
+  EXPECT_THAT(screens().back(), HasSubstr("Summe: 185.00 EUR in 4 Offenen Posten"));
 }
 
 // ---- journal ---------------------------------------------------------------------------
@@ -167,7 +172,12 @@ TEST_F(JournalListsTest, AMissingOrEmptyJournalShowsTheBox) {
   ASSERT_EQ(screens_with("Es sind keine Buchungen").size(), 4u);
 }
 
-TEST_F(JournalListsTest, PrintedWithVatDetailOmitsRatesWithoutAmountsAndDeletesOnJ) {
+// In both currencies: the old "aus DM" before the base, or blanks and the currency after it.
+class JournalCurrencyTest : public JournalListsTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(JournalCurrencyTest, PrintedWithVatDetailOmitsRatesWithoutAmountsAndDeletesOnJ) {
+  const bool old = std::string_view(GetParam()) == "DEM";
+  runtime::SET_CURRENCY(GetParam());
   job_to_file(6, "RJ.TXT");
   append_journal_line(journal_line(kInvoiceMarker, "00000001", 169, {100, 0, 50}, {19, 0, 0}));
   append_journal_line(journal_line(kCreditNoteMarker, "00000002", -119, {-100, 0, 0}, {-19, 0, 0}));
@@ -176,8 +186,8 @@ TEST_F(JournalListsTest, PrintedWithVatDetailOmitsRatesWithoutAmountsAndDeletesO
   EXPECT_EQ(console.keys_left(), 0u);
 
   const std::string heading = "Datum     Beleg/Buchungstext                             Betrag";
-  auto vat = [](const std::string& rate, const std::string& amount, const std::string& base) {
-    return kMargin + "          MwSt " + rate + "% " + amount + " aus DM" + base + kNl;
+  auto vat = [old](const std::string& rate, const std::string& amount, const std::string& base) {
+    return kMargin + "          MwSt " + rate + "% " + amount + (old ? " aus DM" + base : " aus   " + base + " " + GetParam()) + kNl;
   };
   std::string expected = page_head("KORVALIS Rechnungsjournal per 24.12.26", heading);
   expected += kMargin + "20.12.26  " + pad("RECHNUNG 00000001", 40) + "       169.00" + kNl;
@@ -192,6 +202,9 @@ TEST_F(JournalListsTest, PrintedWithVatDetailOmitsRatesWithoutAmountsAndDeletesO
   EXPECT_EQ(app::testing::file_bytes("RJ.TXT"), expected);
   EXPECT_FALSE(runtime::FILE_EXISTS("WG_RJ.DAT"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Currencies, JournalCurrencyTest, ::testing::Values("DEM", "EUR"),
+                         [](const auto& info) { return std::string(info.param); });
 
 TEST_F(JournalListsTest, PrintedWithoutVatDetailKeepsTheFileOnN) {
   job_to_file(6, "RJ.TXT");

@@ -16,7 +16,8 @@ namespace app::openitems {
 namespace {
 
 // The address, number and amount lines that the payment and the deletion box share.
-MaskLines confirmation_lines(std::string_view question) {
+// `amount_line` (invoice_amount_line) must outlive the result.
+MaskLines confirmation_lines(std::string_view question, const std::string& amount_line) {
   return {"",
           " |ma_adr[1] ",
           " |ma_adr[2] ",
@@ -26,7 +27,7 @@ MaskLines confirmation_lines(std::string_view question) {
           " |ma_adr[6] ",
           "",
           " |ma_buhaid] ",
-          " Rechnung |ma_nr] vom |ma_vom] über DM |ma_betrag] "_cp,
+          amount_line,
           "",
           question,
           ""};
@@ -66,20 +67,24 @@ std::int16_t add_open_item() {
 
 void enter_payment() {
   if (PICK_OPEN_ITEM("Bezahlung eingeben:") != 0) return;
-  MaskLines lines = confirmation_lines(" Diesen Posten als Bezahlt ansehen (J/N)? ");
+  const std::string amount_line = invoice_amount_line(false);
+  MaskLines lines = confirmation_lines(" Diesen Posten als Bezahlt ansehen (J/N)? ", amount_line);
   lines.insert(lines.end() - 2, {" |ma_bem[1] ", " |ma_bem[2] ", " |ma_bem[3] ", ""});
   delete_after_question("Bezahlung eingeben:", lines);
 }
 
 void delete_item() {
   if (PICK_OPEN_ITEM("OP-Löschen:"_cp) != 0) return;
-  delete_after_question("OP-Löschen:"_cp, confirmation_lines(" Diesen Posten löschen (J/N)? "_cp));
+  const std::string amount_line = invoice_amount_line(false);
+  delete_after_question("OP-Löschen:"_cp,
+                        confirmation_lines(" Diesen Posten löschen (J/N)? "_cp, amount_line));
 }
 
 void change_item() {
   if (PICK_OPEN_ITEM("OP-Ändern:"_cp) != 0) return;
   // The record is written back also after ESC, as the mask left it.
-  if (edit_mask("OP-Ändern:"_cp, item_edit_lines()) < 0) return;
+  const std::string amount_line = invoice_amount_line(true);
+  if (edit_mask("OP-Ändern:"_cp, item_edit_lines(amount_line)) < 0) return;
   items().REWRITE();
   report_failure();
 }

@@ -52,6 +52,19 @@ TEST_F(MaintenanceTest, APaidItemLeavesTheFileAndTheStatement) {
   EXPECT_THAT(screens().back(), HasSubstr("R0000002"));
 }
 
+// Today's currency follows the amount in the boxes and in the mask of changing.
+TEST_F(MaintenanceTest, TheCurrencyFollowsTheAmountInBoxAndMask) {
+  runtime::SET_CURRENCY("EUR");
+  type({"R0000002", kEnter, kEnter, "n"});
+  enter_payment();
+  const std::string amount = std::string(6, ' ') + "20.00";  // the 11 characters of ma_betrag
+  EXPECT_THAT(screens().back(), HasSubstr(" Rechnung R0000002 vom 01.12.26 \x81" "ber " + amount + " EUR "));
+  type({"R0000002", kEnter, kEnter, kEsc});
+  change_item();
+  EXPECT_EQ(console.keys_left(), 0u);
+  EXPECT_THAT(screens().back(), HasSubstr(" Rechnung >R0000002< vom >01.12.26< \x81" "ber >" + amount + "< EUR "));
+}
+
 TEST_F(MaintenanceTest, NoKeepsTheItem) {
   type({"R0000002", kEnter, kEnter, "n"});
   delete_item();

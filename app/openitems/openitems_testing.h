@@ -18,6 +18,7 @@
 #include "runtime/context.h"
 #include "runtime/keys.h"
 #include "runtime/testing.h"
+#include "runtime/currency.h"
 #include "vars/vars.h"
 
 namespace app::openitems::testing {
@@ -50,6 +51,8 @@ class OpenItemsTest : public ::testing::Test {
     ASSERT_TRUE(SETUP_DATA_FILES());
     LOAD_MASTER_DATA();
     vars::V_SET("datum", 1, "24.12.26");
+    // The old currency: documents byte for byte in their old form unless a test picks another.
+    runtime::SET_CURRENCY("DEM");
   }
 
   // Adds an item with ADDREC; the other fields stay blank.

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "app/shell/archive_conversion.h"
 #include "app/shell/backup.h"
 #include "app/shell/leftovers.h"
 #include "platform/console.h"
@@ -43,6 +44,7 @@ constexpr std::string_view kCommonDeclarations[] = {
     "re_nr|S8],re_rabatt|S4],re_kuid|N4],re_kommentar|S40]",
     "re_mwstyp|N2]",
     "re_abschlag|D4],re_text|S64[5]",
+    "re_leistung|S17],re_bestellnr|S20]",
 };
 
 // One record file as it is created: the field list is given in up to two pieces, as it is
@@ -63,8 +65,10 @@ constexpr XsamFileDefinition kInvoices = {
     "KORV+ Rechnungen",
     "re_nr",
     "re_nr,re_adr,re_s,re_datum,re_sel,re_nr,re_rabatt,re_kuid,",
-    "re_kommentar,re_mwstyp,re_text,re_abschlag",
+    "re_kommentar,re_mwstyp,re_text,re_abschlag,re_leistung,re_bestellnr",
     50};
+// A field of the archive that files of the older record format lack.
+constexpr std::string_view kArchiveNewField = "re_leistung";
 constexpr XsamFileDefinition kTexts = {kTextFile,
                                        "2_TEXT.DAT",
                                        "KORV+ Texte",
@@ -163,7 +167,12 @@ bool open_xsam(const XsamFileDefinition& definition) {
   DataFiles& files = data_files();
   recfiles::remove_creation_leftover(definition.name);
   // A file of a known older format is converted here, before its header is judged and
-  // its definition checked.
+  // its definition checked: the invoice archive without the time of supply and the order.
+  if (definition.slot == kInvoiceFile &&
+      !convert_older_archive({definition.name, definition.description, definition.keys,
+                              field_list(definition.fields, definition.more_fields),
+                              kArchiveNewField}))
+    return false;
   recfiles::XSAM& file = files.xsam[static_cast<std::size_t>(definition.slot)];
   bool create = !runtime::FILE_EXISTS(definition.name);
   if (!create) {

@@ -44,14 +44,14 @@ struct FileCase {
 // K_1 = 3601 + C, O_i = K_i + L_i C, K_(i+1) = O_i + 2C, D = O_n + 2C, S = D + R C.
 const std::vector<FileCase>& file_cases() {
   static const std::vector<FileCase> kCases = {
-      // R = 8 + 8651; D = 3651 + 400 + 100.
+      // R = 8 + 8651 + 17 + 20 (time of supply, order number); D = 3651 + 400 + 100.
       {"2_RNG.DAT",
-       4151 + 8659 * 50,
+       4151 + 8696 * 50,
        "KORV+ Rechnungen",
        50,
        {"re_nr"},
        {"re_nr", "re_adr", "re_s", "re_datum", "re_sel", "re_nr", "re_rabatt", "re_kuid",
-        "re_kommentar", "re_mwstyp", "re_text", "re_abschlag"}},
+        "re_kommentar", "re_mwstyp", "re_text", "re_abschlag", "re_leistung", "re_bestellnr"}},
       // R = 8 + 2656.
       {"2_TEXT.DAT",
        4151 + 2664 * 50,
@@ -176,6 +176,7 @@ TEST_F(DataFilesTest, DeclaresEveryVariableInItsOrderAndType) {
       "such_datum|T3]",    "re_adr|S40[6]",     "re_s|S80[100]",   "re_datum|T3]",
       "re_sel|N2[3]",      "re_nr|S8]",         "re_rabatt|S4]",   "re_kuid|N4]",
       "re_kommentar|S40]", "re_mwstyp|N2]",     "re_abschlag|D4]", "re_text|S64[5]",
+      "re_leistung|S17]",  "re_bestellnr|S20]",
       "te_name|S8]",       "te_kommentar|S40]", "te_vom|T3]",      "te_text|S64[40]",
       "te_betreff|S40]",   "ma_nr|S8]",         "ma_kuid|N4]",     "ma_adr|S40[6]",
       "ma_stat|S1]",       "ma_dat|T3[4]",      "ma_bem|S40[3]",   "ma_vom|T3]",
@@ -320,11 +321,11 @@ TEST_F(DataFilesTest, TheArchiveTakesIts51stAnd101stInvoice) {
     archive_invoices(1, 51);
     CLOSE_DATA_FILES();
   }
-  // R = 8659 as created; D = 3601 + 100 + 800 + 200.
+  // R = 8696 as created; D = 3601 + 100 + 800 + 200.
   std::string f = file_bytes("2_RNG.DAT");
   EXPECT_EQ(long_at(f, 56), 100);
   EXPECT_EQ(long_at(f, 48), 4701);
-  EXPECT_EQ(static_cast<std::int64_t>(f.size()), 4701 + 8659 * 100);
+  EXPECT_EQ(static_cast<std::int64_t>(f.size()), 4701 + 8696 * 100);
   EXPECT_EQ(long_at(f, 64), static_cast<std::int32_t>(f.size()));
   {
     OtherRun second;
@@ -338,7 +339,7 @@ TEST_F(DataFilesTest, TheArchiveTakesIts51stAnd101stInvoice) {
   }
   f = file_bytes("2_RNG.DAT");
   EXPECT_EQ(long_at(f, 56), 200);
-  EXPECT_EQ(static_cast<std::int64_t>(f.size()), 3601 + 200 + 1600 + 400 + 8659 * 200);
+  EXPECT_EQ(static_cast<std::int64_t>(f.size()), 3601 + 200 + 1600 + 400 + 8696 * 200);
 }
 
 TEST_F(DataFilesTest, CustomerFileLeftInChangeIsReorganisedAndOpensWithJ) {

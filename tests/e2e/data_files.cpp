@@ -64,6 +64,19 @@ std::string upper(std::string s) {
 
 }  // namespace
 
+std::string old_currency_seller_data() {
+  // Lines 2 to 22: name, street, postcode, city, country, VAT id, tax number, contact,
+  // telephone, e-mail, IBAN, BIC, holder, currency, the categories and reasons of VAT keys
+  // 2 and 3, payment terms, folder, e-invoices on. Reason 3 in CP437 ("\x84" is "ä", "\x15" "§").
+  const char* const lines[] = {"KORV+ E-Rechnung", "", "", "", "", "DE", "", "", "", "", "", "", "", "",
+                               "DEM", "G", "Steuerfreie Ausfuhrlieferung", "E",
+                               "Kein Ausweis von Umsatzsteuer, da Kleinunternehmer gem\x84\xe1 \x15 19 UStG",
+                               "", "XRECHNG", "J"};
+  std::string file;
+  for (const char* l : lines) file += std::string(l) + "\r\n";
+  return file;
+}
+
 std::string file_channels() {
   const auto text = [](std::string_view t, std::size_t width) {
     std::string out(1, static_cast<char>(t.size()));

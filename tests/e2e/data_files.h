@@ -19,6 +19,9 @@ std::string file_channels();
 // Runs fill in dir with the program's data files opened by the program's own modules, to
 // prepare them before a run.
 void with_program_files(const std::filesystem::path& dir, const std::function<void()>& fill);
+// The seller file "2_EREC.DAT" with the values of a new installation but the currency "DEM",
+// in which every document prints as it always did.
+std::string old_currency_seller_data();
 
 // How the journal may end: after an orderly end only whole lines; after a kill also a last
 // piece without its line end (a write cut off), which the reader does not read.

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/e2e/data_files.h"
 #include "tests/e2e/korvalis_e2e.h"
 #include "tests/e2e/xterm_keys.h"
 
@@ -49,9 +50,11 @@ std::string pad(std::string text, std::size_t width) {
 
 class KorvalisArticlesTest : public KorvalisTest {
  protected:
-  PtyTerminal& begin() {
+  // old_currency: the old currency, in which the lists print as they always did.
+  PtyTerminal& begin(bool old_currency = false) {
     open();
     term().dir().write_file("VOXRAN.DRK", channel_file());
+    if (old_currency) term().dir().write_file("2_EREC.DAT", old_currency_seller_data());
     auto& t = launch();
     EXPECT_TRUE(wait_for_main_menu(t, kStartTimeout));
     return t;
@@ -154,7 +157,7 @@ TEST_F(KorvalisArticlesTest, NumbersStayUniqueThroughEntryChangeAndDeletion) {
 }
 
 TEST_F(KorvalisArticlesTest, PrintedInventoryListByteForByte) {
-  begin();
+  begin(true);
   set_date("24.12.26");
   open_article_menu();
   // Stock values 0.495, 2.525 and 0.297: rounded line by line they would add up to 3.33.

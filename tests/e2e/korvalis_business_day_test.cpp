@@ -163,6 +163,7 @@ class KorvalisBusinessDayTest : public KorvalisTest {
 TEST_F(KorvalisBusinessDayTest, InvoiceCreditNoteJournalDunningAndPayment) {
   open();
   term().dir().write_file("VOXRAN.DRK", file_channels());
+  term().dir().write_file("2_EREC.DAT", old_currency_seller_data());
   launch();
   ASSERT_TRUE(wait_for_main_menu(term(), kStartTimeout));
 
@@ -198,7 +199,7 @@ TEST_F(KorvalisBusinessDayTest, InvoiceCreditNoteJournalDunningAndPayment) {
   esc();
   ASSERT_TRUE(at("Rechnungseingabe - Hauptmenu:", "2"));
   ASSERT_TRUE(at("Rechnungstyp festlegen:", "1"));
-  ASSERT_TRUE(at("Rechnungskopf eingeben:", "\r\r" + kClear + "1001\r" + kClear + "5\r" + kClear + "50\r" +
+  ASSERT_TRUE(at("Rechnungskopf eingeben:", "\r\r\r\r" + kClear + "1001\r" + kClear + "5\r" + kClear + "50\r" +
                                                key::edit(key::Edit::kPageDown) + "\r"));
   ASSERT_TRUE(term().wait_for_text("Summe     :"));
   // 4 screws at 10.00 less 10 %, full rate; 2 handbooks at 20.00, reduced rate (key 1).
@@ -253,7 +254,7 @@ TEST_F(KorvalisBusinessDayTest, InvoiceCreditNoteJournalDunningAndPayment) {
 
   // A credit note for one of the screws: no part payment, the handbooks' line deleted (F5).
   term().type("2");
-  ASSERT_TRUE(at("Rechnungskopf eingeben:", "\r\r\r\r" + kClear + "\r" + key::edit(key::Edit::kPageDown) + "\r"));
+  ASSERT_TRUE(at("Rechnungskopf eingeben:", "\r\r\r\r\r\r" + kClear + "\r" + key::edit(key::Edit::kPageDown) + "\r"));
   ASSERT_TRUE(term().wait_for_text("Summe     :"));
   term().type(kTab + kClear + "1" + kTab + key::cursor(key::Cursor::kDown) + key::function(5));
   ASSERT_TRUE(term().wait_until([&] { return term().text(20, 68, 11) == "       9.00"; }, "the sum 9.00"));

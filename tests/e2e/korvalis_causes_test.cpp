@@ -106,7 +106,7 @@ void print_an_invoice(PtyTerminal& term) {
   ASSERT_TRUE(term.wait_for_text("Rechnungstyp festlegen:"));
   term.type("1");
   ASSERT_TRUE(term.wait_for_text("Rechnungskopf eingeben:"));
-  term.type("\r\r" + key::ctrl('y') + "4711\r" + key::edit(key::Edit::kPageDown) + "\r");
+  term.type("\r\r\r\r" + key::ctrl('y') + "4711\r" + key::edit(key::Edit::kPageDown) + "\r");
   ASSERT_TRUE(term.wait_for_text("Summe     :"));
   for (const char* cell : {"", "1", "Std", "Beratung", "", "", "100"})
     term.type(std::string(cell) + std::string(key::kTab));

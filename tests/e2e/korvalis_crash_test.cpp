@@ -226,7 +226,7 @@ class CrashRun {
     step("j", "Rechnungseingabe - Hauptmenu:");
     step("2", "Rechnungstyp festlegen:");
     step("1", "Rechnungskopf eingeben:");
-    step("\r\r" + key::ctrl('y') + number + "\r" + key::edit(key::Edit::kPageDown) + "\r", "Summe     :");
+    step("\r\r\r\r" + key::ctrl('y') + number + "\r" + key::edit(key::Edit::kPageDown) + "\r", "Summe     :");
     std::string line;
     for (const char* cell : {"X1", "2", "Stk", "Teil", "1", "", "5"}) line += std::string(cell) + std::string(key::kTab);
     step(line, "      10.00");

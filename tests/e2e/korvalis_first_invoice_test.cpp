@@ -134,7 +134,8 @@ class KorvalisFirstInvoiceTest : public KorvalisTest {
     ASSERT_TRUE(at("Rechnungstyp festlegen:", "1"));
     ASSERT_TRUE(term().wait_for_text("Rechnungskopf eingeben:"));
     EXPECT_TRUE(shows({"Datum ...........: >" + today() + "<", "Kommentarzeile", "Rechnungsnummer"}));
-    term().type(kEnter + kEnter + "1" + key::edit(key::Edit::kPageDown) + kEnter);
+    // Date, time of supply, order number, comment, then the invoice number.
+    term().type(kEnter + kEnter + kEnter + kEnter + "1" + key::edit(key::Edit::kPageDown) + kEnter);
     ASSERT_TRUE(term().wait_for_text("Rechnung Nr 1"));
     EXPECT_TRUE(shows({"NETTORECHNUNG (zzgl. MwSt)", "ArtNr.", "Menge", "Einh", "Text", "MWST", "Ra", "E-Preis"}));
     term().type(kTab + "2" + kTab + "Std" + kTab + "Beratung" + kTab + kTab + kTab + "50" + kTab);
@@ -200,18 +201,19 @@ TEST_F(KorvalisFirstInvoiceTest, TheReadmeStepsEndWithAPrintedFileAJournalLineAn
   to_main_menu();
   end_program(true);
 
-  // The printed invoice: its title, the line, 19 % on the blank VAT key, the final amount.
+  // The printed invoice: its title, the line, 19 % on the blank VAT key, the final amount,
+  // all in the installation's currency, EUR, after the amounts.
   const std::string printed = file("RECHNUNG.TXT");
   EXPECT_NE(printed.find(blanks(10) + pad("RECHNUNG NR. 1", 45)), std::string::npos) << printed;
   EXPECT_NE(printed.find(blanks(10) + blanks(6) + blanks(3) + pad("2", 5) + " " + "Std " + " " + pad("Beratung", 35) +
-                         blanks(2) + blanks(2) + " " + right("50.00", 9) + " " + " " + " " + right("100.00", 9) + "DM" +
+                         blanks(2) + blanks(2) + " " + right("50.00", 9) + " " + " " + " " + right("100.00", 9) + "EUR" +
                          kNl),
             std::string::npos)
       << printed;
-  EXPECT_NE(printed.find(blanks(48) + "+ 19 %MwSt aus DM " + right("100.00", 11) + "   " + right("19.00", 11) + "DM" + kNl),
+  EXPECT_NE(printed.find(blanks(48) + "+ 19 %MwSt aus    " + right("100.00", 11) + "   " + right("19.00", 11) + "EUR" + kNl),
             std::string::npos)
       << printed;
-  EXPECT_NE(printed.find(blanks(68) + "Endbetrag:  " + right("119.00", 11) + "DM" + kNl), std::string::npos) << printed;
+  EXPECT_NE(printed.find(blanks(68) + "Endbetrag:  " + right("119.00", 11) + "EUR" + kNl), std::string::npos) << printed;
 
   // The journal line: 119.00, the base 100.00 and 19.00 VAT at the full rate.
   std::string journal = "~R" + pad("1", 8) + today() + pad("Meier", 40) + pad("RECHNUNG 1", 40);

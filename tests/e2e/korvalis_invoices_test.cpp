@@ -76,7 +76,7 @@ class KorvalisInvoicesTest : public KorvalisTest {
     ASSERT_TRUE(term().wait_for_text("Rechnungstyp festlegen:"));
     term().type(std::string(1, type));
     ASSERT_TRUE(term().wait_for_text("Rechnungskopf eingeben:"));
-    if (!discount.empty()) term().type("\r\r\r" + key::ctrl('y') + std::string(discount));
+    if (!discount.empty()) term().type("\r\r\r\r\r" + key::ctrl('y') + std::string(discount));
     term().type(key::edit(key::Edit::kPageDown) + "\r");
     ASSERT_TRUE(term().wait_for_text("Summe     :"));
   }
@@ -359,7 +359,7 @@ TEST_F(KorvalisInvoicesTest, TypeAskedOnceAndNewInvoiceClearsAllButTermsAndTexts
   term().type("2");
   ASSERT_TRUE(term().wait_for_text("Rechnungskopf eingeben:"));
   EXPECT_TRUE(term().contains("Rechnungsnummer .: >4711    <"));
-  term().type("\r\r" + key::ctrl('y') + "R-99\r\r\r" + key::ctrl('y') + "3\r" + key::ctrl('y') +
+  term().type("\r\r\r\r" + key::ctrl('y') + "R-99\r\r\r" + key::ctrl('y') + "3\r" + key::ctrl('y') +
               "4\r" + key::ctrl('y') + "5\r");
   ASSERT_TRUE(term().wait_for_text(":Text 5"));
   EXPECT_TRUE(term().contains(":Bedingung 3"));
@@ -431,7 +431,7 @@ TEST_F(KorvalisInvoicesTest, ArchiveSavesLoadsListsAndDeletesAnInvoice) {
   ASSERT_TRUE(term().wait_for_text("Rechnungstyp festlegen:"));
   term().type("2");
   ASSERT_TRUE(term().wait_for_text("Rechnungskopf eingeben:"));
-  term().type("\rTestkommentar\rR-5\r" + key::edit(key::Edit::kPageDown) + "\r");
+  term().type("\r\r\rTestkommentar\rR-5\r" + key::edit(key::Edit::kPageDown) + "\r");
   ASSERT_TRUE(term().wait_for_text("Summe     :"));
   type_line({"", "2", "", "Teil", "1", "", "7"});
   ASSERT_TRUE(wait_for_totals("      14.00", "      14.00"));
@@ -553,7 +553,7 @@ TEST_F(KorvalisInvoicesTest, ArchiveDirectoryOnPaperByteForByte) {
     ASSERT_TRUE(term().wait_for_text("Rechnungstyp festlegen:"));
     term().type("1");
     ASSERT_TRUE(term().wait_for_text("Rechnungskopf eingeben:"));
-    term().type("\r" + std::string(comment) + "\r" + std::string(number) + "\r");
+    term().type("\r\r\r" + std::string(comment) + "\r" + std::string(number) + "\r");
     type_esc();
     ASSERT_TRUE(wait_for_invoice_menu());
     term().type("5");

@@ -130,10 +130,13 @@ TEST_P(ForeignKeyTest, EachForeignKeyBeepsOnce) {
     ASSERT_TRUE(term.wait_for_bells(++bells));
     ASSERT_FALSE(term.contains("Programm wirklich"));
   }
-  // A character without a CP437 form is dropped: only the "9" after it beeps.
-  term.type("€");
-  term.type("9");
-  ASSERT_TRUE(term.wait_for_bells(++bells));
+  // A character without a CP437 form is never dropped silently: "€" comes as "EUR", which the
+  // menu does not take, and one without a nearest form rings the bell itself.
+  for (const char* typed : {"€", "\u2603", "9"}) {
+    SCOPED_TRACE(typed);
+    term.type(typed);
+    ASSERT_TRUE(term.wait_for_bells(++bells));
+  }
   // Everything typed before "0" has been read once the question shows: no key beeped twice.
   term.type("0");
   ASSERT_TRUE(wait_for_end_question(term));

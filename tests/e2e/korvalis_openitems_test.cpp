@@ -57,6 +57,7 @@ void print_to_file(const ScratchDir& dir) {
             std::string(5, '\0');
   }
   dir.write_file("VOXRAN.DRJ", jobs);
+  dir.write_file("2_EREC.DAT", old_currency_seller_data());
 }
 
 void add_customer(const std::string& such, const std::string& id, const std::string& buha) {
@@ -347,7 +348,8 @@ TEST_F(KorvalisOpenItemsTest, JournalSumsToZeroAndIsDeletedAfterPrinting) {
   EXPECT_FALSE(dir().exists("WG_RJ.DAT"));
   const std::string printed = dir().read_file("LISTE.TXT");
   const std::string m = blanks(8);
-  EXPECT_NE(printed.find(m + "          MwSt  19 %       19.00 aus DM     100.00\r\n\r\n"),
+  // The old currency's default rates are 15, 7 and 0 %: the label of the first rate.
+  EXPECT_NE(printed.find(m + "          MwSt  15 %       19.00 aus DM     100.00\r\n\r\n"),
             std::string::npos);
   // The sums of the rates come to 0: after the total nothing but the closing rule.
   EXPECT_NE(printed.find(m + "Summe: 0.00\r\n" + m + "\xC4\xC4\xC4"), std::string::npos) << printed;

@@ -65,12 +65,12 @@ std::string pascal(const std::string& t, std::size_t max) {
 // The channel file: header and 33 records of name (20), driver (25), device (25) and the
 // four flags A, I, S, P. Channel 1, which every print job of a fresh data directory uses,
 // writes BELEG.TXT with the plain driver; the others are empty.
-std::string channel_file() {
+std::string channel_file(const std::string& device = "BELEG.TXT", const std::string& driver = "ASCII") {
   std::string file("wuka VOXRAN Druckerdevices\x1a" "1.00");
   for (int c = 0; c < 33; ++c) {
     const bool beleg = c == 1;
-    file += pascal(beleg ? "Beleg" : "", 20) + pascal(beleg ? "ASCII" : "", 25) +
-            pascal(beleg ? "BELEG.TXT" : "", 25) + std::string(4, '\0');
+    file += pascal(beleg ? "Beleg" : "", 20) + pascal(beleg ? driver : "", 25) +
+            pascal(beleg ? device : "", 25) + std::string(4, '\0');
   }
   return file;
 }
@@ -151,11 +151,14 @@ using Typed = std::array<std::string_view, 7>;
 
 class KorvalisPrintingTest : public KorvalisTest {
  protected:
-  PtyTerminal& start_program(std::string_view seller = {}) {
+  // Without seller data of its own a test runs in the old currency, with the old documents;
+  // an empty text starts without the seller file, as a new installation.
+  PtyTerminal& start_program(const std::string& seller = old_currency_seller_data(),
+                             const std::string& channels = channel_file()) {
     open();
     term().dir().write_file("2_STAM.DAT", master_data());
-    term().dir().write_file("VOXRAN.DRK", channel_file());
-    if (!seller.empty()) term().dir().write_file("2_EREC.DAT", std::string(seller));
+    term().dir().write_file("VOXRAN.DRK", channels);
+    if (!seller.empty()) term().dir().write_file("2_EREC.DAT", seller);
     launch();
     EXPECT_TRUE(wait_for_main_menu(term(), kStartTimeout));
     return term();
@@ -191,9 +194,9 @@ class KorvalisPrintingTest : public KorvalisTest {
     term().type("1");
     ASSERT_TRUE(term().wait_for_text("Rechnungskopf eingeben:"));
     const std::string clear = key::ctrl('y');
-    // Date, comment, number, discount, part payment, terms 1, closing text 1, closing text 2
+    // Date, time of supply and order number (blank), comment, number, discount, part payment, terms 1, closing text 1, closing text 2
     // none, the first text line above.
-    term().type(clear + "24.12.26\r\r" + clear + "4711\r" + clear + std::string(discount) + "\r" + clear +
+    term().type(clear + "24.12.26\r\r\r\r" + clear + "4711\r" + clear + std::string(discount) + "\r" + clear +
                 std::string(part_payment) + "\r\r\r" + clear + "0\r" + std::string(text_above) + "\r");
     term().type(key::edit(key::Edit::kPageDown) + "\r");
     ASSERT_TRUE(term().wait_for_text("Summe     :"));
@@ -249,10 +252,9 @@ TEST_F(KorvalisPrintingTest, AnInvoicePrintedAndBookedInAllThreeSteps) {
   answer("Die Rechnung ins Mahnwesen", "j");
   ASSERT_TRUE(term().wait_for_text("Datum für 1. Mahnung:"));
   term().type(key::ctrl('y') + "31.01.27\r");
-  // No seller data: the defaults write e-invoices, and the box after the last booking
-  // step names what is missing.
+  // The old currency writes no e-invoice, and the box after the last booking step says so.
   ASSERT_TRUE(term().wait_for_text("Keine E-Rechnung geschrieben,"));
-  EXPECT_TRUE(term().contains("IBAN"));
+  EXPECT_TRUE(term().contains("DEM"));
   term().type(" ");
   leave_program();
 
@@ -409,7 +411,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The mask behind "<8> E-Rechnung": a wrong IBAN is named and edited again; leaving the mask
 // writes the file.
 TEST_F(KorvalisPrintingTest, TheSellerMaskChecksTheIbanAndWritesTheFile) {
-  start_program();
+  start_program("");
   term().type("2");
   ASSERT_TRUE(term().wait_for_text("<8> E-Rechnung"));
   term().type("8");
@@ -438,6 +440,77 @@ TEST_F(KorvalisPrintingTest, TheSellerMaskChecksTheIbanAndWritesTheFile) {
        "Kein Ausweis von Umsatzsteuer, da Kleinunternehmer gem\x84\xe1 \x15 19 UStG", "", "XRECHNG",
        "J"});
   EXPECT_EQ(term().dir().read_file("2_EREC.DAT"), expected);
+}
+
+// Typing as a terminal sends it (UTF-8): "§" goes into a standard text, a customer's
+// address and an invoice line and is stored as 15h; "€" becomes "EUR"; the arrows "←" and
+// "↓", the glyphs of ESC and Ctrl-Y, ring the bell and change nothing. The invoice printed
+// into a PDF shows every "§".
+TEST_F(KorvalisPrintingTest, TypedParagraphSignsAreStoredAndPrintedInThePdf) {
+  start_program("", channel_file("RECH.PDF", "PS"));
+  // Standard text 1, which the header proposes as the first closing text.
+  term().type("2");
+  answer("<5> Textbausteine", "5");
+  answer("Stammdaten - Meldetexte eingeben:", key::ctrl('y') + "gemäß § 4 Nr. 1a UStG" + std::string(key::kEsc));
+  answer("<5> Textbausteine", "0");
+  ASSERT_TRUE(wait_for_main_menu(term()));
+  EXPECT_NE(term().dir().read_file("2_STAM.DAT").find("gem\x84\xe1 \x15 4 Nr. 1a UStG"), std::string::npos);
+
+  // A customer whose first address line holds "§": search term, type, six address lines,
+  // two telephone lines, salutation, short name, the rest empty.
+  term().type("4");
+  answer("Kundenkartei KORVALIS:", "1");
+  answer("Kunden eingeben:", "MEIER\r1\rMeier § Söhne\r\r\r\r\r\r\r\r\rMeier\r\r\r\r\r");
+  answer("Kundenkartei KORVALIS:", std::string(key::kEsc));
+  ASSERT_TRUE(wait_for_main_menu(term()));
+
+  // The invoice to that customer; the line's text typed with "§", "€" and the two arrows.
+  term().type("1");
+  answer("Rechnungseingabe - Hauptmenu:", "1");
+  answer("Kunde suchen:", "MEIER\r");
+  answer("Datensatz ausw\xC3\xA4hlen", "\r");
+  answer("Rechnungseingabe - Empfängeradresse:", std::string(key::kEsc));
+  answer("Rechnungseingabe - Hauptmenu:", "2");
+  answer("Rechnungstyp festlegen:", "1");
+  // Date, time of supply, order number and comment as proposed, then the number.
+  answer("Rechnungskopf eingeben:",
+         "\r\r\r\r" + key::ctrl('y') + "4711\r" + key::edit(key::Edit::kPageDown) + "\r");
+  ASSERT_TRUE(term().wait_for_text("Summe     :"));
+  const int bells_before = term().bells();
+  term().type(std::string(key::kTab) + "1" + std::string(key::kTab) + "Std" + std::string(key::kTab) +
+              "Beratung ←§ 4 €↓" + std::string(key::kTab) + std::string(key::kTab) +
+              std::string(key::kTab) + "100" + std::string(key::kTab));
+  ASSERT_TRUE(term().wait_for_bells(bells_before + 2));
+  ASSERT_TRUE(term().wait_for_text("Beratung \xC2\xA7 4 EUR"));
+  term().type(key::kEsc);
+  ASSERT_TRUE(wait_for_invoice_menu());
+
+  term().type("3");
+  ASSERT_TRUE(wait_for_print_menu());
+  term().type("3");
+  answer("Lagerverwaltung:", "n");
+  answer("Rechnungsausgangsbuch:", "n");
+  answer("Die Rechnung ins Mahnwesen", "n");
+  answer("Keine Datei geschrieben", " ");
+  // Nothing booked: the end asks whether to quit all the same.
+  ASSERT_TRUE(wait_for_print_menu());
+  term().type("0");
+  answer("Rechnungseingabe - Hauptmenu:", "0");
+  ASSERT_TRUE(wait_for_main_menu(term()));
+  term().type("0");
+  answer("Trotzdem beenden (J/N)?", "j");
+  ASSERT_TRUE(term().wait_for_exit(Duration(20000)));
+
+  EXPECT_EQ(record_field(term().dir().path(), "2_KUND.DAT", "MEIER     ", "ku_adr"),
+            pad("Meier \x15 S\x94hne", 40));
+  ASSERT_TRUE(std::filesystem::exists(term().dir().path() / "RECH.PDF"));
+  const std::filesystem::path text = term().dir().path() / "rech.txt";
+  const std::string command = "pdftotext -enc UTF-8 '" + (term().dir().path() / "RECH.PDF").string() +
+                              "' '" + text.string() + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const std::string pdf_text = read_bytes(text);
+  for (const char* words : {"Meier § Söhne", "Beratung § 4 EUR", "gemäß § 4 Nr. 1a UStG"})
+    EXPECT_NE(pdf_text.find(words), std::string::npos) << words << "\n" << pdf_text;
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ struct DataFile {
 };
 // K_1 = 3601 + C, O_i = K_i + L_i C, K_(i+1) = O_i + 2C, D = O_n + 2C, S = D + R C.
 constexpr std::array<DataFile, 6> kDataFiles = {{
-    {"2_RNG.DAT", 4151 + 8659 * 50, true},     // C 50, key 8, R 8659
+    {"2_RNG.DAT", 4151 + 8696 * 50, true},     // C 50, key 8, R 8696
     {"2_TEXT.DAT", 4151 + 2664 * 50, true},    // C 50, key 8, R 2664
     {"2_MAHN.DAT", 12101 + 516 * 500, true},   // C 500, keys 8 and 4, R 516
     {"2_MTEX.DAT", 7856, false},               // 4 records of 1064
