@@ -63,9 +63,11 @@ namespace {
 namespace fs = std::filesystem;
 
 // Keys reach only the prompts: the ESC polls of the long runs see none. The time of the
-// last key read is kept.
+// last key read is kept; the screen images at the prompts are not (a terminal keeps none,
+// and thousands of them are copying and memory that no user's run has).
 class KeysAtWaitsConsole : public platform::HeadlessConsole {
  public:
+  KeysAtWaitsConsole() { keep_images_at_waits(false); }
   std::optional<std::string> read_key(bool wait) override {
     if (!wait) return std::nullopt;
     auto key = HeadlessConsole::read_key(wait);
@@ -211,7 +213,7 @@ long long bytes_written() {
 }
 
 void list_floor(benchmark::State& state, recfiles::XSAM& f, const std::string& output,
-                std::int64_t records);
+                std::int64_t records, bool rewrite = false);
 
 // The bytes of a printed list written to a file in one go.
 void write_at_once(const std::string& output) {
@@ -242,12 +244,18 @@ void BM_CustomerListFloor(benchmark::State& state) {
 }
 
 // The floor of a printed list: the records of a file read once in order, and the bytes
-// the list printed written at once.
+// the list printed written at once. A run that changes its records (the dunning run
+// raises each item's level) has each of them written back once besides.
 void list_floor(benchmark::State& state, recfiles::XSAM& f, const std::string& output,
-                std::int64_t records) {
+                std::int64_t records, bool rewrite) {
   for (auto _ : state) {
     std::int64_t n = 0;
-    for (f.FIRST(1); f.error_code() == 0; f.PLUS()) ++n;
+    for (f.FIRST(1); f.error_code() == 0; f.PLUS()) {
+      ++n;
+      if (!rewrite) continue;
+      f.REWRITE();
+      if (f.error_code() != 0) state.SkipWithError("a record was not written back");
+    }
     if (n != records) state.SkipWithError("not every record read");
     write_at_once(output);
   }
@@ -403,7 +411,8 @@ void BM_DunningLettersFloor(benchmark::State& state) {
   add_due_items(n);
   type_letters(p, n);
   app::openitems::dunning_run();
-  list_floor(state, app::xsam_file(app::kOpenItemFile), file_bytes(kOutput), n);
+  // Every item was dunned and is written back with its new level and dates.
+  list_floor(state, app::xsam_file(app::kOpenItemFile), file_bytes(kOutput), n, true);
 }
 
 // ---- the printed journal ---------------------------------------------------------------
@@ -574,8 +583,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& r : runs)
-      if (!r.error_occurred && r.run_type == Run::RT_Iteration)
+      if (!r.error_occurred && r.run_type == Run::RT_Iteration) {
         times[r.benchmark_name()].push_back(r.GetAdjustedRealTime());
+        cpu_times[r.benchmark_name()].push_back(r.GetAdjustedCPUTime());
+      }
   }
   static double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -583,7 +594,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     return v.size() % 2 ? v[h] : (v[h - 1] + v[h]) / 2;
   }
   static double least(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
-  std::map<std::string, std::vector<double>> times;
+  std::map<std::string, std::vector<double>> times, cpu_times;
 };
 
 }  // namespace
@@ -593,17 +604,21 @@ int main(int argc, char** argv) {
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const auto& t = reporter.times;
+  const auto& cpu = reporter.cpu_times;
   const auto ratio = [&](const char* what, const std::string& a, double a_items, const std::string& b,
                          double b_items, double target) {
     if (!t.count(a) || !t.count(b)) return;
-    const auto of = [&](double (*pick)(const std::vector<double>&)) {
-      return (pick(t.at(a)) / a_items) / (pick(t.at(b)) / b_items);
+    const auto of = [&](const std::map<std::string, std::vector<double>>& times,
+                        double (*pick)(const std::vector<double>&)) {
+      return (pick(times.at(a)) / a_items) / (pick(times.at(b)) / b_items);
     };
-    const double m = of([](const std::vector<double>& v) { return RatioReporter::median(v); });
-    const double l = of(&RatioReporter::least);
-    std::printf("%-58s %6.2f median, %6.2f least  (target at most %.1f) %s\n", what, m, l, target,
-                m <= target ? "met" : "MISSED");
+    const auto median = [](const std::vector<double>& v) { return RatioReporter::median(v); };
+    const double m = of(t, median);
+    std::printf("%-58s %6.2f median, %6.2f least, %6.2f CPU median  (target at most %.1f) %s\n", what, m,
+                of(t, &RatioReporter::least), of(cpu, median), target, m <= target ? "met" : "MISSED");
   };
+  // The ratios are of real time; the CPU time of the process is given beside, as the
+  // machine's other load stretches the real times of both sides unevenly.
   std::printf("\nratios\n");
   ratio("customer list of 1000 against its floor", "BM_CustomerListPrinted/1000", 1,
         "BM_CustomerListFloor/1000", 1, 3.0);

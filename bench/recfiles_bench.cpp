@@ -17,6 +17,7 @@
 //   scan_reverse    LAST, then MINUS to the start | ... ORDER BY key DESC
 //   reorganisation  OPEN_IO of a file marked "N"  | read the file once, stable-sort its keys
 //   creation        ERZEUGEN of the empty file    | write as many bytes in one pass, fsync
+//                   (both into a file that does not exist yet)
 //   growth          ADDREC into a full file of 1000 customers, which doubles it
 //                   | ERZEUGEN of the empty file of 2000 slots and reading the full one once
 #include <benchmark/benchmark.h>
@@ -480,7 +481,14 @@ void creation_xsam(benchmark::State& state) {
   recfiles::XSAM x;
   x.INIT("ku_such", field_list(), kWork, kDescription, kRecords, true);
   if (x.error_code() != 0) return state.SkipWithError("INIT failed");
-  for (auto _ : state) x.ERZEUGEN();
+  for (auto _ : state) {
+    // A creation makes a missing file; one left by the last repetition would make
+    // ERZEUGEN find it there and throw away its own.
+    state.PauseTiming();
+    std::filesystem::remove(kWork);
+    state.ResumeTiming();
+    x.ERZEUGEN();
+  }
   if (x.error_code() != 0 || std::filesystem::file_size(kWork) != static_cast<std::uintmax_t>(x.file_size()))
     return state.SkipWithError("ERZEUGEN failed");
   state.SetBytesProcessed(x.file_size());
@@ -494,6 +502,9 @@ void creation_baseline(benchmark::State& state) {
   std::filesystem::remove(kPlain);
   bool ok = true;
   for (auto _ : state) {
+    state.PauseTiming();
+    std::filesystem::remove(kPlain);  // a new file, as ERZEUGEN writes one
+    state.ResumeTiming();
     const int fd = ::open(kPlain, O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ok = fd >= 0;
     for (std::int64_t done = 0; ok && done < size; done += 32767) {

@@ -18,7 +18,7 @@ void HeadlessConsole::present(const std::uint8_t* image) {
 }
 
 std::optional<std::string> HeadlessConsole::read_key(bool wait) {
-  if (wait) waits_.push_back(image_);
+  if (wait && keep_waits_) waits_.push_back(image_);
   if (keys_.empty()) {
     if (end_after_keys_) throw InputEnded{};
     if (!wait) return std::nullopt;

@@ -37,6 +37,8 @@ class HeadlessConsole : public Console {
   // The last presented image at each waiting read, in order: what the user saw when a
   // key was asked for.
   const std::vector<std::vector<std::uint8_t>>& images_at_waits() const { return waits_; }
+  // A long-running driver (a benchmark of thousands of prompts) keeps no images.
+  void keep_images_at_waits(bool keep) { keep_waits_ = keep; }
   bool restored() const { return restored_; }
 
   DisplayKind display_kind() const override { return kind_; }
@@ -55,6 +57,7 @@ class HeadlessConsole : public Console {
   std::string stdout_;
   std::vector<std::uint8_t> image_ = std::vector<std::uint8_t>(kImageBytes, 0);
   std::vector<std::vector<std::uint8_t>> waits_;
+  bool keep_waits_ = true;
   bool restored_ = false;
 };
 

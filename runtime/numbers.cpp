@@ -93,19 +93,6 @@ std::vector<std::size_t> real_number_ends(std::string_view t) {
   return ends;
 }
 
-// Adds one unit in the last place to a string of decimal digits ("199" -> "200",
-// "99" -> "100").
-void increment_digits(std::string& digits) {
-  for (std::size_t k = digits.size(); k-- > 0;) {
-    if (digits[k] != '9') {
-      ++digits[k];
-      return;
-    }
-    digits[k] = '0';
-  }
-  digits.insert(digits.begin(), '1');
-}
-
 }  // namespace
 
 std::int16_t TEXT_TO_INT(std::string_view t) {
@@ -121,20 +108,30 @@ std::int32_t TEXT_TO_LONG(std::string_view t) {
 }
 
 double TEXT_TO_REAL(std::string_view t) {
-  std::string s(skip_blanks(t));
-  const std::size_t comma = s.find(',');
-  if (comma != std::string::npos) s[comma] = '.';
-  std::string_view v = s;
-  bool negative = false;
-  if (!v.empty() && (v[0] == '+' || v[0] == '-')) {
-    negative = v[0] == '-';
-    v.remove_prefix(1);
+  t = skip_blanks(t);
+  std::string with_point;
+  if (const std::size_t comma = t.find(','); comma != std::string_view::npos) {
+    with_point = t;
+    with_point[comma] = '.';
+    t = with_point;
   }
-  // The longest complete beginning whose value a double holds; "1e999" reads as 1e99.
-  const std::vector<std::size_t> ends = real_number_ends(v);
+  bool negative = false;
+  if (!t.empty() && (t[0] == '+' || t[0] == '-')) {
+    negative = t[0] == '-';
+    t.remove_prefix(1);
+  }
+  // from_chars reads the longest complete beginning; it is taken when a double holds it.
+  // Otherwise (out of range, or a form such as "inf" or a second sign that from_chars
+  // knows and a typed number does not) the shorter beginnings are tried: "1e999" reads
+  // as 1e99.
+  double value = 0;
+  if (!t.empty() && (is_digit(t[0]) || t[0] == '.')) {
+    const auto r = std::from_chars(t.data(), t.data() + t.size(), value);
+    if (r.ec == std::errc() && std::isfinite(value)) return negative ? -value : value;
+  }
+  const std::vector<std::size_t> ends = real_number_ends(t);
   for (auto it = ends.rbegin(); it != ends.rend(); ++it) {
-    double value = 0;
-    const auto r = std::from_chars(v.data(), v.data() + *it, value);
+    const auto r = std::from_chars(t.data(), t.data() + *it, value);
     if (r.ec == std::errc() && std::isfinite(value)) return negative ? -value : value;
   }
   return 0;
@@ -181,35 +178,46 @@ std::string fixed_text(double value, int decimals) {
   char buf[400];
   const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::fixed);
   const std::string_view shortest(buf, static_cast<std::size_t>(r.ptr - buf));
-  const std::size_t point = shortest.find('.');
-  std::string whole(shortest.substr(0, point));
-  std::string fraction(point == std::string_view::npos ? std::string_view{}
-                                                       : shortest.substr(point + 1));
-
+  const std::size_t point = std::min(shortest.find('.'), shortest.size());
+  const std::string_view whole = shortest.substr(0, point);
+  const std::string_view fraction = shortest.substr(std::min(point + 1, shortest.size()));
   const std::size_t keep = static_cast<std::size_t>(decimals);
-  if (fraction.size() > keep) {
-    const bool up = fraction[keep] >= '5';  // halves away from zero
-    fraction.resize(keep);
-    if (up) {
-      std::string digits = whole + fraction;
-      increment_digits(digits);
-      whole = digits.substr(0, digits.size() - keep);
-      fraction = digits.substr(digits.size() - keep);
-    }
-  } else {
-    fraction.append(keep - fraction.size(), '0');
-  }
 
-  const bool all_zero = whole.find_first_not_of('0') == std::string::npos &&
-                        fraction.find_first_not_of('0') == std::string::npos;
-  std::string out = (std::signbit(value) && !all_zero) ? "-" : "";
-  out += whole;
-  if (decimals > 0) out += "." + fraction;
+  // A place for a carry, the whole digits and the kept decimals; on the stack unless the
+  // value is very long.
+  const std::size_t n = 1 + whole.size() + keep;
+  char small[64];
+  std::string large;
+  char* d = small;
+  if (n > sizeof small) {
+    large.resize(n);
+    d = large.data();
+  }
+  d[0] = '0';
+  std::copy(whole.begin(), whole.end(), d + 1);
+  const std::size_t given = std::min(keep, fraction.size());
+  std::copy(fraction.begin(), fraction.begin() + static_cast<std::ptrdiff_t>(given), d + 1 + whole.size());
+  std::fill(d + 1 + whole.size() + given, d + n, '0');
+  if (fraction.size() > keep && fraction[keep] >= '5') {  // halves away from zero
+    std::size_t k = n;
+    while (d[--k] == '9') d[k] = '0';
+    ++d[k];  // stops at the carry place at the latest
+  }
+  const std::size_t from = d[0] == '0' ? 1 : 0;
+  const bool negative = std::signbit(value) && std::find_if(d, d + n, [](char c) { return c != '0'; }) != d + n;
+  std::string out;
+  out.reserve(n - from + 2);
+  if (negative) out += '-';
+  out.append(d + from, n - keep - from);
+  if (decimals > 0) (out += '.').append(d + n - keep, keep);
   return out;
 }
 
 double ROUND2(double r) {
   if (!std::isfinite(r)) return r;
+  // Below the double nearest 0.005 the shortest text is below 0.005 too (the texts of
+  // neighbouring doubles never overlap): the value rounds to 0.
+  if (std::fabs(r) < 0.005) return 0;
   const std::string text = fixed_text(r, 2);
   double rounded = 0;
   std::from_chars(text.data(), text.data() + text.size(), rounded);
@@ -218,13 +226,18 @@ double ROUND2(double r) {
 
 namespace {
 
-std::string amount_layout(double value, int width, bool with_zero) {
-  const auto blanks = [](int n) { return std::string(static_cast<std::size_t>(std::max(n, 0)), ' '); };
-  const std::string zero_form = with_zero ? blanks(width - 4) + "0.00" : blanks(width);
-  if (value == 0 || !std::isfinite(value)) return zero_form;
-  const std::string digits = fixed_text(value, 2);
-  if (static_cast<int>(digits.size()) > width) return zero_form;
-  return std::string(static_cast<std::size_t>(width) - digits.size(), ' ') + digits;
+// digits: fixed_text(value, 2) when the caller has it already.
+std::string amount_layout(double value, int width, bool with_zero, std::string digits = {}) {
+  if (value == 0 || !std::isfinite(value))
+    digits.clear();
+  else if (digits.empty())
+    digits = fixed_text(value, 2);
+  const std::size_t w = static_cast<std::size_t>(std::max(width, 0));
+  if (digits.empty() || digits.size() > w) {
+    const std::string_view zero = with_zero ? "0.00" : "";
+    return std::string(w - std::min(w, zero.size()), ' ') += zero;
+  }
+  return std::string(w - digits.size(), ' ') += digits;
 }
 
 }  // namespace
@@ -234,6 +247,14 @@ std::string AMOUNT_TEXT(std::string_view value, int width, bool with_zero) {
 }
 
 std::string AMOUNT_TEXT(double value, int width, bool with_zero) {
+  // With at most 15 significant digits the rounded text reads back as a double whose
+  // shortest text is that text again, so it is the layout of ROUND2(value) without the
+  // detour; longer texts take the detour.
+  if (std::isfinite(value)) {
+    const std::string digits = fixed_text(value, 2);
+    if (digits.size() <= 16 + (digits[0] == '-' ? 1u : 0u))
+      return amount_layout(digits == "0.00" ? 0 : value, width, with_zero, digits);
+  }
   return amount_layout(ROUND2(value), width, with_zero);
 }
 

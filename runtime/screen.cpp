@@ -17,11 +17,12 @@ void send(std::string_view bytes) { ctx().console.write_stdout(bytes); }
 
 bool ansi() { return rt().display_mode == 0; }
 
+// The loops below take the state once: the context is not a value the compiler may keep.
 void fill(std::uint8_t attribute) {
-  auto& img = rt().image;
-  for (int i = 0; i < platform::kCells; ++i) {
-    img[2 * i] = ' ';
-    img[2 * i + 1] = attribute;
+  std::uint8_t* cell = rt().image.data();
+  for (int i = 0; i < platform::kCells; ++i, cell += 2) {
+    cell[0] = ' ';
+    cell[1] = attribute;
   }
 }
 
@@ -33,23 +34,27 @@ void clear_with_current() {
 // Stores text into consecutive cells from a linear offset; what falls past the last cell
 // is dropped.
 void store(int offset, std::string_view text) {
-  auto& img = rt().image;
+  RuntimeState& s = rt();
+  auto& img = s.image;
+  const std::uint8_t attribute = s.attribute;
   for (char c : text) {
     if (offset >= platform::kCells) return;
     if (offset >= 0) {
       img[2 * offset] = static_cast<std::uint8_t>(c);
-      img[2 * offset + 1] = rt().attribute;
+      img[2 * offset + 1] = attribute;
     }
     ++offset;
   }
 }
 
 void scroll_up() {
-  auto& img = rt().image;
+  RuntimeState& s = rt();
+  auto& img = s.image;
+  const std::uint8_t attribute = s.attribute;
   std::copy(img.begin() + 160, img.end(), img.begin());
   for (int i = platform::kCells - 80; i < platform::kCells; ++i) {
     img[2 * i] = ' ';
-    img[2 * i + 1] = rt().attribute;
+    img[2 * i + 1] = attribute;
   }
 }
 

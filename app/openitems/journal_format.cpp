@@ -35,9 +35,12 @@ std::string field(std::string_view text, Field f) {
   return out;
 }
 
+// The field read in place: the blanks that pad a short line would end the number anyway.
 double amount(std::string_view text, int k) {
-  const double value =
-      runtime::TEXT_TO_REAL(field(text, {kFirstAmount + k * kAmountWidth, kAmountWidth}));
+  const auto start = static_cast<std::size_t>(kFirstAmount - 1 + k * kAmountWidth);
+  const double value = start < text.size()
+                           ? runtime::TEXT_TO_REAL(text.substr(start, static_cast<std::size_t>(kAmountWidth)))
+                           : 0;
   return std::isfinite(value) ? value : 0;
 }
 
@@ -82,6 +85,7 @@ std::vector<JournalLine> parse_journal(std::string_view bytes) {
   // The end mark counts only as the file's last byte, as the appender takes it.
   if (!bytes.empty() && bytes.back() == kEndOfFile) bytes.remove_suffix(1);
   std::vector<JournalLine> lines;
+  lines.reserve(bytes.size() / (kJournalLineLength + 2) + 1);
   for (std::size_t end = bytes.find('\n'); end != std::string_view::npos;
        end = bytes.find('\n')) {
     std::string_view text = bytes.substr(0, end);
