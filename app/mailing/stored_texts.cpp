@@ -20,11 +20,6 @@ namespace {
 
 recfiles::XSAM& text_file() { return xsam_file(kTextFile); }
 
-bool confirmed(std::string_view question) {
-  message(question);
-  return runtime::CHOOSE_KEY("nNjJ") > 2;
-}
-
 // Reports a file error; true when there was none.
 bool file_ok() {
   recfiles::XSAM& file = text_file();
@@ -66,7 +61,7 @@ void save_text() {
     recfiles::XSAM_REPORT(file);
     return;
   }
-  if (exists && !confirmed("Text speichern:\\Der Text " + text.name + "\\" +
+  if (exists && !runtime::ASKED_YES("Text speichern:\\Der Text " + text.name + "\\" +
                            std::string("existiert schon.\\Überschreiben (J/N)?\\"_cp)))
     return;
 
@@ -91,7 +86,7 @@ void delete_stored_text() {
                 " Diesen Text wirklich löschen (J/N)? "_cp, ""},
                masks::kShowOnly) < 0)
     return;
-  if (runtime::CHOOSE_KEY("nNjJ") <= 2) return;
+  if (!runtime::ANSWERED_YES()) return;
   text_file().DELREC();
   file_ok();
 }
