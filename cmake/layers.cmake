@@ -1,8 +1,9 @@
 # The layering check: every module's sources include only headers of the modules below it,
 # that is the modules it declares and, through them, theirs (its library links all of
 # them). korvalis_layers_table() writes each module's folder with the folders it may
-# include into a file that check_layers.cmake reads; the CTest entry runs that check over
-# the sources, so an include that bypasses the declared modules fails the suite.
+# include into a file that check_layers.cmake reads; the build (target "layers") and a CTest
+# entry run that check over the sources, so an include that bypasses the declared modules
+# fails both.
 
 # korvalis_layers_declare(folder [deps...]): korvalis_module records which folders the
 # module builds on.
@@ -18,14 +19,7 @@ endfunction()
 function(korvalis_test_deps folder)
   korvalis_target_name(${folder} t)
   korvalis_layers_declare_test_deps(${folder} ${ARGN})
-  foreach(dep ${ARGN})
-    korvalis_target_name(${dep} d)
-    get_property(dep_target GLOBAL PROPERTY KORVALIS_TARGET_OF_${d})
-    if(NOT dep_target)
-      message(FATAL_ERROR "The tests of ${folder} use ${dep}, which is not declared.")
-    endif()
-    target_link_libraries(${t}_test PRIVATE ${dep_target})
-  endforeach()
+  korvalis_link_modules(${folder} ${t}_test PRIVATE ${ARGN})
 endfunction()
 
 function(korvalis_layers_declare_test_deps folder)
