@@ -29,7 +29,7 @@ void walk(XSAM& x) {
     for (x.LAST(i); x.error_code() == 0; x.MINUS())
       fuzz::check(++seen <= capacity, "an index lists more records than the file has slots");
     x.SUCHE(i, "M");
-    x.POS(i, "A", ">=");
+    x.POS(i, "A", recfiles::PosMode::kAtLeast);
     x.EXIST(i, std::string(80, 'z'));
   }
 }

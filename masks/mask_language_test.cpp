@@ -10,6 +10,7 @@
 #include "masks/masks.h"
 #include "runtime/long_text.h"
 #include "vars/vars.h"
+#include "tests/support/text_columns.h"
 
 namespace masks {
 namespace {
@@ -17,7 +18,7 @@ namespace {
 using testing::MaskTest;
 
 std::string esc(int role) { return std::string{kColourEscape, static_cast<char>(role)}; }
-std::string blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
+using test_text::blanks;
 
 struct ExpectedField {
   bool editable;

@@ -6,6 +6,7 @@
 
 #include "masks/mask_testing.h"
 #include "masks/masks.h"
+#include "tests/support/text_columns.h"
 
 namespace masks {
 namespace {
@@ -13,7 +14,7 @@ namespace {
 using testing::MaskTest;
 
 std::string esc(int role) { return std::string{kColourEscape, static_cast<char>(role)}; }
-std::string blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
+using test_text::blanks;
 
 std::vector<std::string> body(int lines, int width) {
   std::vector<std::string> b(static_cast<std::size_t>(lines), "x");

@@ -1,6 +1,7 @@
 #include "platform/dos_files.h"
 
 #include "platform/temp_files.h"
+#include "platform/write_fully.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -243,15 +244,8 @@ int commit_directory(const std::string& dir) {
 
 // Writes all bytes to fd; a short write without an error (a full disk) counts as one.
 int write_all(int fd, std::string_view bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return dos_error_number(errno, true);
-    if (n == 0) return dos_error_number(ENOSPC, true);
-    done += static_cast<std::size_t>(n);
-  }
-  return 0;
+  const int e = write_fully(fd, bytes);
+  return e == 0 ? 0 : dos_error_number(e, true);
 }
 
 // Creates a new hidden file beside path, ".<name>.<pid>-<n>.tmp", never an existing one;

@@ -269,82 +269,62 @@ int shared_seek(int fd, std::int64_t position) {
   return errno == EBADF ? kDosInvalidHandle : kDosSeekError;
 }
 
-Transfer shared_read(int fd, void* buffer, std::size_t count) {
+namespace {
+
+// Moves count bytes in as many calls of step(offset, left) as it takes (a system call may
+// move fewer): a signal is no error; end of file, or a full disk when writing, ends early
+// without one.
+template <typename Step>
+Transfer transfer_all(std::size_t count, bool writing, Step step) {
   Transfer t;
-  auto* p = static_cast<char*>(buffer);
   while (t.done < count) {
-    const ssize_t n = ::read(fd, p + t.done, count - t.done);
+    const ssize_t n = step(t.done, count - t.done);
     if (n > 0) {
       t.done += static_cast<std::size_t>(n);
-    } else if (n == 0) {
-      break;  // end of file
+    } else if (n == 0 || (writing && is_full_disk(errno))) {
+      break;
     } else if (errno != EINTR) {
-      t.error = transfer_error(errno, false);
+      t.error = transfer_error(errno, writing);
       break;
     }
   }
   return t;
+}
+
+Transfer seek_failed() {
+  Transfer t;
+  t.error = kDosSeekError;
+  return t;
+}
+
+}  // namespace
+
+Transfer shared_read(int fd, void* buffer, std::size_t count) {
+  auto* p = static_cast<char*>(buffer);
+  return transfer_all(count, false,
+                      [&](std::size_t at, std::size_t left) { return ::read(fd, p + at, left); });
 }
 
 Transfer shared_write(int fd, const void* buffer, std::size_t count) {
-  Transfer t;
   const auto* p = static_cast<const char*>(buffer);
-  while (t.done < count) {
-    const ssize_t n = ::write(fd, p + t.done, count - t.done);
-    if (n > 0) {
-      t.done += static_cast<std::size_t>(n);
-    } else if (n == 0 || is_full_disk(errno)) {
-      break;
-    } else if (errno != EINTR) {
-      t.error = transfer_error(errno, true);
-      break;
-    }
-  }
-  return t;
+  return transfer_all(count, true,
+                      [&](std::size_t at, std::size_t left) { return ::write(fd, p + at, left); });
 }
 
 Transfer shared_read_at(int fd, std::int64_t position, void* buffer, std::size_t count) {
-  Transfer t;
-  if (position < 0) {
-    t.error = kDosSeekError;
-    return t;
-  }
+  if (position < 0) return seek_failed();
   auto* p = static_cast<char*>(buffer);
-  while (t.done < count) {
-    const ssize_t n =
-        ::pread(fd, p + t.done, count - t.done, static_cast<off_t>(position) + t.done);
-    if (n > 0) {
-      t.done += static_cast<std::size_t>(n);
-    } else if (n == 0) {
-      break;
-    } else if (errno != EINTR) {
-      t.error = transfer_error(errno, false);
-      break;
-    }
-  }
-  return t;
+  return transfer_all(count, false, [&](std::size_t at, std::size_t left) {
+    return ::pread(fd, p + at, left, static_cast<off_t>(position) + static_cast<off_t>(at));
+  });
 }
 
 Transfer shared_write_at(int fd, std::int64_t position, const void* buffer, std::size_t count) {
-  Transfer t;
-  if (position < 0) {
-    t.error = kDosSeekError;
-    return t;
-  }
+  if (position < 0) return seek_failed();
   const auto* p = static_cast<const char*>(buffer);
-  while (t.done < count) {
-    const ssize_t n =
-        ::pwrite(fd, p + t.done, count - t.done, static_cast<off_t>(position) + t.done);
-    if (n > 0) {
-      t.done += static_cast<std::size_t>(n);
-    } else if (n == 0 || is_full_disk(errno)) {
-      break;
-    } else if (errno != EINTR) {
-      t.error = transfer_error(errno, true);
-      break;
-    }
-  }
-  return t;
+  return transfer_all(count, true, [&](std::size_t at, std::size_t left) {
+    return ::pwrite(fd, p + at, left, static_cast<off_t>(position) + static_cast<off_t>(at));
+  });
 }
 
 const char* shared_map(int fd, std::int64_t& size) {

@@ -17,6 +17,7 @@
 #include "platform/terminal_session.h"
 #include "platform/terminal_signals.h"
 #include "platform/terminal_sixel.h"
+#include "platform/write_fully.h"
 
 namespace platform {
 
@@ -26,14 +27,8 @@ namespace {
 // only the terminal's foreground process group, which need not include us.
 constexpr std::chrono::milliseconds kSizeRecheck{200};
 
-void write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;  // a terminal that is gone takes no more output
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-}
+// A terminal that is gone takes no more output; nothing to do about that here.
+void write_all(int fd, std::string_view bytes) { static_cast<void>(write_fully(fd, bytes)); }
 
 // Texts inside the programs are CP437; a terminal shows UTF-8. Bytes below 128 pass
 // unchanged, so line ends and escape sequences keep their meaning.

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/sixel_encoder.h"
+#include "platform/write_fully.h"
 
 namespace platform {
 
@@ -57,15 +58,7 @@ class SixelConsole : public Console {
   std::optional<bool> sixel_;
 };
 
-bool write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
+bool write_all(int fd, std::string_view bytes) { return write_fully(fd, bytes) == 0; }
 
 }  // namespace
 

@@ -103,7 +103,7 @@ void select(XSAM& file, int index, const MaskText& search_mask, const MaskText& 
 
   const std::string term = vars::VD_GET(key_variable, 1);
   if (term != vars::VD_EMPTY(key_variable))
-    file.POS(index, term, ">=");
+    file.POS(index, term, PosMode::kAtLeast);
   else
     file.FIRST(index);
   if (file.error_code() != 0) {

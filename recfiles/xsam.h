@@ -59,6 +59,11 @@ inline constexpr std::int16_t kBadSlot = -300, kFileFull = -302, kNotOpen = -303
 inline constexpr std::int16_t kNotBram = kNotXsam;
 }  // namespace xsam_error
 
+// How a key search positions: on the first key that starts with the text (kEqual), on the
+// first key at or after it (kAtLeast), or where the text would be inserted (kInsert, also
+// in an empty file).
+enum class PosMode { kEqual, kAtLeast, kInsert };
+
 class XSAM {
  public:
   XSAM() = default;
@@ -101,9 +106,9 @@ class XSAM {
   std::string READINDEX(int index, std::int32_t slot);
   void WRITEINDEX(int index, std::int32_t slot, std::string_view key);
   std::int32_t SUCHERECORD(int index, std::string_view key);
-  std::int32_t POSRECORD(int index, std::string_view key, std::string_view mode);
+  std::int32_t POSRECORD(int index, std::string_view key, PosMode mode);
   void SUCHE(int index, std::string_view key);
-  void POS(int index, std::string_view key, std::string_view mode);
+  void POS(int index, std::string_view key, PosMode mode);
   bool EXIST(int index, std::string_view key);
 
   // ---- positioning ----------------------------------------------------------------------

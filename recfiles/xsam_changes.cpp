@@ -59,7 +59,7 @@ void XSAM::count_order_entries() {
 }
 
 std::int32_t XSAM::insertion_position(int index, std::string_view key) {
-  return POSRECORD(index, key, "I");
+  return POSRECORD(index, key, PosMode::kInsert);
 }
 
 void XSAM::ADDREC() {

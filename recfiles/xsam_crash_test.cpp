@@ -19,6 +19,7 @@
 #include "platform/seed_testing.h"
 #include "recfiles/file_check_testing.h"
 #include "recfiles/recfiles_testing.h"
+#include "tests/support/text_columns.h"
 
 namespace recfiles {
 namespace {
@@ -36,10 +37,7 @@ struct Values {
 };
 using Model = std::map<std::string, Values>;  // by c_id (S10)
 
-std::string pad(std::string s, std::size_t n) {
-  s.resize(n, ' ');
-  return s;
-}
+using test_text::pad;
 
 void declare() { vars::V_DEFLIST("c_id|S10],c_grp|S4],c_val|S40],c_num|N6]"); }
 

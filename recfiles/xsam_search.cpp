@@ -8,8 +8,6 @@ namespace e = xsam_error;
 
 namespace {
 
-bool is_mode(std::string_view mode) { return mode == "=" || mode == ">=" || mode == "I"; }
-
 std::string_view trim_right(std::string_view key) {
   const std::size_t end = key.find_last_not_of(' ');
   return end == std::string_view::npos ? std::string_view() : key.substr(0, end + 1);
@@ -63,7 +61,7 @@ std::int32_t XSAM::SUCHERECORD(int index, std::string_view key) {
   return 0;
 }
 
-std::int32_t XSAM::POSRECORD(int index, std::string_view key, std::string_view mode) {
+std::int32_t XSAM::POSRECORD(int index, std::string_view key, PosMode mode) {
   if (!open_) {
     set_error(e::kNotOpen, "", "POSRECORD");
     return 0;
@@ -72,12 +70,8 @@ std::int32_t XSAM::POSRECORD(int index, std::string_view key, std::string_view m
     set_error(e::kBadIndex, runtime::INT_TEXT(index), "POSRECORD");
     return 0;
   }
-  if (!is_mode(mode)) {
-    set_error(e::kBadMode, mode, "POSRECORD");
-    return 0;
-  }
   const std::vector<std::uint16_t>& table = order_[index - 1];
-  if (table[0] == 0 && mode != "I") {
+  if (table[0] == 0 && mode != PosMode::kInsert) {
     set_error(e::kEmpty, "", "POSRECORD");
     return 0;
   }
@@ -87,10 +81,10 @@ std::int32_t XSAM::POSRECORD(int index, std::string_view key, std::string_view m
   const Bisection b = bisect(index, key, true);
   const int at_lo = compare_at(index, b.lo, key, true);
   const int at_hi = compare_at(index, b.hi, key, true);
-  if (mode == "=") {
+  if (mode == PosMode::kEqual) {
     if (at_lo == 0) return b.lo;
     if (at_hi == 0) return b.hi;
-  } else if (mode == ">=") {
+  } else if (mode == PosMode::kAtLeast) {
     if (table[b.lo - 1] != 0 && at_lo >= 0) return b.lo;
     if (table[b.hi - 1] != 0 && at_hi >= 0) return b.hi;
   } else {
@@ -116,7 +110,7 @@ void XSAM::SUCHE(int index, std::string_view key) {
   if (error_ == 0) GET(index, p);
 }
 
-void XSAM::POS(int index, std::string_view key, std::string_view mode) {
+void XSAM::POS(int index, std::string_view key, PosMode mode) {
   if (!open_) return set_error(e::kNotOpen, "", "POS");
   if (!valid_index(index)) return set_error(e::kBadIndex, runtime::INT_TEXT(index), "POS");
   has_current_ = false;

@@ -60,21 +60,20 @@ TEST_P(SearchTest, SearchesOverMayerMeierMeierhofMueller) {
     const char* argument;
   };
   const Case cases[] = {
-      {"= finds the first key starting with the text", [&] { return x.POSRECORD(1, "MEIER", "="); }, 2, 0, ""},
+      {"= finds the first key starting with the text", [&] { return x.POSRECORD(1, "MEIER", PosMode::kEqual); }, 2, 0, ""},
       {"exact search compares whole keys", [&] { return x.SUCHERECORD(1, "MEIER"); }, 0, e::kKeyNotFound, "MEIER"},
       {"exact search with the padded key", [&] { return x.SUCHERECORD(1, padded("MEIER")); }, 2, 0, ""},
-      {">= lands on the next key", [&] { return x.POSRECORD(1, "MF", ">="); }, 4, 0, ""},
-      {">= past every upper-case key", [&] { return x.POSRECORD(1, "N", ">="); }, 5, 0, ""},
-      {">= past every key", [&] { return x.POSRECORD(1, "z", ">="); }, 0, e::kKeyNotFound, "z"},
-      {"= with a missing prefix", [&] { return x.POSRECORD(1, "MEX", "="); }, 0, e::kKeyNotFound, "MEX"},
-      {"I goes before MEIER and MEIERHOF", [&] { return x.POSRECORD(1, "MEIER", "I"); }, 2, 0, ""},
-      {"I after every key", [&] { return x.POSRECORD(1, "zz", "I"); }, 6, 0, ""},
-      {"I before every key", [&] { return x.POSRECORD(1, "AAA", "I"); }, 1, 0, ""},
+      {">= lands on the next key", [&] { return x.POSRECORD(1, "MF", PosMode::kAtLeast); }, 4, 0, ""},
+      {">= past every upper-case key", [&] { return x.POSRECORD(1, "N", PosMode::kAtLeast); }, 5, 0, ""},
+      {">= past every key", [&] { return x.POSRECORD(1, "z", PosMode::kAtLeast); }, 0, e::kKeyNotFound, "z"},
+      {"= with a missing prefix", [&] { return x.POSRECORD(1, "MEX", PosMode::kEqual); }, 0, e::kKeyNotFound, "MEX"},
+      {"I goes before MEIER and MEIERHOF", [&] { return x.POSRECORD(1, "MEIER", PosMode::kInsert); }, 2, 0, ""},
+      {"I after every key", [&] { return x.POSRECORD(1, "zz", PosMode::kInsert); }, 6, 0, ""},
+      {"I before every key", [&] { return x.POSRECORD(1, "AAA", PosMode::kInsert); }, 1, 0, ""},
       {"lower case after upper case", [&] { return x.SUCHERECORD(1, padded("meier")); }, 5, 0, ""},
-      {"a blank key is position 1", [&] { return x.POSRECORD(1, "     ", ">="); }, 1, 0, ""},
-      {"trailing blanks are dropped", [&] { return x.POSRECORD(1, "MEIERH   ", "="); }, 3, 0, ""},
-      {"an unknown mode", [&] { return x.POSRECORD(1, "MEIER", "<"); }, 0, e::kBadMode, "<"},
-      {"index 2 does not exist", [&] { return x.POSRECORD(2, "MEIER", "="); }, 0, e::kBadIndex, "2"},
+      {"a blank key is position 1", [&] { return x.POSRECORD(1, "     ", PosMode::kAtLeast); }, 1, 0, ""},
+      {"trailing blanks are dropped", [&] { return x.POSRECORD(1, "MEIERH   ", PosMode::kEqual); }, 3, 0, ""},
+      {"index 2 does not exist", [&] { return x.POSRECORD(2, "MEIER", PosMode::kEqual); }, 0, e::kBadIndex, "2"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.run(), c.position) << c.what;
@@ -88,10 +87,10 @@ TEST_P(SearchTest, SearchesOverMayerMeierMeierhofMueller) {
   EXPECT_EQ(x.error_source(), "SUCHERECORD");
   EXPECT_TRUE(x.EXIST(1, padded("MEIERHOF")));
 
-  x.POS(1, "", "=");
+  x.POS(1, "", PosMode::kEqual);
   EXPECT_EQ(x.error_code(), 0);
   EXPECT_EQ(name(), padded("MAYER"));
-  x.POS(1, "ME", ">=");
+  x.POS(1, "ME", PosMode::kAtLeast);
   EXPECT_EQ(name(), padded("MEIER"));
   x.SUCHE(1, padded("MUELLER"));
   EXPECT_EQ(x.error_code(), 0);
@@ -109,11 +108,11 @@ TEST_P(SearchTest, AnEmptyFile) {
   EXPECT_EQ(x.error_code(), e::kEmpty);
   x.PLUS();
   EXPECT_EQ(x.error_code(), e::kNoCurrent);
-  x.POS(1, "", ">=");
+  x.POS(1, "", PosMode::kAtLeast);
   EXPECT_EQ(x.error_code(), e::kEmpty);
-  x.POS(1, "", "I");  // position 1 holds no record
+  x.POS(1, "", PosMode::kInsert);  // position 1 holds no record
   EXPECT_EQ(x.error_code(), e::kUnusedSlot);
-  EXPECT_EQ(x.POSRECORD(1, "MEIER", "I"), 1);
+  EXPECT_EQ(x.POSRECORD(1, "MEIER", PosMode::kInsert), 1);
   EXPECT_EQ(x.error_code(), 0);
   x.LAST(1);
   EXPECT_EQ(x.error_code(), e::kEmpty);
@@ -210,7 +209,7 @@ TEST_P(SearchTest, AFullOrderTableHasNoPlaceAfterItsLastEntry) {
   EXPECT_EQ(x.NEXTFREESATZ(), 0);
   EXPECT_EQ(x.error_code(), e::kFileFull);
   EXPECT_EQ(x.error_source(), "NEXTFREESATZ");
-  EXPECT_EQ(x.POSRECORD(1, "Z", "I"), 0);
+  EXPECT_EQ(x.POSRECORD(1, "Z", PosMode::kInsert), 0);
   EXPECT_EQ(x.error_code(), e::kPastEnd);
 }
 

@@ -140,6 +140,20 @@ int CHOOSE_KEY(std::string_view keys) {
   }
 }
 
+YesNo CHOOSE_YES_NO() {
+  const int choice = CHOOSE_KEY("nNjJ");
+  if (choice < 0) return YesNo::kEsc;
+  return choice > 2 ? YesNo::kYes : YesNo::kNo;
+}
+
+bool ANSWERED_YES() { return CHOOSE_YES_NO() == YesNo::kYes; }
+
+bool ASKED_YES(std::string_view question) {
+  CLEAR_SCREEN();
+  MESSAGE_BOX(0, 0, question);
+  return ANSWERED_YES();
+}
+
 void PICK_LINE(int x, int y, std::string_view text, int& choice, int& leaving_key) {
   const DialogLines d = split_lines(text, 24);
   const int n = static_cast<int>(d.lines.size());

@@ -258,6 +258,40 @@ INSTANTIATE_TEST_SUITE_P(
                       ChooseCase{"12", 2, {key::extended(key::kDown), "2"}, 2, 1}),
     [](const auto& case_info) { return name_of(case_info.param); });
 
+TEST_F(DialogTest, YesNoAnswersTellEscApartAndBeepAtOtherKeys) {
+  struct Case {
+    std::vector<std::string> typed;
+    YesNo answer;
+    int beeps;
+  };
+  const Case cases[] = {{{"n"}, YesNo::kNo, 0},   {{"N"}, YesNo::kNo, 0},
+                        {{"j"}, YesNo::kYes, 0},  {{"J"}, YesNo::kYes, 0},
+                        {{kEsc}, YesNo::kEsc, 0}, {{"y", "Y", "1", "j"}, YesNo::kYes, 3}};
+  int beeps = 0;
+  for (const Case& c : cases) {
+    for (const auto& k : c.typed) console.type_key(k);
+    EXPECT_EQ(CHOOSE_YES_NO(), c.answer) << c.typed.back();
+    beeps += c.beeps;
+    EXPECT_EQ(console.beeps(), beeps) << c.typed.back();
+  }
+  // Only "j"/"J" is yes; ESC counts as no.
+  for (const auto& [typed, yes] : {std::pair{"J", true}, {"n", false}, {kEsc.c_str(), false}}) {
+    console.type_key(typed);
+    EXPECT_EQ(ANSWERED_YES(), yes) << typed;
+  }
+  EXPECT_EQ(console.keys_left(), 0u);
+}
+
+TEST_F(DialogTest, AskedYesShowsTheQuestionOnAClearedScreen) {
+  WRITE_AT(24, 0, "alter Text");
+  console.type_key("j");
+  EXPECT_TRUE(ASKED_YES("Frage:\\Wirklich (J/N)?\\"));
+  EXPECT_EQ(row(24, 0, 10), repeat(10, ' '));
+  bool shown = false;
+  for (int r = 0; r < 25; ++r) shown = shown || row(r).find("Wirklich (J/N)?") != std::string::npos;
+  EXPECT_TRUE(shown);
+}
+
 class PickLine : public DialogTest {
  protected:
   static constexpr const char* kText = "Drucker\\Epson\\HP LaserJet\\PostScript\\";

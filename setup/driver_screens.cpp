@@ -133,11 +133,9 @@ void save_driver() {
 }
 
 void standard_values() {
-  runtime::CLEAR_SCREEN();
-  runtime::MESSAGE_BOX(0, 0,
-                       "Standardwerte setzen:\\Druckertreiber " + state().driver_name + "\\" +
-                           std::string("auf Standardwerte löschen (J/N)?\\"_cp));
-  if (runtime::CHOOSE_KEY("nNjJ") > 2) print::DR_TREIBER_LADEN("EPSONLQ");
+  if (runtime::ASKED_YES("Standardwerte setzen:\\Druckertreiber " + state().driver_name + "\\" +
+                         std::string("auf Standardwerte löschen (J/N)?\\"_cp)))
+    print::DR_TREIBER_LADEN("EPSONLQ");
 }
 
 }  // namespace setup

@@ -3,6 +3,7 @@
 #include "vars/forms.h"
 #include "vars/vars.h"
 #include "vars/vars_testing.h"
+#include "tests/support/text_columns.h"
 
 namespace vars {
 namespace {
@@ -16,7 +17,7 @@ Descriptor of_type(std::string_view spec) {
   return d;
 }
 
-std::string blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
+using test_text::blanks;
 
 struct NormCase {
   const char* spec;

@@ -11,6 +11,7 @@
 #include "print/print.h"
 #include "runtime/colours.h"
 #include "runtime/screen.h"
+#include "tests/support/text_columns.h"
 
 namespace app::articles {
 namespace {
@@ -19,10 +20,7 @@ using testing::ArticleTest;
 
 const std::string kEnter = "\r", kEsc = "\x1b";
 
-std::string pad(std::string text, std::size_t width) {
-  text.resize(width, ' ');
-  return text;
-}
+using test_text::pad;
 
 // The printed bytes of a list with the ASCII driver: pitch and INIT send nothing, lines
 // end with CR LF, the page with FF. Every line starts with the 10-blank margin of the

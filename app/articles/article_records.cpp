@@ -116,7 +116,7 @@ void change_article() {
 void delete_article() {
   if (PICK_ARTICLE("Artikel löschen:"_cp) != 0) return;
   if (masks::run_standard_mask("Artikel löschen:"_cp, kDeleteMask, masks::kShowOnly) < 0) return;
-  if (runtime::CHOOSE_KEY("nNjJ") <= 2) return;
+  if (!runtime::ANSWERED_YES()) return;
   file().DELREC();
   recfiles::XSAM_REPORT(file());
 }

@@ -66,7 +66,7 @@ void stock_booking() {
   vars::V_SET("edit_real", 2, runtime::AMOUNT_TEXT(new_stock, 9, true));
 
   if (masks::run_standard_mask("Warenbewegung:", kConfirmMask, masks::kShowOnly) < 0) return;
-  if (runtime::CHOOSE_KEY("nNjJ") <= 2) return;
+  if (!runtime::ANSWERED_YES()) return;
   vars::V_SET("ar_bestand", 0, vars::V_GET("edit_real", 2));
   recfiles::XSAM& file = xsam_file(kArticleFile);
   file.REWRITE();

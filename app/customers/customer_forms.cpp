@@ -140,7 +140,7 @@ void delete_customer() {
     m.FEHLER_MELDEN();
     return;
   }
-  if (runtime::CHOOSE_KEY("nNjJ") <= 2) return;
+  if (!runtime::ANSWERED_YES()) return;
   file.DELREC();
   recfiles::XSAM_REPORT(file);
 }

@@ -23,8 +23,8 @@ void clear_all_turnovers();
 // Labels: one address on the label stock (print job 4), the label test before a run, and
 // the two runs.
 void PRINT_LABEL();
-// status 0: print the labels; 27: the user cancelled; -1: a print error.
-void LABEL_TEST(std::int16_t& status);
+// 0: print the labels; 27: the user cancelled; -1: a print error.
+[[nodiscard]] std::int16_t LABEL_TEST();
 void labels_for_one_customer();
 void labels_for_many_customers();
 

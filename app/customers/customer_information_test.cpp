@@ -8,6 +8,7 @@
 #include "app/customers/customers_testing.h"
 #include "runtime/context.h"
 #include "runtime/screen.h"
+#include "tests/support/text_columns.h"
 
 namespace app::customers {
 namespace {
@@ -16,10 +17,7 @@ using app::testing::image_row;
 
 class CustomerInformationTest : public testing::CustomersTest {};
 
-std::string padded(std::string t, std::size_t width) {
-  t.resize(width, ' ');
-  return t;
-}
+using test_text::pad;
 
 TEST_F(CustomerInformationTest, ShowsEveryFieldInItsRow) {
   add({.such = "MEIER", .typ = "7", .adr = {"Meier GmbH", "Hauptstr. 1", "", "", "", "45127 Essen"},
@@ -54,8 +52,8 @@ TEST_F(CustomerInformationTest, ShowsEveryFieldInItsRow) {
       "Bemerkungen : " + v("ku_bem", 1),
       blank + v("ku_bem", 2), blank + v("ku_bem", 3)};
   for (std::size_t i = 0; i < expected.size(); ++i)
-    EXPECT_EQ(image_row(image, static_cast<int>(i) + 1), padded(expected[i], 80)) << "row " << i + 1;
-  EXPECT_EQ(v("ku_such", 1), padded("MEIER", 10));
+    EXPECT_EQ(image_row(image, static_cast<int>(i) + 1), pad(expected[i], 80)) << "row " << i + 1;
+  EXPECT_EQ(v("ku_such", 1), pad("MEIER", 10));
   EXPECT_EQ(v("ku_typ", 1), " 7");
   EXPECT_NE(image_row(image, 0).find("Kundeninfo:"), std::string::npos);
   // Labels in role 24, values in role 26.

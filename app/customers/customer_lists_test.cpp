@@ -11,6 +11,7 @@
 #include "app/customers/customers_testing.h"
 #include "platform/cp437.h"
 #include "runtime/files.h"
+#include "tests/support/text_columns.h"
 
 namespace app::customers {
 namespace {
@@ -23,10 +24,7 @@ const std::string kEsc = "\x1b", kEnter = "\r";
 const std::string kCrLf = "\r\n", kFormFeed = "\x0c";
 
 std::string chars(int n, char c) { return std::string(static_cast<std::size_t>(n), c); }
-std::string padded(std::string t, int width) {
-  t.resize(static_cast<std::size_t>(width), ' ');
-  return t;
-}
+using test_text::pad;
 
 class CustomerListsTest : public testing::CustomersTest {
  protected:
@@ -95,8 +93,8 @@ TEST_F(CustomerListsTest, PrintedCustomerListByteForByte) {
                                 "Industriestrasse 123-125, 45127") +
                             kListPaper.line(chars(12, ' ') + "Essen");
   const std::string bauer = kListPaper.line("BAUER       Bauer KG") +
-                            kListPaper.line(chars(12, ' ') + "Tel. " + padded("0201 12345", 40)) +
-                            kListPaper.line(chars(12, ' ') + "FAX  " + padded("0201 12346", 40));
+                            kListPaper.line(chars(12, ' ') + "Tel. " + pad("0201 12345", 40)) +
+                            kListPaper.line(chars(12, ' ') + "FAX  " + pad("0201 12346", 40));
   const std::string cramer = kListPaper.line("CRAMER      Cramer, Essen");
   const std::string head = kListPaper.head("KORVALIS Kundenliste per 24.12.26", kListHeading);
   const std::string end = kListPaper.rule() + kFormFeed;
@@ -136,9 +134,9 @@ TEST_F(CustomerListsTest, EscInTheStartDialogPrintsNothing) {
 TEST_F(CustomerListsTest, PrintedTurnoverListThenClearingAnswered) {
   const std::string bytes =
       kTurnoverPaper.head("KORVALIS Umsatzliste Kunden per 24.12.26", kTurnoverHeading) +
-      kTurnoverPaper.line(padded("Adler", 40) + "  " + "    1234.50") +
-      kTurnoverPaper.line(padded("Bauer", 40) + "  " + "       0.00") +
-      kTurnoverPaper.line(padded("Cramer", 40) + "  " + "      99.99") + kTurnoverPaper.rule() +
+      kTurnoverPaper.line(pad("Adler", 40) + "  " + "    1234.50") +
+      kTurnoverPaper.line(pad("Bauer", 40) + "  " + "       0.00") +
+      kTurnoverPaper.line(pad("Cramer", 40) + "  " + "      99.99") + kTurnoverPaper.rule() +
       kTurnoverPaper.line("Summe:     1334.49") + kFormFeed;
   // "n" keeps every turnover.
   type_start("", "");
@@ -216,8 +214,8 @@ TEST_F(CustomerListsTest, ScreenTurnoverListWithItsSum) {
   const Texts rows = rows_from("Kunde ");
   ASSERT_GE(rows.size(), 6u);
   EXPECT_EQ(Texts(rows.begin(), rows.begin() + 6),
-            (Texts{kTurnoverHeading, std::string(80, '\xC4'), padded("Adler", 42) + "    1234.50",
-                   padded("Bauer", 42) + "       0.00", std::string(80, '\xC4'),
+            (Texts{kTurnoverHeading, std::string(80, '\xC4'), pad("Adler", 42) + "    1234.50",
+                   pad("Bauer", 42) + "       0.00", std::string(80, '\xC4'),
                    "Summe:     1234.50"}));
   EXPECT_NE(image_row(console.images_at_waits().back(), 0).find("Umsatzliste:"), std::string::npos);
 }

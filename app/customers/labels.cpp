@@ -47,22 +47,16 @@ void PRINT_LABEL() {
   print_label(lines);
 }
 
-void LABEL_TEST(std::int16_t& status) {
+std::int16_t LABEL_TEST() {
   runtime::CLEAR_SCREEN();
   runtime::MESSAGE_BOX(0, 0,
                        "Etiketten - Probedruck:\\Leertaste - Probeetikett\\"
                        "ENTER     - Etiketten drucken\\ESC       - Abbrechen\\");
   for (;;) {
     const int choice = runtime::CHOOSE_KEY(" \r");
-    if (choice != 1) {
-      status = choice == 2 ? 0 : 27;
-      return;
-    }
+    if (choice != 1) return choice == 2 ? 0 : 27;
     print_test_label();
-    if (print::DR_FEHLER() != 0) {
-      status = -1;
-      return;
-    }
+    if (print::DR_FEHLER() != 0) return -1;
   }
 }
 
@@ -74,7 +68,7 @@ void labels_for_one_customer() {
   const int count = vars::V_GETINT("edit_num", 1);
   if (count <= 0) return;
   if (print::DR_JOB_OEFFNEN(kLabelJob) != 0) return;
-  LABEL_TEST(status);
+  status = LABEL_TEST();
   for (int i = 0; status == 0 && i < count && print::DR_FEHLER() == 0; ++i) PRINT_LABEL();
   print::DR_SCHLIESSEN();
 }
@@ -84,7 +78,7 @@ void labels_for_many_customers() {
   choose_start("Kundenetiketten drucken ab:", "Kundenetiketten drucken:", status, type_filter);
   if (status != 0) return;
   if (print::DR_JOB_OEFFNEN(kLabelJob) != 0) return;
-  LABEL_TEST(status);
+  status = LABEL_TEST();
   if (status == 0) {
     // From the chosen customer to the end of the file; the first print error stops.
     do {

@@ -9,11 +9,9 @@
 namespace app::customers {
 
 void clear_all_turnovers() {
-  runtime::CLEAR_SCREEN();
-  runtime::MESSAGE_BOX(0, 0,
-                       "Kundenumsätze löschen:\\Sollen die Umsätze in der\\Kundenkartei bei "
-                       "ALLEN\\Kunden gelöscht werden (J/N)?\\"_cp);
-  if (runtime::CHOOSE_KEY("nNjJ") < 3) return;
+  if (!runtime::ASKED_YES("Kundenumsätze löschen:\\Sollen die Umsätze in der\\Kundenkartei bei "
+                          "ALLEN\\Kunden gelöscht werden (J/N)?\\"_cp))
+    return;
   runtime::CLEAR_SCREEN();
   runtime::MESSAGE_BOX(0, 0, "Kundenumsätze löschen:\\Bitte warten!\\"_cp);
   recfiles::XSAM& file = xsam_file(kCustomerFile);

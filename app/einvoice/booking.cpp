@@ -15,21 +15,16 @@
 #include "runtime/keys.h"
 #include "runtime/numbers.h"
 #include "runtime/screen.h"
+#include "runtime/text.h"
 #include "vars/vars.h"
 
 namespace app::einvoice {
 
 namespace {
 
-std::string trimmed(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return std::string(s);
-}
-
 // A variable element, trimmed, in UTF-8.
 std::string value(std::string_view name, int index = 1) {
-  return cp437::to_utf8(trimmed(vars::V_GET(name, index)));
+  return cp437::to_utf8(runtime::TRIM(vars::V_GET(name, index)));
 }
 
 // "dd.mm.yy"; the two-digit year counts from 2000. Nothing for another text or a month or
@@ -47,10 +42,10 @@ Date parse_date(std::string_view t) {
 // The time of supply: "dd.mm.yy" a delivery date, "dd.mm.yy-dd.mm.yy" a period; blank (or
 // unreadable) the invoice date.
 void set_time_of_supply(std::string_view text, Document& doc) {
-  const std::string t = trimmed(text);
+  const std::string t = runtime::TRIM(text);
   if (const std::size_t dash = t.find('-'); dash != std::string::npos) {
-    const Date from = parse_date(trimmed(std::string_view(t).substr(0, dash)));
-    const Date to = parse_date(trimmed(std::string_view(t).substr(dash + 1)));
+    const Date from = parse_date(runtime::TRIM(std::string_view(t).substr(0, dash)));
+    const Date to = parse_date(runtime::TRIM(std::string_view(t).substr(dash + 1)));
     if (from.known() && to.known()) {
       doc.period_start = from;
       doc.period_end = to;
@@ -86,24 +81,24 @@ std::array<VatCategory, 3> categories(int invoice_type) {
 std::vector<Line> lines_of(const std::vector<TableLine>& table) {
   std::vector<Line> lines;
   for (const TableLine& t : table) {
-    const std::string price = trimmed(t.price);
-    const std::string text = cp437::to_utf8(trimmed(t.text));
-    const std::string quantity = trimmed(t.quantity), unit = trimmed(t.unit);
+    const std::string price = runtime::TRIM(t.price);
+    const std::string text = cp437::to_utf8(runtime::TRIM(t.text));
+    const std::string quantity = runtime::TRIM(t.quantity), unit = runtime::TRIM(t.unit);
     // A line with a quantity and a unit is a line of its own even without a price (at 0);
     // a text alone below a line describes that line further.
     if (price.empty() && (quantity.empty() || unit.empty())) {
-      if (!lines.empty() && !text.empty() && trimmed(t.article).empty())
+      if (!lines.empty() && !text.empty() && runtime::TRIM(t.article).empty())
         lines.back().description += (lines.back().description.empty() ? "" : "\n") + text;
       continue;
     }
     Line l;
-    l.article = cp437::to_utf8(trimmed(t.article));
+    l.article = cp437::to_utf8(runtime::TRIM(t.article));
     l.name = text;
     const double q = runtime::TEXT_TO_REAL(quantity);
     l.quantity = q == 0 ? 1 : q;
     l.unit = cp437::to_utf8(unit);
     l.unit_code = unit_code(unit);
-    const std::string key = trimmed(t.vat_key);
+    const std::string key = runtime::TRIM(t.vat_key);
     l.vat_key = key == "1" ? 1 : key == "2" ? 2 : 0;
     l.discount_percent = runtime::TEXT_TO_REAL(t.discount);
     l.price = runtime::TEXT_TO_REAL(price);
@@ -283,7 +278,7 @@ std::string joined(const std::vector<std::string>& names) {
   return line.empty() ? out : out + " " + line + "\\";
 }
 
-std::string folder() { return trimmed(vars::V_GET("er_ordner", 1)); }
+std::string folder() { return runtime::TRIM(vars::V_GET("er_ordner", 1)); }
 
 std::string path_for(std::string_view number) {
   const std::string f = folder();
@@ -321,7 +316,7 @@ std::string unknown_units(const Document& doc) {
 }  // namespace
 
 bool EINVOICE_ISSUED(std::string_view invoice_number) {
-  return !trimmed(invoice_number).empty() && runtime::FILE_EXISTS(path_for(invoice_number));
+  return !runtime::TRIM(invoice_number).empty() && runtime::FILE_EXISTS(path_for(invoice_number));
 }
 
 namespace {
@@ -356,14 +351,14 @@ Prepared prepare(const Booking& booking) {
 }  // namespace
 
 std::optional<std::size_t> EINVOICE_SIZE(const Booking& booking) {
-  if (trimmed(vars::V_GET("er_aktiv", 1)) != "J") return std::nullopt;
+  if (runtime::TRIM(vars::V_GET("er_aktiv", 1)) != "J") return std::nullopt;
   const Prepared p = prepare(booking);
   if (!p.problem.empty()) return std::nullopt;
   return p.xml.size();
 }
 
 std::string WRITE_EINVOICE(const Booking& booking, Issue issue, std::string* issued_path) {
-  if (trimmed(vars::V_GET("er_aktiv", 1)) != "J") return {};
+  if (runtime::TRIM(vars::V_GET("er_aktiv", 1)) != "J") return {};
   const Prepared p = prepare(booking);
   if (!p.problem.empty()) return p.problem;
   const Document& doc = p.doc;
@@ -384,7 +379,7 @@ std::string WRITE_EINVOICE(const Booking& booking, Issue issue, std::string* iss
     if (issue == Issue::kDuplicate)
       return kTitle + std::string("Das Duplikat weicht von der\\ausgestellten E-Rechnung ab,\\"_cp) +
              "die Datei " + path + std::string("\\bleibt unverändert.\\"_cp);
-    return kTitle + "Die Rechnung Nr " + trimmed(vars::V_GET("r_nr", 1)) +
+    return kTitle + "Die Rechnung Nr " + runtime::TRIM(vars::V_GET("r_nr", 1)) +
            std::string(" wurde\\schon ausgestellt, die Datei\\"_cp) + path +
            std::string("\\bleibt unverändert.\\"_cp);
   }
@@ -411,13 +406,13 @@ std::string specification_id_of(std::string_view xml) {
   const std::size_t open = xml.find(kOpen, context);
   const std::size_t close = open == std::string_view::npos ? open : xml.find(kClose, open);
   if (close == std::string_view::npos) return {};
-  return trimmed(xml.substr(open + kOpen.size(), close - open - kOpen.size()));
+  return runtime::TRIM(xml.substr(open + kOpen.size(), close - open - kOpen.size()));
 }
 
 bool is_xrechnung_id(std::string_view id) { return id == kXRechnungId; }
 
 std::string EINVOICE_NOT_BOOKED() {
-  if (trimmed(vars::V_GET("er_aktiv", 1)) != "J") return {};
+  if (runtime::TRIM(vars::V_GET("er_aktiv", 1)) != "J") return {};
   return kTitle + std::string("Keine Datei geschrieben, der Vorgang\\ist nicht gebucht. Ein Duplikat\\schreibt sie später.\\"_cp);
 }
 

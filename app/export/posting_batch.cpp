@@ -5,6 +5,7 @@
 
 #include "platform/cp437.h"
 #include "runtime/numbers.h"
+#include "runtime/text.h"
 
 namespace app::exports {
 
@@ -90,12 +91,6 @@ std::string amount_field(long cents) {
 
 long to_cents(double value) { return std::lround(runtime::ROUND2(value) * 100); }
 
-std::string trimmed(std::string_view t) {
-  const std::size_t b = t.find_first_not_of(' ');
-  if (b == std::string_view::npos) return {};
-  return std::string(t.substr(b, t.find_last_not_of(' ') - b + 1));
-}
-
 long revenue_account(const BatchFrame& frame, bool type_three, std::size_t rate) {
   const auto& a = frame.settings.accounts;
   if (type_three) return a[kTypeThreeAccount];
@@ -107,7 +102,7 @@ long revenue_account(const BatchFrame& frame, bool type_three, std::size_t rate)
 }
 
 long debtor_account(const BatchFrame& frame, std::string_view customer) {
-  const std::string id = trimmed(customer);
+  const std::string id = runtime::TRIM(customer);
   long n = 0;
   for (char c : id) {
     if (c < '0' || c > '9') return frame.settings.accounts[kCollectiveDebtor];
@@ -144,7 +139,7 @@ std::vector<Posting> postings_of(const openitems::JournalLine& line, const Entry
   common.debtor = debtor_account(frame, facts.customer);
   common.date = two(day.day) + two(day.month);
   common.document = document_field(line.number);
-  common.text = trimmed(line.name).substr(0, 60);
+  common.text = runtime::TRIM(line.name).substr(0, 60);
   std::vector<Posting> out;
   long sum = 0;
   for (std::size_t k = 0; k < 3; ++k) {
@@ -171,7 +166,7 @@ std::vector<Posting> postings_of(const openitems::JournalLine& line, const Entry
 
 std::string document_field(std::string_view number) {
   std::string out;
-  for (char c : trimmed(number)) {
+  for (char c : runtime::TRIM(number)) {
     const bool admitted = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
                           (c >= '0' && c <= '9') || c == '$' || c == '%' || c == '-' || c == '/';
     out += admitted ? c : '-';

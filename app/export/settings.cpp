@@ -7,6 +7,7 @@
 #include "platform/dos_files.h"
 #include "runtime/files.h"
 #include "runtime/startup.h"
+#include "runtime/text.h"
 #include "runtime/text_lines.h"
 #include "vars/vars.h"
 
@@ -31,12 +32,6 @@ void declare_once() {
   if (vars::V_FIND("ex_berater") != 0) return;
   vars::V_DEFLIST("ex_berater|N7],ex_mandant|N5],ex_wjbeginn|S5],ex_laenge|N1],ex_skr|S5]");
   vars::V_DEFLIST("ex_konto|N9[7],ex_von|T3],ex_bis|T3]");
-}
-
-std::string trimmed(std::string s) {
-  s.erase(s.find_last_not_of(' ') + 1);
-  s.erase(0, s.find_first_not_of(' '));
-  return s;
 }
 
 // A whole number of up to nine digits, 0 for an empty text, -1 for anything else.
@@ -100,29 +95,29 @@ void LOAD_EXPORT_SETTINGS() {
   if (!platform::read_file_prefix(kSettingsFile, kReadLimit, bytes))
     runtime::RUN_ERROR(errno != 0 ? runtime::dos_error_number(errno, false) : 100);
   const std::vector<std::string> lines = runtime::text_file_lines(bytes);
-  if (lines.empty() || trimmed(lines[0]) != kSettingsHeader) return;
+  if (lines.empty() || runtime::TRIM(lines[0]) != kSettingsHeader) return;
   for (std::size_t n = 1; n < lines.size() && n <= std::size(kLines); ++n)
     vars::V_SET(kLines[n - 1].name, kLines[n - 1].index, lines[n]);
 }
 
 void SAVE_EXPORT_SETTINGS() {
   std::string file = std::string(kSettingsHeader) + "\r\n";
-  for (const Line& line : kLines) file += trimmed(vars::V_GET(line.name, line.index)) + "\r\n";
+  for (const Line& line : kLines) file += runtime::TRIM(vars::V_GET(line.name, line.index)) + "\r\n";
   if (const int e = platform::write_whole_file(kSettingsFile, file); e != 0) runtime::RUN_ERROR(e);
 }
 
 Settings settings_from_variables() {
   Settings s;
-  s.consultant = number(trimmed(vars::V_GET("ex_berater", 1)));
-  s.client = number(trimmed(vars::V_GET("ex_mandant", 1)));
-  const std::string start = trimmed(vars::V_GET("ex_wjbeginn", 1));
+  s.consultant = number(runtime::TRIM(vars::V_GET("ex_berater", 1)));
+  s.client = number(runtime::TRIM(vars::V_GET("ex_mandant", 1)));
+  const std::string start = runtime::TRIM(vars::V_GET("ex_wjbeginn", 1));
   const std::size_t dot = start.find('.');
   s.fiscal_day = dot == std::string::npos ? -1 : static_cast<int>(number(start.substr(0, dot)));
   s.fiscal_month = dot == std::string::npos ? -1 : static_cast<int>(number(start.substr(dot + 1)));
-  s.account_length = static_cast<int>(number(trimmed(vars::V_GET("ex_laenge", 1))));
-  s.chart = trimmed(vars::V_GET("ex_skr", 1));
+  s.account_length = static_cast<int>(number(runtime::TRIM(vars::V_GET("ex_laenge", 1))));
+  s.chart = runtime::TRIM(vars::V_GET("ex_skr", 1));
   for (int k = 0; k < kAccountCount; ++k)
-    s.accounts[static_cast<std::size_t>(k)] = number(trimmed(vars::V_GET("ex_konto", k + 1)));
+    s.accounts[static_cast<std::size_t>(k)] = number(runtime::TRIM(vars::V_GET("ex_konto", k + 1)));
   return s;
 }
 

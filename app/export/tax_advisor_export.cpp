@@ -18,6 +18,7 @@
 #include "runtime/dialogs.h"
 #include "runtime/keys.h"
 #include "runtime/screen.h"
+#include "runtime/text.h"
 #include "vars/vars.h"
 
 namespace app::exports {
@@ -95,23 +96,17 @@ std::string created_now() {
   return text;
 }
 
-std::string trimmed(std::string s) {
-  s.erase(s.find_last_not_of(' ') + 1);
-  s.erase(0, s.find_first_not_of(' '));
-  return s;
-}
-
 // The customer and type of an entry from the open item or the archived invoice of its
 // number, else the one customer with the entry's name text as accounting name.
 EntryFacts facts_of(const openitems::JournalLine& line) {
   EntryFacts facts;
   const invoices::ArchivedInvoice archived = invoices::archived_invoice(line.number);
   facts.type_three = archived.found && archived.type == 3;
-  facts.customer = trimmed(openitems::open_item_customer(line.number));
-  if (facts.customer.empty()) facts.customer = trimmed(archived.customer);
+  facts.customer = runtime::TRIM(openitems::open_item_customer(line.number));
+  if (facts.customer.empty()) facts.customer = runtime::TRIM(archived.customer);
   if (facts.customer.empty()) {
     const std::vector<std::string> ids = customers::customers_with_accounting_name(line.name);
-    if (ids.size() == 1) facts.customer = trimmed(ids[0]);
+    if (ids.size() == 1) facts.customer = runtime::TRIM(ids[0]);
   }
   return facts;
 }
@@ -145,9 +140,9 @@ void tax_advisor_export() {
     return;
   }
   frame.created = created_now();
-  frame.currency = trimmed(vars::V_GET("er_waehrung", 1));
+  frame.currency = runtime::TRIM(vars::V_GET("er_waehrung", 1));
   if (frame.currency.empty()) frame.currency = "EUR";
-  frame.category_two = trimmed(vars::V_GET("er_kat2", 1));
+  frame.category_two = runtime::TRIM(vars::V_GET("er_kat2", 1));
   std::vector<Posting> postings;
   for (const openitems::JournalLine& line : chosen)
     for (Posting& p : postings_of(line, facts_of(line), frame)) postings.push_back(std::move(p));

@@ -163,7 +163,7 @@ void save_invoice() {
   if (found == 0) {
     wait_message("Rechnung speichern:\\Die Rechnung " + vars::V_GET("r_nr", 1) +
                  std::string("\\existiert schon.\\Überschreiben (J/N)?\\"_cp));
-    if (runtime::CHOOSE_KEY("nNjJ") <= 2) return;
+    if (!runtime::ANSWERED_YES()) return;
   }
   wait_message("Rechnung speichern:\\Bitte warten!\\");
   file.CLEARVARS();
@@ -189,7 +189,7 @@ void delete_invoice() {
   if (!show_box("Rechnung löschen:"_cp, {"", " Die Rechnung |re_nr] ", " |re_kommentar] ", "",
                                           " wirklich löschen (J/N)? "_cp, ""}))
     return;
-  if (runtime::CHOOSE_KEY("nNjJ") <= 2) return;
+  if (!runtime::ANSWERED_YES()) return;
   recfiles::XSAM& file = archive();
   file.DELREC();
   recfiles::XSAM_REPORT(file);

@@ -18,23 +18,13 @@
 #include "runtime/numbers.h"
 #include "runtime/screen.h"
 #include "runtime/startup.h"
+#include "runtime/text.h"
 #include "vars/vars.h"
 
 namespace app::invoices {
 
 namespace {
 
-bool asked_yes(std::string_view question) {
-  runtime::CLEAR_SCREEN();
-  runtime::MESSAGE_BOX(0, 0, question);
-  return runtime::CHOOSE_KEY("nNjJ") > 2;
-}
-
-std::string trimmed(std::string s) {
-  s.erase(0, s.find_first_not_of(' '));
-  s.erase(s.find_last_not_of(' ') + 1);
-  return s;
-}
 
 std::string xsam_failure(recfiles::XSAM& file) {
   return "Fehler " + std::to_string(file.error_code()) + " in " + file.file_name();
@@ -53,7 +43,7 @@ double amount_due(const BookingAmounts& amounts) {
 
 void BOOK_STOCK(BookAs as, BookingRun& run) {
   const bool out = as == BookAs::kInvoice;
-  if (!asked_yes(out ? "Lagerverwaltung:\\Die Artikel im Lagerbestand\\ausbuchen (Abgang) (J/N)?\\"
+  if (!runtime::ASKED_YES(out ? "Lagerverwaltung:\\Die Artikel im Lagerbestand\\ausbuchen (Abgang) (J/N)?\\"
                      : "Lagerverwaltung:\\Die Artikel im Lagerbestand\\einbuchen (Zugang) (J/N)?\\"))
     return run.skip(BookingStep::kStock);
   if (!run.start(BookingStep::kStock)) return;
@@ -81,7 +71,7 @@ void BOOK_STOCK(BookAs as, BookingRun& run) {
 }
 
 bool BOOK_JOURNAL(BookAs as, const BookingAmounts& amounts, BookingRun& run) {
-  if (!asked_yes("Rechnungsausgangsbuch:\\Den Vorgang im Rechnungsausgangsbuch\\eintragen (J/N)?\\")) {
+  if (!runtime::ASKED_YES("Rechnungsausgangsbuch:\\Den Vorgang im Rechnungsausgangsbuch\\eintragen (J/N)?\\")) {
     // What follows the journal line is not wanted either.
     for (BookingStep step : {BookingStep::kJournal, BookingStep::kNumberFile,
                              BookingStep::kTurnover, BookingStep::kEinvoice})
@@ -113,7 +103,7 @@ bool BOOK_JOURNAL(BookAs as, const BookingAmounts& amounts, BookingRun& run) {
   // The number file names the last document in the journal: it follows the journal line at
   // once, so that a failed customer write below cannot leave it behind.
   if (!run.start(BookingStep::kNumberFile)) return false;
-  const std::string number = trimmed(vars::V_GET("r_nr", 1)) + "\r\n";
+  const std::string number = runtime::TRIM(vars::V_GET("r_nr", 1)) + "\r\n";
   if (const int e = platform::write_whole_file(kInvoiceNumberFile, number); e != 0) {
     run.fail(write_failure(kInvoiceNumberFile, e), BookingStep::kNumberFile);
     return false;
@@ -152,7 +142,7 @@ void BOOK_DUNNING(BookAs as, const BookingAmounts& amounts, BookingRun& run) {
     runtime::WAIT_KEY();
     return;
   }
-  if (!asked_yes(std::string("Mahnwesen:\\Die Rechnung ins Mahnwesen\\übernehmen (J/N)?\\"_cp)))
+  if (!runtime::ASKED_YES(std::string("Mahnwesen:\\Die Rechnung ins Mahnwesen\\übernehmen (J/N)?\\"_cp)))
     return run.skip(BookingStep::kOpenItem);
   for (std::string_view name : {"ma_nr", "ma_kuid", "ma_adr", "ma_stat", "ma_dat", "ma_bem",
                                 "ma_vom", "ma_betrag", "ma_anrede", "ma_buhaid"})

@@ -14,6 +14,7 @@
 #include "runtime/keys.h"
 #include "runtime/screen.h"
 #include "recfiles/recfiles.h"
+#include "runtime/text.h"
 #include "vars/vars.h"
 
 namespace app::invoices {
@@ -25,12 +26,6 @@ constexpr std::uint64_t kBlock = 4096;
 constexpr std::uint64_t kJournalLineBytes = 177;
 
 std::uint64_t in_blocks(std::uint64_t bytes) { return (bytes + kBlock - 1) / kBlock * kBlock; }
-
-std::string trimmed(std::string s) {
-  s.erase(0, s.find_first_not_of(' '));
-  s.erase(s.find_last_not_of(' ') + 1);
-  return s;
-}
 
 std::string kilobytes(std::uint64_t bytes) { return std::to_string(bytes / 1024); }
 
@@ -53,7 +48,7 @@ std::vector<Target> targets(const BookingPlan& plan) {
   if (plan.customer) t.push_back({xsam_file(kCustomerFile).file_name(), false, 0});
   if (plan.einvoice_bytes) {
     // A new file in the folder (an issued one is never written again).
-    const std::string folder = trimmed(vars::V_GET("er_ordner", 1));
+    const std::string folder = runtime::TRIM(vars::V_GET("er_ordner", 1));
     t.push_back({folder.empty() ? std::string(".") : folder, true,
                  kBlock + in_blocks(*plan.einvoice_bytes)});
   }
@@ -109,7 +104,7 @@ std::vector<BookingStep> BookingPlan::steps() const {
 }
 
 std::string BookingPlan::document() const {
-  const std::string number = trimmed(vars::V_GET("r_nr", 1));
+  const std::string number = runtime::TRIM(vars::V_GET("r_nr", 1));
   if (stock_only) return "LIEFERSCHEIN " + number;
   return (as == BookAs::kInvoice ? "RECHNUNG " : "GUTSCHRIFT ") + number;
 }
@@ -158,7 +153,7 @@ std::string why_files_cannot_take(const BookingPlan& plan) {
 bool booking_may_start(const BookingPlan& plan) {
   if (!printed_for_booking()) return false;
   // A delivery note books stock only; it needs no number.
-  if (!plan.stock_only && trimmed(vars::V_GET("r_nr", 1)).empty())
+  if (!plan.stock_only && runtime::TRIM(vars::V_GET("r_nr", 1)).empty())
     return refuse("Die Rechnung hat keine Nummer.\\Bitte die Nummer im Rechnungskopf\\"
                   "eingeben und neu drucken.\\");
   if (!plan.stock_only && !NUMBER_MAY_BE_BOOKED()) return false;

@@ -11,17 +11,12 @@
 #include "app/openitems/openitems.h"
 #include "runtime/dialogs.h"
 #include "runtime/screen.h"
+#include "runtime/text.h"
 #include "vars/vars.h"
 
 namespace app::invoices {
 
 namespace {
-
-std::string trimmed(std::string s) {
-  s.erase(0, s.find_first_not_of(' '));
-  s.erase(s.find_last_not_of(' ') + 1);
-  return s;
-}
 
 std::vector<einvoice::TableLine> table_lines() {
   std::vector<einvoice::TableLine> out;
@@ -40,22 +35,20 @@ std::vector<einvoice::TableLine> table_lines() {
 std::string invoice_date_in_journal(const std::string& number) {
   if (number.empty()) return {};
   for (const openitems::JournalLine& l : openitems::read_journal())
-    if (l.marker == openitems::kInvoiceMarker && trimmed(l.number) == number) return l.date;
+    if (l.marker == openitems::kInvoiceMarker && runtime::TRIM(l.number) == number) return l.date;
   return {};
 }
 
 }  // namespace
 
 bool NUMBER_MAY_BE_BOOKED() {
-  const std::string number = trimmed(vars::V_GET("r_nr", 1));
+  const std::string number = runtime::TRIM(vars::V_GET("r_nr", 1));
   if (number.empty()) return true;
   bool booked = einvoice::EINVOICE_ISSUED(number);
   for (const openitems::JournalLine& l : openitems::read_journal())
-    booked = booked || trimmed(l.number) == number;
+    booked = booked || runtime::TRIM(l.number) == number;
   if (!booked) return true;
-  runtime::CLEAR_SCREEN();
-  runtime::MESSAGE_BOX(0, 0, "Die Rechnung Nr " + number + " ist schon gebucht.\\Trotzdem buchen (J/N)?\\");
-  return runtime::CHOOSE_KEY("nNjJ") > 2;
+  return runtime::ASKED_YES("Die Rechnung Nr " + number + " ist schon gebucht.\\Trotzdem buchen (J/N)?\\");
 }
 
 einvoice::Booking einvoice_booking(BookAs as, const BookingAmounts& amounts) {
@@ -84,7 +77,7 @@ std::string WRITE_BOOKED_EINVOICE(BookAs as, const BookingAmounts& amounts, bool
 
 std::string recipient_vat_id() {
   if (!recipient_is_customer() || vars::V_FIND("er_waehrung") == 0 ||
-      trimmed(vars::V_GET("er_waehrung", 1)) == "DEM")
+      runtime::TRIM(vars::V_GET("er_waehrung", 1)) == "DEM")
     return {};
   return einvoice::buyer_vat_id(
       {vars::V_GET("ku_bem", 1), vars::V_GET("ku_bem", 2), vars::V_GET("ku_bem", 3)});

@@ -18,9 +18,7 @@ bool show_box(std::string_view title, std::initializer_list<std::string_view> li
 }
 
 void new_invoice() {
-  runtime::CLEAR_SCREEN();
-  runtime::MESSAGE_BOX(0, 0, "Neue Rechnung:\\Arbeitsspeicher wirklich\\löschen (J/N)?\\"_cp);
-  if (runtime::CHOOSE_KEY("nNjJ") <= 2) return;
+  if (!runtime::ASKED_YES("Neue Rechnung:\\Arbeitsspeicher wirklich\\löschen (J/N)?\\"_cp)) return;
   if (const std::string last = CLEAR_INVOICE(); !last.empty()) {
     runtime::CLEAR_SCREEN();
     runtime::MESSAGE_BOX(0, 0, std::string("Nächste Rechnung:\\Nach der Nummer "_cp) + last +

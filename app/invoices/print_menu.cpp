@@ -113,9 +113,9 @@ void print_special() {
   runtime::MESSAGE_BOX(0, 0,
                        "Druckart der Rechnung:\\Sollen Preise und Zahlungsbedingungen\\"
                        "ausgedruckt werden (J/N/ESC)?\\");
-  const int choice = runtime::CHOOSE_KEY("nNjJ");
-  if (choice < 1) return;
-  print_named(choice > 2 ? PrintMode::kWithTotals : PrintMode::kWithoutPrices, title,
+  const runtime::YesNo choice = runtime::CHOOSE_YES_NO();
+  if (choice == runtime::YesNo::kEsc) return;
+  print_named(choice == runtime::YesNo::kYes ? PrintMode::kWithTotals : PrintMode::kWithoutPrices, title,
               document_name(PrintedAs::kOther, true));
   if (!printed_for_booking()) return;
 

@@ -19,6 +19,7 @@
 #include "app/articles/articles.h"
 #include "print/print.h"
 #include "recfiles/recfiles.h"
+#include "tests/support/text_columns.h"
 
 namespace app::invoices::testing {
 
@@ -43,12 +44,9 @@ inline std::string step_line(BookingStep step, StepState state) {
   return line + kStateLabels.at(state);
 }
 
-inline std::string blanks(std::size_t n) { return std::string(n, ' '); }
-inline std::string pad(std::string s, std::size_t w) {
-  s.resize(w, ' ');
-  return s;
-}
-inline std::string right(std::string s, std::size_t w) { return blanks(w - s.size()) + s; }
+using test_text::blanks;
+using test_text::pad;
+using test_text::right;
 
 inline const std::string kNl = "\r\n", kFf = "\f";
 

@@ -22,17 +22,11 @@ using runtime::SPACES;
 std::string amount(double v) { return AMOUNT_TEXT(v, 11, true); }
 double read_back(double v) { return runtime::TEXT_TO_REAL(amount(v)); }
 
-std::string trimmed(std::string s) {
-  s.erase(0, s.find_first_not_of(' '));
-  s.erase(s.find_last_not_of(' ') + 1);
-  return s;
-}
-
 std::string cur() { return runtime::CURRENCY_TEXT(); }
 
 // A trimmed amount in a sentence: "DM 1.00" in the old documents, "1.00 EUR" today.
 std::string with_currency(const std::string& a) {
-  return runtime::OLD_CURRENCY_MODE() ? "DM " + trimmed(a) : trimmed(a) + " " + cur();
+  return runtime::OLD_CURRENCY_MODE() ? "DM " + runtime::TRIM(a) : runtime::TRIM(a) + " " + cur();
 }
 
 std::string rate_text(int k) { return vars::V_GET("st_mwst", k + 1); }
@@ -122,7 +116,7 @@ void gross_block(TotalsBlock& b, std::array<double, 3> a, const std::array<doubl
     b.amounts.printed_vat[k] = read_back(w);
     b.amounts.printed_bases[k] = runtime::ROUND2(read_back(a[k]) - read_back(w));
     if (a[k] == 0) continue;
-    b.lines.push_back("          Im Betrag sind " + trimmed(rate_text(k)) + kLabels[k] +
+    b.lines.push_back("          Im Betrag sind " + runtime::TRIM(rate_text(k)) + kLabels[k] +
                       with_currency(amount(a[k])) + " = " + with_currency(amount(w)) +
                       " enthalten.");
   }
@@ -132,7 +126,7 @@ void gross_block(TotalsBlock& b, std::array<double, 3> a, const std::array<doubl
     for (int k = 0; k < 3; ++k) {
       if (a[k] == 0) continue;
       const double w = b.amounts.vat[k];
-      b.lines.push_back("          Nettobetrag zu " + trimmed(rate_text(k)) + "%: " +
+      b.lines.push_back("          Nettobetrag zu " + runtime::TRIM(rate_text(k)) + "%: " +
                         with_currency(amount(read_back(a[k]) - read_back(w))) + ", MwSt: " +
                         with_currency(amount(w)));
     }

@@ -30,7 +30,7 @@ bool confirm_end() {
   } else {
     runtime::MESSAGE_BOX(0, 0, "KORVALIS beenden:\\Programm wirklich\\beenden (J/N)?\\");
   }
-  return runtime::CHOOSE_KEY("nNjJ") > 2;
+  return runtime::ANSWERED_YES();
 }
 
 }  // namespace

@@ -31,9 +31,9 @@ WorkingText& working_text();
 // at program start and by "Text löschen (Speicher)".
 void reset_working_text();
 
-// The record selection dialog of the text file on its name; status 0 when a text was
+// The record selection dialog of the text file on its name; 0 when a text was
 // chosen (its values are then in the te_ fields and the file is positioned on it).
-void PICK_TEXT(std::string_view title, std::int16_t& status);
+[[nodiscard]] std::int16_t PICK_TEXT(std::string_view title);
 
 // The menu behind "<6> Mailing-Programm", until 0 or ESC.
 void mailing_menu();

@@ -34,8 +34,8 @@ void enter_text() {
 }
 
 void clear_working_text() {
-  message("Neuer Text:\\Den Text im Arbeitsspeicher\\wirklich löschen (J/N)?\\"_cp);
-  if (runtime::CHOOSE_KEY("nNjJ") > 2) reset_working_text();
+  if (runtime::ASKED_YES("Neuer Text:\\Den Text im Arbeitsspeicher\\wirklich löschen (J/N)?\\"_cp))
+    reset_working_text();
 }
 
 void mailing_menu() {

@@ -13,17 +13,15 @@
 #include "print/print.h"
 #include "runtime/keys.h"
 #include "vars/vars.h"
+#include "tests/support/text_columns.h"
 
 namespace app::mailing::testing {
 
 inline constexpr const char* kLetterFile = "BRIEF.TXT";
 inline constexpr int kLetterChannel = 6;
 
-inline std::string pad(std::string text, std::size_t width) {
-  text.resize(width, ' ');
-  return text;
-}
-inline std::string blanks(std::size_t n) { return std::string(n, ' '); }
+using test_text::pad;
+using test_text::blanks;
 
 inline std::string key(int scan) { return runtime::key::extended(scan); }
 inline const std::string kEnter = "\r", kEsc = "\x1b";

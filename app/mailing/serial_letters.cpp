@@ -37,9 +37,9 @@ Answer confirm_address() {
                 " |ku_adr[5] ", " |ku_adr[6] ", "", " |ku_anrede] ", "", " Drucken (J/N)? ", ""},
                masks::kShowOnly) < 0)
     return Answer::kStop;
-  const int choice = runtime::CHOOSE_KEY("nNjJ");
-  if (choice < 0) return Answer::kStop;
-  if (choice <= 2) return Answer::kSkip;
+  const runtime::YesNo choice = runtime::CHOOSE_YES_NO();
+  if (choice == runtime::YesNo::kEsc) return Answer::kStop;
+  if (choice == runtime::YesNo::kNo) return Answer::kSkip;
   message("Text drucken:\\Bitte warten!\\");
   return Answer::kPrint;
 }
@@ -53,9 +53,9 @@ void serial_letter_all() {
   const int type = ask_customer_type();
   if (type < 0) return;
   message("Mailing drucken:\\Soll jede Adresse manuell\\bestätigt werden (J/N)?\\"_cp);
-  const int confirm = runtime::CHOOSE_KEY("nNjJ");
-  if (confirm < 0) return;
-  const bool ask = confirm > 2;
+  const runtime::YesNo confirm = runtime::CHOOSE_YES_NO();
+  if (confirm == runtime::YesNo::kEsc) return;
+  const bool ask = confirm == runtime::YesNo::kYes;
   message("Mailing drucken:\\Bitte warten!\\");
 
   recfiles::XSAM& customers = xsam_file(kCustomerFile);

@@ -20,11 +20,6 @@ namespace {
 
 recfiles::XSAM& text_file() { return xsam_file(kTextFile); }
 
-bool confirmed(std::string_view question) {
-  message(question);
-  return runtime::CHOOSE_KEY("nNjJ") > 2;
-}
-
 // Reports a file error; true when there was none.
 bool file_ok() {
   recfiles::XSAM& file = text_file();
@@ -35,18 +30,16 @@ bool file_ok() {
 
 }  // namespace
 
-void PICK_TEXT(std::string_view title, std::int16_t& status) {
+std::int16_t PICK_TEXT(std::string_view title) {
   vars::V_CLEAR("te_name");
   recfiles::XSAM& file = text_file();
   recfiles::SELECT(file, 1, std::string(title) + "\\\\ Textname: >|te_name] <\\\\",
                    "Text:\\\\ Text |te_name] vom |te_vom] \\\\ |te_betreff] \\ |te_kommentar] \\\\");
-  status = file.error_code();
+  return file.error_code();
 }
 
 void load_text() {
-  std::int16_t status = 0;
-  PICK_TEXT("Text laden:", status);
-  if (status == 0) working_text_from_fields();
+  if (PICK_TEXT("Text laden:") == 0) working_text_from_fields();
 }
 
 void save_text() {
@@ -66,7 +59,7 @@ void save_text() {
     recfiles::XSAM_REPORT(file);
     return;
   }
-  if (exists && !confirmed("Text speichern:\\Der Text " + text.name + "\\" +
+  if (exists && !runtime::ASKED_YES("Text speichern:\\Der Text " + text.name + "\\" +
                            std::string("existiert schon.\\Überschreiben (J/N)?\\"_cp)))
     return;
 
@@ -82,16 +75,14 @@ void save_text() {
 }
 
 void delete_stored_text() {
-  std::int16_t status = 0;
-  PICK_TEXT("Text löschen:"_cp, status);
   // Without a choice the fields hold whatever was read last: nothing may be deleted.
-  if (status != 0) return;
+  if (PICK_TEXT("Text löschen:"_cp) != 0) return;
   if (masks::run_standard_mask("Text löschen:"_cp,
                {"", " Text |te_name] vom |te_vom] ", " |te_betreff] ", " |te_kommentar] ", "",
                 " Diesen Text wirklich löschen (J/N)? "_cp, ""},
                masks::kShowOnly) < 0)
     return;
-  if (runtime::CHOOSE_KEY("nNjJ") <= 2) return;
+  if (!runtime::ANSWERED_YES()) return;
   text_file().DELREC();
   file_ok();
 }

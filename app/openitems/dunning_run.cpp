@@ -85,9 +85,9 @@ Answer ask(int level) {
                          " gedruckt werden (J/N)? ",
                          ""};
   if (!show_mask("Mahnung drucken:", box)) return Answer::kEnd;
-  const int choice = runtime::CHOOSE_KEY("nNjJ");
-  if (choice < 0) return Answer::kEnd;
-  if (choice < 3) return Answer::kSkip;
+  const runtime::YesNo choice = runtime::CHOOSE_YES_NO();
+  if (choice == runtime::YesNo::kEsc) return Answer::kEnd;
+  if (choice == runtime::YesNo::kNo) return Answer::kSkip;
   if (level < kLastLevel - 1) {
     // The due date of the level after this one.
     vars::V_CLEAR("edit_datum");

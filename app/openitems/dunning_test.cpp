@@ -8,17 +8,15 @@
 #include "app/openitems/openitems_testing.h"
 #include "print/ports.h"
 #include "recfiles/recfiles.h"
+#include "tests/support/text_columns.h"
 
 namespace app::openitems {
 namespace {
 
 using ::testing::HasSubstr;
 
-std::string pad(std::string text, std::size_t width) {
-  text.resize(width, ' ');
-  return text;
-}
-std::string blanks(std::size_t n) { return std::string(n, ' '); }
+using test_text::pad;
+using test_text::blanks;
 
 TEST(DunningDateKey, EightCharacterDatesBecomeYearMonthDay) {
   struct Case {

@@ -7,14 +7,12 @@
 #include "app/openitems/openitems.h"
 #include "app/openitems/openitems_testing.h"
 #include "runtime/startup.h"
+#include "tests/support/text_columns.h"
 
 namespace app::openitems {
 namespace {
 
-std::string pad(std::string text, std::size_t width) {
-  text.resize(width, ' ');
-  return text;
-}
+using test_text::pad;
 
 JournalLine invoice() {
   JournalLine l;

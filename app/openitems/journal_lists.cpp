@@ -80,9 +80,9 @@ class JournalPrintList : public print::lists::DRUCKLISTE, JournalSource {
     if (status != 0) return;
     runtime::CLEAR_SCREEN();
     runtime::MESSAGE_BOX(0, 0, "Rechnungsjournal:\\Die Mehrwertsteuer gesondert\\ausweisen (J/N)?\\");
-    const int choice = runtime::CHOOSE_KEY("nNjJ");
-    if (choice < 0) status = 27;
-    with_vat_ = choice >= 3;
+    const runtime::YesNo choice = runtime::CHOOSE_YES_NO();
+    if (choice == runtime::YesNo::kEsc) status = 27;
+    with_vat_ = choice == runtime::YesNo::kYes;
   }
   void read_next_record() override { next(status); }
   void print_record() override {
@@ -178,9 +178,7 @@ void print_journal() {
       runtime::WAIT_KEY();
     }
   }
-  runtime::CLEAR_SCREEN();
-  runtime::MESSAGE_BOX(0, 0, "Rechnungsjournal:\\Die Daten jetzt\\löschen (J/N)?\\"_cp);
-  if (runtime::CHOOSE_KEY("nNjJ") < 3) return;
+  if (!runtime::ASKED_YES("Rechnungsjournal:\\Die Daten jetzt\\löschen (J/N)?\\"_cp)) return;
   const int e = platform::shared_delete(kJournalFile);
   if (e != 0 && e != platform::kDosFileNotFound) runtime::RUN_ERROR(e);
   if (hooks.deleted) hooks.deleted();

@@ -9,6 +9,7 @@
 #include "app/openitems/openitems_testing.h"
 #include "platform/cp437.h"
 #include "runtime/files.h"
+#include "tests/support/text_columns.h"
 
 namespace app::openitems {
 namespace {
@@ -16,11 +17,8 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-std::string pad(std::string text, std::size_t width) {
-  text.resize(width, ' ');
-  return text;
-}
-std::string blanks(std::size_t n) { return std::string(n, ' '); }
+using test_text::pad;
+using test_text::blanks;
 
 const std::string kNl = "\r\n";
 const std::string kMargin = blanks(8);  // headings up to 68 characters: 10 CPI, margin 8

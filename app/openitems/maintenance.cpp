@@ -36,7 +36,7 @@ MaskLines confirmation_lines(std::string_view question, const std::string& amoun
 // Shows the box and deletes the current item on J.
 void delete_after_question(std::string_view title, MaskLines lines) {
   if (!show_mask(title, lines)) return;
-  if (runtime::CHOOSE_KEY("nNjJ") < 3) return;
+  if (!runtime::ANSWERED_YES()) return;
   items().DELREC();
   report_failure();
 }

@@ -8,15 +8,13 @@
 #include "app/shell/app_testing.h"
 #include "app/shell/data_files.h"
 #include "app/shell/master_data.h"
+#include "tests/support/text_columns.h"
 
 namespace app {
 namespace {
 
-std::string pad(std::string text, std::size_t width) {
-  text.resize(width, ' ');
-  return text;
-}
-std::string blanks(std::size_t n) { return std::string(n, ' '); }
+using test_text::pad;
+using test_text::blanks;
 
 // The EPSONLQ control sequences the head uses.
 const std::string kTenCpi = "\x1bP\x12", kTwelveCpi = "\x1bM\x12";

@@ -12,6 +12,7 @@
 #include "platform/cp437.h"
 #include "platform/file_limit_testing.h"
 #include "runtime/keys.h"
+#include "tests/support/text_columns.h"
 
 namespace app {
 namespace {
@@ -26,7 +27,7 @@ std::string stam_file(const std::vector<std::string>& lines) {
   return f;
 }
 
-std::string blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
+using test_text::blanks;
 
 // The 41 lines of a new installation: empty texts in their stored widths, the full VAT rate
 // of today (or the old one of an installation in "DEM").

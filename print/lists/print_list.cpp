@@ -35,10 +35,8 @@ void progress_box(const std::string& name) {
 
 // The question after ESC; true when the user wants the list ended.
 bool confirm_abort(const std::string& name) {
-  runtime::CLEAR_SCREEN();
-  runtime::MESSAGE_BOX(0, 0, "Listendruck:\\" + name + "\\wurde durch [ESC] unterbrochen\\" +
-                                 "Druck abbrechen (J/N)?\\");
-  return runtime::CHOOSE_KEY("nNjJ") >= 3;
+  return runtime::ASKED_YES("Listendruck:\\" + name + "\\wurde durch [ESC] unterbrochen\\" +
+                            "Druck abbrechen (J/N)?\\");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "tests/e2e/data_files.h"
 #include "tests/e2e/korvalis_e2e.h"
 #include "tests/e2e/xterm_keys.h"
+#include "tests/support/text_columns.h"
 
 namespace e2e {
 namespace {
@@ -43,10 +44,7 @@ std::string channel_file() {
   return out;
 }
 
-std::string pad(std::string text, std::size_t width) {
-  text.resize(width, ' ');
-  return text;
-}
+using test_text::pad;
 
 class KorvalisArticlesTest : public KorvalisTest {
  protected:

@@ -16,6 +16,7 @@
 #include "tests/e2e/data_files.h"
 #include "tests/e2e/korvalis_e2e.h"
 #include "tests/e2e/xterm_keys.h"
+#include "tests/support/text_columns.h"
 
 namespace e2e {
 namespace {
@@ -25,12 +26,9 @@ const std::string kNl = "\r\n";
 const std::string kClear = key::ctrl('y');
 const std::string kTab(key::kTab);
 
-std::string blanks(std::size_t n) { return std::string(n, ' '); }
-std::string pad(std::string s, std::size_t n) {
-  s.resize(n, ' ');
-  return s;
-}
-std::string right(const std::string& s, std::size_t n) { return blanks(n - s.size()) + s; }
+using test_text::blanks;
+using test_text::pad;
+using test_text::right;
 // An amount as the documents print it: 11 characters, then "DM".
 std::string dm(const std::string& amount) { return right(amount, 11) + "DM"; }
 

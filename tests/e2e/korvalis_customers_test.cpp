@@ -10,6 +10,7 @@
 
 #include "tests/e2e/korvalis_e2e.h"
 #include "tests/e2e/xterm_keys.h"
+#include "tests/support/text_columns.h"
 
 namespace e2e {
 namespace {
@@ -19,10 +20,7 @@ const std::string kCustomerMenu = "Kundenkartei KORVALIS:";
 const std::string kPrinterMenu = "Kunden Druckerlisten:";
 
 std::string chars(std::size_t n, char c) { return std::string(n, c); }
-std::string padded(std::string t, std::size_t width) {
-  t.resize(width, ' ');
-  return t;
-}
+using test_text::pad;
 
 // A length-prefixed text in a field of size bytes.
 std::string counted(const std::string& text, std::size_t size) {
@@ -182,8 +180,8 @@ TEST_F(KorvalisCustomersTest, PrintedCustomerListWithAndWithoutTypeFilter) {
            "123-125, 45127") +
       line(chars(12, ' ') + "Essen");
   const std::string bauer = line("BAUER       Bauer KG") +
-                            line(chars(12, ' ') + "Tel. " + padded("0201 12345", 40)) +
-                            line(chars(12, ' ') + "FAX  " + padded("0201 12346", 40));
+                            line(chars(12, ' ') + "Tel. " + pad("0201 12345", 40)) +
+                            line(chars(12, ' ') + "FAX  " + pad("0201 12346", 40));
   const std::string cramer = line("CRAMER      Cramer, Essen");
   const std::string end = rule + "\x0c";
 
@@ -255,7 +253,7 @@ TEST_F(KorvalisCustomersTest, ScreenCustomerListBreaksLongAddresses) {
       "MEIER       Meier neu",
       "MEIER       Meier alt"};
   for (std::size_t i = 0; i < expected.size(); ++i)
-    EXPECT_EQ(t.row_text(first + static_cast<int>(i)), padded(expected[i], 80)) << i;
+    EXPECT_EQ(t.row_text(first + static_cast<int>(i)), pad(expected[i], 80)) << i;
   t.type(" ");
   ASSERT_TRUE(t.wait_for_text("Kunden Bildschirmlisten:"));
 }
@@ -275,9 +273,9 @@ TEST_F(KorvalisCustomersTest, TurnoversClearedAfterThePrintedTurnoverList) {
   auto list = [&](const std::string& adler, const std::string& cramer, const std::string& sum) {
     return rule + margin + "KORVALIS Umsatzliste Kunden per " + today() + "\r\n" + rule + "\r\n" +
            margin + "Kunde" + chars(42, ' ') + "Umsatz\r\n" + rule +
-           margin + padded("Adler", 40) + "  " + adler + "\r\n" +
-           margin + padded("Bauer", 40) + "  " + "       0.00\r\n" +
-           margin + padded("Cramer", 40) + "  " + cramer + "\r\n" + rule +
+           margin + pad("Adler", 40) + "  " + adler + "\r\n" +
+           margin + pad("Bauer", 40) + "  " + "       0.00\r\n" +
+           margin + pad("Cramer", 40) + "  " + cramer + "\r\n" + rule +
            margin + "Summe: " + sum + "\r\n\x0c";
   };
   EXPECT_EQ(t.dir().read_file("LISTE.TXT"), list("    1234.50", "      99.99", "    1334.49"));
@@ -316,7 +314,7 @@ TEST_F(KorvalisCustomersTest, LabelTestThenLabels) {
   const std::string frame = nl + edge + side + side + side + side + edge + nl + nl;
   std::string label = nl;
   for (const char* a : {"Adler GmbH", "Postfach 1", "45127 Essen", "", "", ""})
-    label += chars(8, ' ') + padded(a, 40) + nl;
+    label += chars(8, ' ') + pad(a, 40) + nl;
   label += nl + nl;
 
   labels({" ", std::string(key::kEnter)});

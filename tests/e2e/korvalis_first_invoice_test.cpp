@@ -12,6 +12,7 @@
 #include "tests/e2e/data_files.h"
 #include "tests/e2e/korvalis_e2e.h"
 #include "tests/e2e/xterm_keys.h"
+#include "tests/support/text_columns.h"
 
 namespace e2e {
 namespace {
@@ -22,12 +23,9 @@ const std::string kEnter(key::kEnter);
 const std::string kTab(key::kTab);
 const std::string kClear = key::ctrl('y');
 
-std::string blanks(std::size_t n) { return std::string(n, ' '); }
-std::string pad(std::string s, std::size_t n) {
-  s.resize(n, ' ');
-  return s;
-}
-std::string right(const std::string& s, std::size_t n) { return blanks(n - s.size()) + s; }
+using test_text::blanks;
+using test_text::pad;
+using test_text::right;
 std::string trimmed(const std::string& s) {
   const std::size_t first = s.find_first_not_of(' ');
   return first == std::string::npos ? std::string() : s.substr(first, s.find_last_not_of(' ') - first + 1);

@@ -9,6 +9,7 @@
 
 #include "tests/e2e/korvalis_e2e.h"
 #include "tests/e2e/xterm_keys.h"
+#include "tests/support/text_columns.h"
 
 namespace e2e {
 namespace {
@@ -42,11 +43,7 @@ std::string screen_line(const std::array<std::string_view, 7>& f, std::string_vi
          std::string(f[6]) + "│" + std::string(sum) + "│";
 }
 
-std::string padded(std::string_view t, std::size_t width) {
-  std::string s(t);
-  s.resize(width, ' ');
-  return s;
-}
+using test_text::pad;
 
 class KorvalisInvoicesTest : public KorvalisTest {
  protected:
@@ -95,9 +92,9 @@ class KorvalisInvoicesTest : public KorvalisTest {
         "the totals " + std::string(sum) + " and " + std::string(payable));
   }
   ::testing::AssertionResult wait_for_position(int page, int line) {
-    const std::string p = " SEITE     " + padded("", 3 - std::to_string(page).size()) +
+    const std::string p = " SEITE     " + pad("", 3 - std::to_string(page).size()) +
                           std::to_string(page) + " ";
-    const std::string l = " ZEILE     " + padded("", 3 - std::to_string(line).size()) +
+    const std::string l = " ZEILE     " + pad("", 3 - std::to_string(line).size()) +
                           std::to_string(line) + " ";
     return term().wait_until(
         [&] { return term().text(20, 0, 15) == p && term().text(21, 0, 15) == l; },
@@ -157,7 +154,7 @@ TEST_F(KorvalisInvoicesTest, LineSumsAndTheNormalisedColumns) {
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const auto& s = lines[i].stored;
     EXPECT_EQ(window_line(static_cast<int>(i) + 1),
-              screen_line({s[0], s[1], s[2], padded(s[3], 35), s[4], s[5], s[6]}, lines[i].sum))
+              screen_line({s[0], s[1], s[2], pad(s[3], 35), s[4], s[5], s[6]}, lines[i].sum))
         << "line " << i + 1;
   }
   // "#100" on a gross invoice at 19 % is 119.00 (the type question comes after a new
@@ -173,7 +170,7 @@ TEST_F(KorvalisInvoicesTest, LineSumsAndTheNormalisedColumns) {
   open_editor('2');
   type_line({"", "", "", "Netto 100", "", "", "#100"});
   ASSERT_TRUE(wait_for_totals("     119.00", "     119.00"));
-  EXPECT_EQ(window_line(1), screen_line({"      ", "     ", "    ", padded("Netto 100", 35), " ",
+  EXPECT_EQ(window_line(1), screen_line({"      ", "     ", "    ", pad("Netto 100", 35), " ",
                                          "  ", "   119.00"},
                                         "   119.00"));
 }
@@ -216,7 +213,7 @@ TEST_F(KorvalisInvoicesTest, InsertOnAFullTableDropsLine100AndDeleteMovesTheLine
   ASSERT_TRUE(wait_for_totals("     100.00", "     119.00"));
   const std::string page_up = key::edit(key::Edit::kPageUp), page_down = key::edit(key::Edit::kPageDown);
   const auto article_line = [](int k) {
-    return screen_line({padded(std::to_string(k), 6), "     ", "    ", std::string(35, ' '), " ",
+    return screen_line({pad(std::to_string(k), 6), "     ", "    ", std::string(35, ' '), " ",
                         "  ", "     1.00"},
                        "     1.00");
   };
@@ -299,9 +296,9 @@ TEST_F(KorvalisInvoicesTest, F1FetchesTheArticleIntoTheLineAndTheTwoBelow) {
   const auto line = [](std::string_view nr, std::string_view quantity, std::string_view unit,
                        std::string_view text, std::string_view vat, std::string_view price,
                        std::string_view sum) {
-    return screen_line({padded(nr, 6), padded(quantity, 5), padded(unit, 4), padded(text, 35), vat,
-                        "  ", padded(price, 9)},
-                       padded(sum, 9));
+    return screen_line({pad(nr, 6), pad(quantity, 5), pad(unit, 4), pad(text, 35), vat,
+                        "  ", pad(price, 9)},
+                       pad(sum, 9));
   };
   // Line 1 gets VAT key 1 first: the lookup leaves it. F1 goes on to the quantity.
   const std::string back = std::string(key::kShiftTab);
@@ -479,7 +476,7 @@ TEST_F(KorvalisInvoicesTest, ArchiveSavesLoadsListsAndDeletesAnInvoice) {
   term().type(key::edit(key::Edit::kPageDown) + "\r");
   ASSERT_TRUE(term().wait_for_text("BRUTTORECHNUNG (incl. MwSt)"));
   ASSERT_TRUE(wait_for_totals("      14.00", "      14.00"));
-  EXPECT_EQ(window_line(1), screen_line({"      ", "2    ", "    ", padded("Teil", 35), "1", "  ",
+  EXPECT_EQ(window_line(1), screen_line({"      ", "2    ", "    ", pad("Teil", 35), "1", "  ",
                                          "     7.00"},
                                         "    14.00"));
   type_esc();
@@ -579,8 +576,8 @@ TEST_F(KorvalisInvoicesTest, ArchiveDirectoryOnPaperByteForByte) {
   const std::string expected =
       rule + margin + "KORVALIS Inhalt Rechnungsablage per 24.12.26\r\n" + rule + "\r\n" + margin +
       "Rechnung  vom       Kommentar                               \r\n" + rule + margin +
-      "A-1       24.12.26  " + padded("eins", 40) + "\r\n" + margin + "B-2       24.12.26  " +
-      padded("zwei", 40) + "\r\n" + rule + "\f";
+      "A-1       24.12.26  " + pad("eins", 40) + "\r\n" + margin + "B-2       24.12.26  " +
+      pad("zwei", 40) + "\r\n" + rule + "\f";
   EXPECT_EQ(term().dir().read_file("LISTE.TXT"), expected);
 }
 

@@ -20,6 +20,7 @@
 #include "tests/e2e/korvalis_e2e.h"
 #include "tests/e2e/xterm_keys.h"
 #include "vars/vars.h"
+#include "tests/support/text_columns.h"
 
 namespace e2e {
 namespace {
@@ -29,11 +30,8 @@ namespace fs = std::filesystem;
 constexpr Duration kStartTimeout{30000};
 constexpr const char* kLetterFile = "BRIEF.TXT";
 
-std::string pad(std::string text, std::size_t width) {
-  text.resize(width, ' ');
-  return text;
-}
-std::string blanks(std::size_t n) { return std::string(n, ' '); }
+using test_text::pad;
+using test_text::blanks;
 
 // The channel file: channel 1, where every job prints by default, is the letter file with
 // the plain ASCII driver; every other channel is empty.

@@ -19,17 +19,15 @@
 #include "tests/e2e/korvalis_e2e.h"
 #include "tests/e2e/xterm_keys.h"
 #include "vars/vars.h"
+#include "tests/support/text_columns.h"
 
 namespace e2e {
 namespace {
 
 constexpr Duration kStartTimeout{20000};
 
-std::string pad(std::string text, std::size_t width) {
-  text.resize(width, ' ');
-  return text;
-}
-std::string blanks(std::size_t n) { return std::string(n, ' '); }
+using test_text::pad;
+using test_text::blanks;
 
 // A text field of the channel and job files: length byte, text, zeros to the maximum.
 std::string text_field(const std::string& text, std::size_t max) {

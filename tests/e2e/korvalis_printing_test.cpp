@@ -12,6 +12,7 @@
 #include "tests/e2e/data_files.h"
 #include "tests/e2e/korvalis_e2e.h"
 #include "tests/e2e/xterm_keys.h"
+#include "tests/support/text_columns.h"
 
 namespace e2e {
 namespace {
@@ -20,12 +21,9 @@ namespace fs = std::filesystem;
 
 constexpr Duration kStartTimeout{20000};
 
-std::string blanks(std::size_t n) { return std::string(n, ' '); }
-std::string pad(std::string s, std::size_t w) {
-  s.resize(w, ' ');
-  return s;
-}
-std::string right(const std::string& s, std::size_t w) { return blanks(w - s.size()) + s; }
+using test_text::blanks;
+using test_text::pad;
+using test_text::right;
 std::string crlf_lines(const std::vector<std::string>& lines) {
   std::string out;
   for (const std::string& l : lines) out += l + "\r\n";
