@@ -12,12 +12,15 @@ namespace recfiles {
 
 class XSAM;
 
+// The two kinds of record file: indexed files (XSAM) and block files (BRAM).
+enum class FileType { kIndexed, kBlock };
+
 class FileProgress {
  public:
   virtual ~FileProgress() = default;
 
   // A new file of count records is being written.
-  virtual void creation_started(std::string_view file_name, std::int32_t count) = 0;
+  virtual void creation_started(std::string_view file_name, std::int32_t count, FileType type) = 0;
   // A full file is being written anew with count records.
   virtual void growth_started(std::string_view file_name, std::int32_t count) = 0;
   // Part 1 (checking the records) or part 2 (sorting them) of a rebuild over count records.
@@ -40,7 +43,7 @@ class FileProgress {
 // Tells nothing and never stops a run: for work without a screen.
 class SilentProgress : public FileProgress {
  public:
-  void creation_started(std::string_view, std::int32_t) override {}
+  void creation_started(std::string_view, std::int32_t, FileType) override {}
   void growth_started(std::string_view, std::int32_t) override {}
   void reorganisation_part(int, std::string_view, std::int32_t) override {}
   void record_reached(std::int32_t) override {}

@@ -29,8 +29,9 @@ class ForbiddenConsole : public platform::HeadlessConsole {
 // Writes down every call; asks for ESC at the given question (1-based), never when 0.
 class RecordingProgress : public FileProgress {
  public:
-  void creation_started(std::string_view name, std::int32_t count) override {
-    log.push_back("creation " + std::string(name) + " " + std::to_string(count));
+  void creation_started(std::string_view name, std::int32_t count, FileType type) override {
+    log.push_back((type == FileType::kBlock ? "block creation " : "creation ") + std::string(name) +
+                  " " + std::to_string(count));
   }
   void growth_started(std::string_view name, std::int32_t count) override {
     log.push_back("growth " + std::string(name) + " " + std::to_string(count));
@@ -79,8 +80,8 @@ class FileProgressTest : public ::testing::Test {
     for (int r = 0; r < 12; ++r) EXPECT_EQ(runtime::row_text(r), std::string(80, ' ')) << r;
   }
   // Creating a file of count slots: per slot the ESC question, then the slot.
-  static std::vector<std::string> creation(std::int32_t count) {
-    std::vector<std::string> log{"creation P.DAT " + std::to_string(count)};
+  static std::vector<std::string> creation(std::int32_t count, const std::string& start) {
+    std::vector<std::string> log{start + " " + std::to_string(count)};
     for (int s = 1; s <= count; ++s) {
       log.push_back("esc?");
       log.push_back("record " + std::to_string(s));
@@ -100,7 +101,7 @@ TEST_F(FileProgressTest, CreationAndGrowthTellEveryRecordAndDrawNothing) {
   init(x, 2);
   x.OPEN_IO(false);
   ASSERT_EQ(x.error_code(), 0);
-  EXPECT_EQ(progress.log, creation(2));
+  EXPECT_EQ(progress.log, creation(2, "creation P.DAT"));
 
   progress.log.clear();
   add(x, "B");
@@ -116,6 +117,18 @@ TEST_F(FileProgressTest, CreationAndGrowthTellEveryRecordAndDrawNothing) {
   std::vector<std::string> keys;
   for (x.FIRST(1); x.error_code() == 0; x.PLUS()) keys.push_back(vars::V_GET("p_key", 1));
   EXPECT_EQ(keys, (std::vector<std::string>{"A     ", "B     ", "C     "}));
+  expect_screen_untouched();
+}
+
+TEST_F(FileProgressTest, ABlockFileTellsItsCreationAndDrawsNothing) {
+  BRAM b;
+  b.progress = &progress;
+  BRAM_INIT(b, testing::field_list("p_key,p_text"), "B.DAT", "Probe", 3);
+  ASSERT_EQ(b.error_code, 0);
+  BRAM_OPEN(b, false);
+  ASSERT_EQ(b.error_code, 0);
+  EXPECT_EQ(progress.log, creation(3, "block creation B.DAT"));
+  EXPECT_EQ(std::filesystem::file_size("B.DAT"), 3600u + 3u * 16u);
   expect_screen_untouched();
 }
 

@@ -18,11 +18,14 @@ namespace {
 
 class ScreenProgress : public FileProgress {
  public:
-  void creation_started(std::string_view file_name, std::int32_t count) override {
+  void creation_started(std::string_view file_name, std::int32_t count, FileType type) override {
+    // A block file holds up to 8 digits of records, an indexed file 5.
+    number_width_ = type == FileType::kBlock ? 8 : 5;
     show_creation_box(file_name, count);
   }
 
   void growth_started(std::string_view file_name, std::int32_t count) override {
+    number_width_ = 5;
     runtime::CLEAR_SCREEN();
     runtime::DRAW_BOX(15, 4, 40, 6, "ERWEITERE Datei " + std::string(file_name) + ":");
     runtime::WRITE_AT(6, 17, "Schreibe Satz:");
@@ -48,7 +51,7 @@ class ScreenProgress : public FileProgress {
     }
   }
 
-  void record_reached(std::int32_t n) override { show_creation_number(n, 5); }
+  void record_reached(std::int32_t n) override { show_creation_number(n, number_width_); }
 
   void records_checked(std::int32_t n, std::int32_t done) override {
     runtime::WRITE_AT(6, 29, runtime::LONGINT_TEXT(n));
@@ -75,6 +78,7 @@ class ScreenProgress : public FileProgress {
   }
 
   std::chrono::steady_clock::time_point shown_{};
+  std::size_t number_width_ = 5;
 };
 
 }  // namespace

@@ -29,7 +29,7 @@ void XSAM::ERZEUGEN() {
       break;
   }
   const std::int64_t c = layout_.capacity;
-  progress_->creation_started(file_name_, static_cast<std::int32_t>(c));
+  progress_->creation_started(file_name_, static_cast<std::int32_t>(c), FileType::kIndexed);
 
   error_ = 0;
   int handle = 0;
