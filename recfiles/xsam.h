@@ -15,6 +15,9 @@
 // A full file grows: ADDREC writes it anew with twice the capacity (at most 30000) under a
 // temporary name and renames it over the old one once it is complete and committed.
 //
+// Long runs (creation, growth, the rebuild) draw nothing themselves: they tell their
+// progress to the object's FileProgress and ask it for ESC (file_progress.h).
+//
 // Records are read through a view of the file kept equal to it (record_cache.h), so walking
 // an index costs no system call per record.
 //
