@@ -81,7 +81,7 @@ void export_settings_menu() {
 
 void register_exports() {
   openitems::set_journal_export({tax_advisor_export, count_unexported, forget_exported});
-  set_master_data_item(std::string("<9> Export für Steuerberater"_cp), export_settings_menu);
+  set_master_data_item('9', std::string("<9> Export für Steuerberater"_cp), export_settings_menu);
 }
 
 }  // namespace app::exports

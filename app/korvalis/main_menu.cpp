@@ -75,6 +75,7 @@ void main_menu() {
 void korvalis_main() {
   run_session(
       [] {
+        set_master_data_item('8', std::string("<8> E-Rechnung"), einvoice::seller_data_menu);
         exports::register_exports();
         invoices::CLEAR_INVOICE();
         mailing::reset_working_text();

@@ -80,6 +80,29 @@ TEST_F(KorvalisMainTest, KeyTwoOpensTheMasterDataLoadedAtStart) {
   EXPECT_EQ(titles()[4], kMenu);
 }
 
+// The program joins the seller mask and the export settings to the master-data menu as keys
+// 8 and 9, after the seven masks and before "<0> Zurück".
+TEST_F(KorvalisMainTest, TheMasterDataMenuOffersTheSellerMaskAndTheExportSettings) {
+  EXPECT_EQ(run({"2", "8", "\x1b", "0", "0", "j"}), 0);
+  EXPECT_EQ(console.keys_left(), 0u);
+  const auto& waits = console.images_at_waits();
+  ASSERT_GE(waits.size(), 3u);
+  const auto& menu = waits[1];
+  auto row_in = [&menu](std::string_view text) {
+    for (int r = 0; r < 25; ++r)
+      if (image_row(menu, r).find(text) != std::string::npos) return r;
+    return -1;
+  };
+  const int seventh = row_in("<7> Datum einstellen");
+  const int step = seventh - row_in("<6> MwSt-S");
+  ASSERT_GT(step, 0) << testing::image_text(menu);
+  EXPECT_EQ(row_in("<8> E-Rechnung"), seventh + step);
+  EXPECT_EQ(row_in("<9> Export f\x81r Steuerberater"), seventh + 2 * step);
+  EXPECT_EQ(row_in("<0> Zur\x81" "ck"), seventh + 3 * step);
+  EXPECT_NE(testing::image_text(waits[2]).find("Firma ......."), std::string::npos)
+      << testing::image_text(waits[2]);
+}
+
 TEST_F(KorvalisMainTest, EscAsksTooAndNoReturnsToTheMenu) {
   EXPECT_EQ(run({"\x1b", "n", "2", "0", "0", "J"}), 0);
   const std::vector<std::string> t = titles();

@@ -43,11 +43,13 @@ void REPORT_INCOMPLETE_MASTER_DATA();
 // cannot be made, the save is a write error.
 void SAVE_MASTER_DATA();
 
-// The menu behind "<2> Stammdatenmenu": seven masks; the file is saved whenever it is left.
+// The menu behind "<2> Stammdatenmenu": seven masks and the items joined from above; the
+// file is saved whenever it is left.
 void master_data_menu();
 
-// A menu item that a module above the shell offers in the master-data menu as key 9: its
-// menu line ("<9> ...", CP437) and what it runs. Without one, key 9 is not offered.
-void set_master_data_item(std::string line, std::function<void()> run);
+// A menu item that a module above the shell offers in the master-data menu: its key (after
+// the masks' 1 to 7, not 0), its menu line ("<8> ...", CP437) and what it runs. The items
+// are listed in the order of their keys; an item set again for its key replaces the old.
+void set_master_data_item(char key, std::string line, std::function<void()> run);
 
 }  // namespace app

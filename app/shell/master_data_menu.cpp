@@ -5,7 +5,6 @@
 #include <string_view>
 #include <vector>
 
-#include "app/einvoice/einvoice.h"
 #include "app/shell/master_data.h"
 #include "masks/masks.h"
 #include "platform/cp437.h"
@@ -53,39 +52,50 @@ const std::array<MaskText, 7>& masks_by_key() {
 void edit_mask(const MaskText& text) { masks::run_standard_mask(text.title, text.lines, 1); }
 
 struct MasterDataItem {
+  char key;
   std::string line;
   std::function<void()> run;
 };
 
-MasterDataItem& extra_item() { return runtime::ctx().module<MasterDataItem>(); }
+// The items that modules above the shell join to the menu, in the order of their keys.
+using MasterDataItems = std::vector<MasterDataItem>;
+MasterDataItems& extra_items() { return runtime::ctx().module<MasterDataItems>(); }
 
 }  // namespace
 
-void set_master_data_item(std::string line, std::function<void()> run) {
-  extra_item() = {std::move(line), std::move(run)};
+void set_master_data_item(char key, std::string line, std::function<void()> run) {
+  MasterDataItems& items = extra_items();
+  auto at = items.begin();
+  while (at != items.end() && at->key < key) ++at;
+  if (at != items.end() && at->key == key) {
+    *at = {key, std::move(line), std::move(run)};
+  } else {
+    items.insert(at, {key, std::move(line), std::move(run)});
+  }
 }
 
 void master_data_menu() {
   for (;;) {
-    const MasterDataItem& extra = extra_item();
-    runtime::CLEAR_SCREEN();
-    runtime::MESSAGE_BOX(0, 0,
-                         std::string("KORVALIS Stammdaten:\\<1> Briefkopf oben\\<2> Briefkopf rechts\\"
-                                     "<3> Sonstige Formulardaten\\<4> Zahlungsbedingungen\\"
-                                     "<5> Textbausteine\\<6> MwSt-Sätze\\<7> Datum einstellen\\"
-                                     "<8> E-Rechnung\\"_cp) +
-                             (extra.run ? extra.line + "\\" : std::string()) + std::string("<0> Zurück\\"_cp));
-    const int choice = runtime::CHOOSE_KEY(extra.run ? "1234567890" : "123456780");
-    if (extra.run && choice == 9) {
-      extra.run();
-      continue;
+    const MasterDataItems& extras = extra_items();
+    std::string text("KORVALIS Stammdaten:\\<1> Briefkopf oben\\<2> Briefkopf rechts\\"
+                     "<3> Sonstige Formulardaten\\<4> Zahlungsbedingungen\\"
+                     "<5> Textbausteine\\<6> MwSt-Sätze\\<7> Datum einstellen\\"_cp);
+    std::string keys = "1234567";
+    for (const MasterDataItem& item : extras) {
+      text += item.line + "\\";
+      keys += item.key;
     }
+    runtime::CLEAR_SCREEN();
+    runtime::MESSAGE_BOX(0, 0, text + std::string("<0> Zurück\\"_cp));
+    const int choice = runtime::CHOOSE_KEY(keys + "0");
     if (choice >= 1 && choice <= 7) {
       edit_mask(masks_by_key()[static_cast<std::size_t>(choice - 1)]);
       continue;
     }
-    if (choice == 8) {
-      einvoice::seller_data_menu();
+    if (choice > 7 && static_cast<std::size_t>(choice - 8) < extras.size()) {
+      // A copy: the item may register others while it runs.
+      const std::function<void()> run = extras[static_cast<std::size_t>(choice - 8)].run;
+      run();
       continue;
     }
     // Key 0 or ESC: the file is written every time, changed or not.

@@ -116,6 +116,43 @@ TEST_F(MasterDataTest, EveryLeavingSavesAndShowsThePleaseWaitBox) {
   }
 }
 
+// Modules above the shell join items after the seven masks, listed by key whatever the
+// order they were set in; an item set again for its key replaces the old one, and a key
+// that no item holds is not offered.
+TEST_F(MasterDataTest, ItemsJoinedFromAboveFollowTheMasksInTheOrderOfTheirKeys) {
+  LOAD_MASTER_DATA();
+  auto row_in = [](const std::vector<std::uint8_t>& image, std::string_view text) {
+    for (int r = 0; r < 25; ++r)
+      if (image_row(image, r).find(text) != std::string::npos) return r;
+    return -1;
+  };
+  console.type({"8", "0"});
+  master_data_menu();
+  EXPECT_EQ(console.keys_left(), 0u);
+  ASSERT_EQ(console.images_at_waits().size(), 2u);  // "8" was not taken
+  // The box's lines stand this many rows apart.
+  const auto& plain = console.images_at_waits().front();
+  const int step = row_in(plain, "<2> Briefkopf") - row_in(plain, "<1> Briefkopf");
+  ASSERT_GT(step, 0) << testing::image_text(plain);
+  EXPECT_EQ(row_in(plain, "<0> Zur"), row_in(plain, "<7> Datum einstellen") + step);
+
+  std::string ran;
+  set_master_data_item('9', "<9> Neun", [&ran] { ran += '9'; });
+  set_master_data_item('8', "<8> Alt", [&ran] { ran += 'x'; });
+  set_master_data_item('8', "<8> Acht", [&ran] { ran += '8'; });
+  const std::size_t first = console.images_at_waits().size();
+  console.type({"9", "8", "0"});
+  master_data_menu();
+  EXPECT_EQ(ran, "98");
+  const auto& menu = console.images_at_waits()[first];
+  const int seventh = row_in(menu, "<7> Datum einstellen");
+  ASSERT_GE(seventh, 0) << testing::image_text(menu);
+  EXPECT_EQ(row_in(menu, "<8> Acht"), seventh + step);
+  EXPECT_EQ(row_in(menu, "<9> Neun"), seventh + 2 * step);
+  EXPECT_EQ(row_in(menu, "<0> Zur"), seventh + 3 * step);
+  EXPECT_EQ(row_in(menu, "<8> Alt"), -1);
+}
+
 TEST_F(MasterDataTest, FileIsReadBackAndRewrittenAsItWas) {
   std::vector<std::string> lines = new_installation();
   lines[1] = "Muster & Sohn GmbH" + blanks(17);

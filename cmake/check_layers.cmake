@@ -1,0 +1,66 @@
+# cmake -DROOT=<project root> -DTABLE=<layers table> -P check_layers.cmake
+# Reads every #include "..." of every source and header in each module's folder and fails,
+# naming the file, the including module and the included module, when the included header
+# belongs to a module that the including one does not build on (korvalis_layers_table
+# writes which ones it does). Test sources and test headers (*_test.cpp, *_testing.h) may
+# also include the modules their test program links. Headers outside every module
+# ("tests/support/...") are not checked here.
+cmake_minimum_required(VERSION 3.20)
+if(NOT ROOT OR NOT TABLE)
+  message(FATAL_ERROR "Usage: cmake -DROOT=<dir> -DTABLE=<file> -P check_layers.cmake")
+endif()
+file(STRINGS ${TABLE} rows)
+set(folders "")
+foreach(row ${rows})
+  string(REPLACE "|" ";" parts "${row}")
+  list(GET parts 0 folder)
+  list(GET parts 1 allowed)
+  list(GET parts 2 test_allowed)
+  string(REPLACE "," ";" allowed "${allowed}")
+  string(REPLACE "," ";" test_allowed "${test_allowed}")
+  list(APPEND folders ${folder})
+  set(allowed_of_${folder} ${allowed})
+  set(test_allowed_of_${folder} ${test_allowed})
+endforeach()
+
+# The module a header belongs to: the deepest module folder that holds it.
+function(owner_of header out)
+  get_filename_component(dir ${header} DIRECTORY)
+  set(found "")
+  while(dir)
+    if(dir IN_LIST folders)
+      set(found ${dir})
+      break()
+    endif()
+    get_filename_component(dir ${dir} DIRECTORY)
+  endwhile()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+set(violations "")
+foreach(folder ${folders})
+  file(GLOB files ${ROOT}/${folder}/*.cpp ${ROOT}/${folder}/*.h)
+  list(SORT files)
+  foreach(path ${files})
+    if(path MATCHES "(_test\\.cpp|_testing\\.h)$")
+      set(allowed ${test_allowed_of_${folder}})
+    else()
+      set(allowed ${allowed_of_${folder}})
+    endif()
+    file(STRINGS ${path} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]+\"")
+    foreach(line ${includes})
+      string(REGEX REPLACE "^[^\"]*\"([^\"]+)\".*$" "\\1" header "${line}")
+      owner_of(${header} owner)
+      if(owner AND NOT owner IN_LIST allowed)
+        file(RELATIVE_PATH name ${ROOT} ${path})
+        string(APPEND violations "  ${name}: module ${folder} includes \"${header}\" "
+                                 "of module ${owner}, which ${folder} does not build on\n")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+if(violations)
+  message(FATAL_ERROR "Includes across the layers (declare the module in its "
+                      "korvalis_module line, or move the code):\n${violations}")
+endif()
+message(STATUS "Every include stays within the declared modules.")
