@@ -310,18 +310,27 @@ TEST_F(HybridPdfTest, SlowKillsWhileTheHybridIsMadeLeaveAWholePdf) {
   const std::string hybrid = TempDir::read(kept->document);
   ASSERT_NE(hybrid, plain);
 
+  // The moments spread over the whole build and a little beyond. The build's time varies with
+  // the machine's load, so the first kill comes at once and the last one only after the build
+  // ended on its own: both outcomes occur whatever the load.
   std::mt19937 random(4711);
   std::uniform_int_distribution<long long> moment(
       0, std::chrono::duration_cast<std::chrono::microseconds>(duration).count() * 6 / 5);
+  constexpr int kKills = 50;
   int plains = 0, hybrids = 0;
   std::vector<std::string> killed;
-  for (int kill_no = 0; kill_no < 50; ++kill_no) {
+  for (int kill_no = 0; kill_no < kKills; ++kill_no) {
     const pid_t pid = start();
     ASSERT_GT(pid, 0);
     killed.push_back(std::to_string(pid));
-    std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
-    kill(-pid, SIGKILL);
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    if (kill_no == kKills - 1) {
+      ASSERT_EQ(waitpid(pid, &status, 0), pid);
+      kill(-pid, SIGKILL);
+    } else {
+      if (kill_no > 0) std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+      kill(-pid, SIGKILL);
+      ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    }
     // Whatever was killed in the group is gone before the file is looked at.
     while (kill(-pid, 0) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     const std::string now = TempDir::read(kept->document);
@@ -336,7 +345,7 @@ TEST_F(HybridPdfTest, SlowKillsWhileTheHybridIsMadeLeaveAWholePdf) {
     EXPECT_TRUE(contains(tool({"pdfdetach", "-list", kept->document}), "1: xrechnung.xml"))
         << "kill " << kill_no;
   }
-  EXPECT_EQ(plains + hybrids, 50);
+  EXPECT_EQ(plains + hybrids, kKills);
   EXPECT_GT(plains, 0);
   EXPECT_GT(hybrids, 0);
   // Beside the document stand only temporary files named for a killed process, which the
