@@ -31,7 +31,7 @@ function(source_lines path out)
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
-set(declaration "[a-z][a-z_0-9]*\\|[SNDT][0-9]+(<LB>[0-9]+)?<RB>")
+set(declaration "[a-z][a-z_0-9]*\\|[SNDTBKHsndtbkh][0-9:]*(<LB>[0-9]+)?<RB>")
 set(definition "V_DEFINE\\( *\"[a-z][a-z_0-9]*\"")
 set(mask_field ">\\|[a-z][a-z_0-9]*<[LR]B>")
 set(call "V_(GET|SET|GETREAL|GETINT|CLEAR|DESC|FIND)\\( *\"[a-z][a-z_0-9]*\"")
