@@ -269,9 +269,9 @@ bool SETUP_DATA_FILES() {
   declare(kCustomerDeclarations);
   if (!open_xsam(kCustomers)) return false;
 
-  vars::V_SET("r_zbe", 0, "1");
-  vars::V_SET("r_tex1", 0, "1");
-  vars::V_SET("r_tex2", 0, "");
+  vars::V_SET(var::r_zbe, 0, "1");
+  vars::V_SET(var::r_tex1, 0, "1");
+  vars::V_SET(var::r_tex2, 0, "");
 
   ensure_print_jobs();
   remove_leftover_temporaries();
