@@ -2,6 +2,8 @@
 # Runs the variable check on a small tree, once as it is and once with each of a few extra
 # files, and fails unless the check passes or names the file, line and undeclared variable.
 cmake_minimum_required(VERSION 3.20)
+get_filename_component(expect_dir ${CMAKE_CURRENT_LIST_FILE} DIRECTORY)
+include(${expect_dir}/expect_check.cmake)
 
 # The tree: one module declares by lists and by V_DEFINE, another names them in a mask and a
 # call. Each case adds one file with its text and gives the message the check must print
@@ -16,21 +18,7 @@ function(run_check label extra_file extra_text expected)
   if(extra_file)
     file(WRITE ${root}/${extra_file} "${extra_text}\n")
   endif()
-  execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=${root} -DDIRS=low,top -P ${CHECK}
-                  RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  string(REGEX REPLACE "[ \t\r\n]+" " " said "${out}${err}")
-  if(expected STREQUAL "")
-    if(NOT result EQUAL 0)
-      message(SEND_ERROR "${label}: the check failed where it must pass:\n${out}${err}")
-    endif()
-  elseif(result EQUAL 0)
-    message(SEND_ERROR "${label}: the check passed; expected: ${expected}")
-  else()
-    string(FIND "${said}" "${expected}" at)
-    if(at LESS 0)
-      message(SEND_ERROR "${label}: expected \"${expected}\" in:\n${out}${err}")
-    endif()
-  endif()
+  expect_check(${label} "${expected}" ${CMAKE_COMMAND} -DROOT=${root} -DDIRS=low,top -P ${CHECK})
 endfunction()
 
 run_check(clean "" "" "")
