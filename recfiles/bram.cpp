@@ -8,10 +8,8 @@
 
 #include "platform/cp437.h"
 #include "platform/shared_files.h"
-#include "recfiles/creation_box.h"
 #include "recfiles/creation_files.h"
 #include "recfiles/drive.h"
-#include "recfiles/escape_check.h"
 #include "recfiles/net_io.h"
 #include "recfiles/open_error.h"
 #include "recfiles/transfer.h"
@@ -19,8 +17,6 @@
 #include "recfiles/xsam_format.h"
 #include "runtime/dialogs.h"
 #include "runtime/files.h"
-#include "runtime/keys.h"
-#include "runtime/screen.h"
 #include "runtime/text.h"
 #include "vars/vars.h"
 
@@ -233,7 +229,7 @@ void BRAM_ERZEUGEN(BRAM& b) {
     case SpaceCheck::kEnough:
       break;
   }
-  show_creation_box(b.file_name, b.record_count);
+  b.progress->creation_started(b.file_name, b.record_count, FileType::kBlock);
   b.error_code = 0;
   std::int16_t r = 0;
   // The file is written under its creation name and gets its name only when complete.
@@ -261,11 +257,11 @@ void BRAM_ERZEUGEN(BRAM& b) {
   b.foreign = false;
   BRAM_CLEARVARS(b);
   for (std::int32_t n = 1; n <= b.record_count; ++n) {
-    if (escape_requested(close_and_delete)) {
+    if (b.progress->escape_requested(close_and_delete)) {
       set_error(b, e::kEscape);
       return close_and_delete();
     }
-    show_creation_number(n, 8);
+    b.progress->record_reached(n);
     BRAM_WRITE(b, n);
     if (b.error_code != 0) return close_and_delete();
   }
@@ -285,7 +281,7 @@ void BRAM_ERZEUGEN(BRAM& b) {
     if (r != 0) return set_error(b, e::kWrite);
   }
   b.error_code = 0;
-  runtime::CLEAR_SCREEN();
+  b.progress->run_ended();
 }
 
 namespace {

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "recfiles/file_progress.h"
 #include "recfiles/file_watch.h"
 #include "runtime/runtime_state.h"
 
@@ -49,6 +50,8 @@ struct BRAM {
   // file renamed over it), nothing more is read from or written to it (-340).
   FileWatch watch;
   bool foreign = false;
+  // Where creation reports its progress and asks for ESC (file_progress.h).
+  FileProgress* progress = &screen_progress();
 };
 
 void BRAM_INIT(BRAM& b, const runtime::LongText& field_list, std::string_view file_name,

@@ -15,6 +15,9 @@
 // A full file grows: ADDREC writes it anew with twice the capacity (at most 30000) under a
 // temporary name and renames it over the old one once it is complete and committed.
 //
+// Long runs (creation, growth, the rebuild) draw nothing themselves: they tell their
+// progress to the object's FileProgress and ask it for ESC (file_progress.h).
+//
 // Records are read through a view of the file kept equal to it (record_cache.h), so walking
 // an index costs no system call per record.
 //
@@ -25,12 +28,14 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "recfiles/file_progress.h"
 #include "recfiles/file_watch.h"
 #include "recfiles/record_cache.h"
 #include "recfiles/xsam_format.h"
@@ -134,6 +139,11 @@ class XSAM {
   // Stores the code alone, keeping argument and source (ESC, mask results).
   void set_error_code(int code) { error_ = static_cast<std::int16_t>(code); }
 
+  // ---- progress of long runs ------------------------------------------------------------
+  // Where creation, growth and rebuild report their progress and ask for ESC; the boxes of
+  // screen_progress() until set otherwise. The object keeps the reference.
+  void set_progress(FileProgress& progress) { progress_ = &progress; }
+
   // ---- the definition and the tables, for dialogs and checks ----------------------------
   const std::string& file_name() const { return file_name_; }
   const std::string& description() const { return description_; }
@@ -152,15 +162,26 @@ class XSAM {
   std::int64_t file_size() const { return layout_.file_size; }
   const XsamLayout& layout() const { return layout_; }
   // Descriptor numbers of index i's key variable (1..n) and of field j (1..m).
-  int key_variable(int index) const { return key_vars_[index - 1]; }
-  int field(int j) const { return fields_[j - 1]; }
+  int key_variable(int index) const {
+    assert(index >= 1 && index <= kMaxIndexes);
+    return key_vars_[index - 1];
+  }
+  int field(int j) const {
+    assert(j >= 1 && j <= kMaxFields);
+    return fields_[j - 1];
+  }
   // Allocation byte of slot s ("1" used, blank free), 1-based.
-  char allocation(std::int32_t slot) const { return allocation_[slot - 1]; }
+  char allocation(std::int32_t slot) const {
+    assert(slot >= 1 && static_cast<std::size_t>(slot) <= allocation_.size());
+    return allocation_[slot - 1];
+  }
   // The free disk space the next ADDREC needs: 0 while a slot is free, else the size of the
   // file it grows into (0 when it cannot grow, so that the add meets a full file).
   std::int64_t space_for_add() const;
   // Entry p (1-based) of order table i.
   std::int32_t order_entry(int index, std::int32_t position) const {
+    assert(index >= 1 && index <= kMaxIndexes);
+    assert(position >= 1 && static_cast<std::size_t>(position) <= order_[index - 1].size());
     return order_[index - 1][position - 1];
   }
 
@@ -169,7 +190,10 @@ class XSAM {
 
   bool valid_index(int index) const { return index >= 1 && index <= layout_.n; }
   bool valid_slot(std::int64_t slot) const { return slot >= 1 && slot <= layout_.capacity; }
-  std::int64_t key_length(int index) const { return layout_.key_length[index - 1]; }
+  std::int64_t key_length(int index) const {
+    assert(index >= 1 && index <= kMaxIndexes);
+    return layout_.key_length[index - 1];
+  }
   // The first 80 characters of the stored key of slot s, from the in-memory key area.
   std::string_view search_key(int index, std::int32_t slot) const {
     const auto length = static_cast<std::size_t>(key_length(index));
@@ -227,6 +251,18 @@ class XSAM {
   // when it cannot grow (the error state as it was, or -334 when the disk lacks the room) or
   // the writing failed (-304).
   bool enlarge();
+  // The steps of enlarge, in order; each false when it fails.
+  struct GrownTables {
+    std::string allocation;
+    std::array<std::string, kMaxIndexes> keys;
+    std::array<OrderTable, kMaxIndexes> order;
+  };
+  bool grow_tables(const XsamLayout& bigger, GrownTables& out) const;
+  bool write_grown_header(int h, const XsamLayout& bigger);
+  bool write_grown_tables(int h, const XsamLayout& bigger, const GrownTables& tables);
+  bool copy_records(int h, const XsamLayout& bigger);
+  bool publish_grown(int h, char status);
+  void adopt_grown(int h, const XsamLayout& bigger, GrownTables tables, char status);
   // The name the bigger file is written under until it is complete.
   std::string growth_name() const;
   // Removes what a program killed while enlarging the file left behind.
@@ -264,6 +300,7 @@ class XSAM {
   // The file was found changed by another program: nothing is written to it any more.
   bool foreign_ = false;
   std::string record_;  // one record's bytes during a transfer
+  FileProgress* progress_ = &screen_progress();
 
   // The object compares keys with this class's compare_keys (set by OPEN_IO, when the
   // object's own type is known).

@@ -1,22 +1,16 @@
 // ERZEUGEN: writes a new file at its full size, every slot an empty record, with a
-// progress box; ESC stops it and removes the half-written file.
+// progress report; ESC stops it and removes the half-written file.
 #include <algorithm>
 #include <cstring>
 #include <functional>
 
-#include "platform/cp437.h"
 #include "platform/shared_files.h"
-#include "recfiles/creation_box.h"
 #include "recfiles/creation_files.h"
 #include "recfiles/drive.h"
-#include "recfiles/escape_check.h"
 #include "recfiles/net_io.h"
 #include "recfiles/open_error.h"
 #include "recfiles/transfer.h"
 #include "recfiles/xsam.h"
-#include "runtime/dialogs.h"
-#include "runtime/keys.h"
-#include "runtime/screen.h"
 #include "runtime/text.h"
 #include "vars/vars.h"
 
@@ -35,7 +29,7 @@ void XSAM::ERZEUGEN() {
       break;
   }
   const std::int64_t c = layout_.capacity;
-  show_creation_box(file_name_, static_cast<std::int32_t>(c));
+  progress_->creation_started(file_name_, static_cast<std::int32_t>(c), FileType::kIndexed);
 
   error_ = 0;
   int handle = 0;
@@ -87,12 +81,12 @@ void XSAM::ERZEUGEN() {
   std::int64_t pending = 0;
   const std::function<void()> on_input_end = close_and_delete;  // made once, not per slot
   for (std::int64_t s = 1; s <= c; ++s) {
-    if (escape_requested(on_input_end)) {
+    if (progress_->escape_requested(on_input_end)) {
       set_error_code(e::kEscape);
       close_and_delete();
       return;
     }
-    show_creation_number(static_cast<std::int32_t>(s), 5);
+    progress_->record_reached(static_cast<std::int32_t>(s));
     if (++pending < per_piece && s < c) continue;
     const std::int64_t first = s - pending + 1;
     if (write_pieces(handle, layout_.data_offset + (first - 1) * length, block.data(),
@@ -125,7 +119,7 @@ void XSAM::ERZEUGEN() {
     if (r != 0) return set_error(e::kWrite, "", "ERZEUGEN");
   }
   error_ = 0;
-  runtime::CLEAR_SCREEN();
+  progress_->run_ended();
 }
 
 }  // namespace recfiles

@@ -1,5 +1,7 @@
 #include "recfiles/xsam_format.h"
 
+#include <cassert>
+
 namespace recfiles {
 
 std::string kind_text(int kind) {
@@ -25,12 +27,13 @@ void apply_layout_rule(XsamLayout& l) {
 
 std::int64_t descriptor_offset(int kind, int n) {
   switch (kind) {
+    // Key lengths, R, m and C as words, then D.
     case kKindMsam:
-      return 48 + 5 * 2 + 4;
+      return header_at::kNumbers + 5 * 2 + 4;
     case kKindSsam:
-      return 48 + 4 * 2 + 4;
+      return header_at::kNumbers + 4 * 2 + 4;
     default:
-      return 72 + 12 * static_cast<std::int64_t>(n);
+      return header_at::key_length(n);
   }
 }
 
@@ -47,6 +50,12 @@ void put_word(std::string& out, std::int16_t v) {
 void put_long(std::string& out, std::int32_t v) {
   const auto u = static_cast<std::uint32_t>(v);
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((u >> (8 * i)) & 0xFF));
+}
+
+void set_long(std::string& header, std::int64_t at, std::int64_t value) {
+  std::string bytes;
+  put_long(bytes, static_cast<std::int32_t>(value));
+  header.replace(static_cast<std::size_t>(at), 4, bytes);
 }
 
 std::int16_t get_word(const unsigned char* p) {
@@ -67,6 +76,7 @@ std::string encode_xsam_header(const XsamLayout& l, std::string_view description
   d.resize(kDescriptionLength, ' ');
   h += d;
   h.push_back('\x1A');
+  assert(h.size() == header_at::kNumbers);
   auto l32 = [](std::int64_t v) { return static_cast<std::int32_t>(v); };
   put_long(h, l32(l.data_offset));
   put_word(h, static_cast<std::int16_t>(l.n));
@@ -75,11 +85,13 @@ std::string encode_xsam_header(const XsamLayout& l, std::string_view description
   put_long(h, l32(l.record_length));
   put_long(h, l32(l.file_size));
   put_long(h, l32(l.data_offset));
+  assert(h.size() == header_at::kIndexEntries);
   for (int i = 0; i < l.n; ++i) {
     put_long(h, l32(l.key_length[i]));
     put_long(h, l32(l.order_offset[i]));
     put_long(h, l32(l.key_offset[i]));
   }
+  assert(h.size() == static_cast<std::size_t>(descriptor_offset(kKindXsam, l.n)));
   for (const auto& k : keys) h += vars::encode_descriptor(k);
   for (const auto& f : fields) h += vars::encode_descriptor(f);
   // The caller has checked that the used part fits; blanks fill the rest.

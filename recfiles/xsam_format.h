@@ -31,6 +31,27 @@ inline constexpr char kStatusUnfinished = 'X';
 inline constexpr char kSlotUsed = '1';
 inline constexpr char kSlotFree = ' ';
 
+// Where the header's parts lie, in bytes from the start of the file. Every kind begins
+// with its kind text and the description; XSAM then holds these longs and words, and per
+// index i (0-based) one entry of three longs: L_i, O_i, K_i. The descriptors follow.
+namespace header_at {
+inline constexpr std::int64_t kKindText = 0;
+inline constexpr std::int64_t kDescription = kKindText + kKindTextLength;
+inline constexpr std::int64_t kNumbers = kDescription + kDescriptionLength + 1;  // after 1Ah
+inline constexpr std::int64_t kDataOffset = kNumbers;  // D
+inline constexpr std::int64_t kIndexCount = kDataOffset + 4;  // n, a word
+inline constexpr std::int64_t kFieldCount = kIndexCount + 2;  // m, a word
+inline constexpr std::int64_t kCapacity = kFieldCount + 2;  // C
+inline constexpr std::int64_t kRecordLength = kCapacity + 4;  // R
+inline constexpr std::int64_t kFileSize = kRecordLength + 4;  // S
+inline constexpr std::int64_t kDataOffsetAgain = kFileSize + 4;  // D once more
+inline constexpr std::int64_t kIndexEntries = kDataOffsetAgain + 4;
+inline constexpr std::int64_t kIndexEntryBytes = 12;
+constexpr std::int64_t key_length(int i) { return kIndexEntries + kIndexEntryBytes * i; }
+constexpr std::int64_t order_offset(int i) { return key_length(i) + 4; }
+constexpr std::int64_t key_offset(int i) { return key_length(i) + 8; }
+}  // namespace header_at
+
 enum FileKind : int { kKindXsam = 1, kKindMsam = 2, kKindSsam = 3 };
 
 // "wuka software XSAM-Datei : " and its MSAM and SSAM forms (27 characters).
@@ -68,6 +89,8 @@ std::string encode_xsam_header(const XsamLayout& layout, std::string_view descri
 // Little-endian numbers.
 void put_word(std::string& out, std::int16_t v);
 void put_long(std::string& out, std::int32_t v);
+// Replaces the long at offset at of a header.
+void set_long(std::string& header, std::int64_t at, std::int64_t value);
 std::int16_t get_word(const unsigned char* p);
 std::int32_t get_long(const unsigned char* p);
 

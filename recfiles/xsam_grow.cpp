@@ -11,22 +11,16 @@
 // the new one under the name; a leftover temporary file is removed by the next open.
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstring>
 #include <new>
 
-#include "platform/cp437.h"
 #include "platform/shared_files.h"
 #include "recfiles/creation_files.h"
 #include "recfiles/drive.h"
 #include "recfiles/net_io.h"
 #include "recfiles/transfer.h"
 #include "recfiles/xsam.h"
-#include "runtime/context.h"
-#include "runtime/dialogs.h"
 #include "runtime/files.h"
-#include "runtime/screen.h"
-#include "runtime/text.h"
 #include "vars/vars.h"
 
 namespace recfiles {
@@ -39,12 +33,6 @@ constexpr std::int64_t kMaxKeysInMemory = 30000;
 // NET_DELETE takes at most 63 characters of a name: a longer temporary name could not be
 // removed safely, so such a file is not enlarged.
 constexpr std::size_t kMaxTemporaryName = 63;
-
-void put_long_at(std::string& header, std::int64_t at, std::int64_t value) {
-  std::string bytes;
-  put_long(bytes, static_cast<std::int32_t>(value));
-  header.replace(static_cast<std::size_t>(at), 4, bytes);
-}
 
 std::string order_bytes(const std::vector<std::uint16_t>& table) {
   std::string bytes(2 * table.size(), '\0');
@@ -85,11 +73,9 @@ std::int64_t XSAM::space_for_add() const {
 }
 
 bool XSAM::enlarge() {
-  const std::int64_t c = layout_.capacity;
   const std::optional<XsamLayout> grown = bigger_layout();
   if (!grown) return false;
   const XsamLayout& bigger = *grown;
-  const std::int64_t c2 = bigger.capacity;
   // A full disk is said as such, not as the full file.
   if (const SpaceCheck space = check_free_space(file_name_, bigger.file_size);
       space != SpaceCheck::kEnough) {
@@ -101,36 +87,12 @@ bool XSAM::enlarge() {
   auto keep_old_mode = [this] {
     if (shared_) platform::shared_relock(handle_, platform::ShareMode::kShared);
   };
-
-  // The new tables: every entry where it was, the new slots free.
-  std::string allocation;
-  std::array<std::string, kMaxIndexes> keys;
-  std::array<OrderTable, kMaxIndexes> order;
-  try {
-    allocation = allocation_;
-    allocation.resize(static_cast<std::size_t>(c2), kSlotFree);
-    for (int i = 0; i < layout_.n; ++i) {
-      keys[i] = keys_[i];
-      keys[i].resize(static_cast<std::size_t>(bigger.key_length[i] * c2), ' ');
-      order[i] = order_[i];
-      order[i].resize(static_cast<std::size_t>(c2), 0);
-    }
-  } catch (const std::bad_alloc&) {
+  GrownTables tables;
+  if (!grow_tables(bigger, tables)) {
     keep_old_mode();
     return false;
   }
-
-  runtime::CLEAR_SCREEN();
-  runtime::DRAW_BOX(15, 4, 40, 6, "ERWEITERE Datei " + file_name_ + ":");
-  runtime::WRITE_AT(6, 17, "Schreibe Satz:");
-  runtime::WRITE_AT(9, 17, std::string("Erweitern auf Datensätze 1 .. "_cp) +
-                               runtime::LONGINT_TEXT(static_cast<std::int32_t>(c2)));
-  // No key is read meanwhile, so the box is shown here, and its count every 20 ms.
-  auto show = [] {
-    if (runtime::ctx().rt.output_attached) runtime::present_screen();
-  };
-  show();
-  auto shown = std::chrono::steady_clock::now();
+  progress_->growth_started(file_name_, static_cast<std::int32_t>(bigger.capacity));
 
   const std::string temporary = growth_name();
   int h = 0;
@@ -139,102 +101,138 @@ bool XSAM::enlarge() {
   r = static_cast<std::int16_t>(create_temporary_file(temporary, h));
   if (r != 0) {
     keep_old_mode();
-    runtime::CLEAR_SCREEN();
+    progress_->run_ended();
     set_error(r == platform::kDosNoHandles ? e::kNoHandles : e::kWrite, file_name_, "ADDREC");
     return false;
   }
-  auto fail = [&] {
+  // A file whose tables were left unsure by a failed change keeps "N", to be rebuilt.
+  const char status = damaged_ ? kStatusChanging : kStatusConsistent;
+  if (!write_grown_header(h, bigger) || !write_grown_tables(h, bigger, tables) ||
+      !copy_records(h, bigger) || !publish_grown(h, status)) {
     NET_CLOSE(h, r);
     NET_DELETE(temporary, r);
     keep_old_mode();
-    runtime::CLEAR_SCREEN();
+    progress_->run_ended();
     set_error(e::kWrite, file_name_, "ADDREC");
     return false;
-  };
-
-  std::string header(static_cast<std::size_t>(kHeaderBytes), ' ');
-  if (read_pieces(handle_, 0, header.data(), kHeaderBytes) != 0) return fail();
-  put_long_at(header, 48, bigger.data_offset);
-  put_long_at(header, 56, c2);
-  put_long_at(header, 64, bigger.file_size);
-  put_long_at(header, 68, bigger.data_offset);
-  for (int i = 0; i < layout_.n; ++i) {
-    put_long_at(header, 76 + 12 * i, bigger.order_offset[i]);
-    put_long_at(header, 80 + 12 * i, bigger.key_offset[i]);
   }
-  if (write_pieces(h, 0, header.data(), kHeaderBytes) != 0) return fail();
-  const std::string start = std::string(1, kStatusUnfinished) + allocation;
-  if (write_pieces(h, kStatusOffset, start.data(), static_cast<std::int64_t>(start.size())) != 0)
-    return fail();
+  adopt_grown(h, bigger, std::move(tables), status);
+  progress_->run_ended();
+  error_ = 0;
+  return true;
+}
+
+// The new tables: every entry where it was, the new slots free; false when memory lacks.
+bool XSAM::grow_tables(const XsamLayout& bigger, GrownTables& out) const {
+  const auto c2 = static_cast<std::size_t>(bigger.capacity);
+  try {
+    out.allocation = allocation_;
+    out.allocation.resize(c2, kSlotFree);
+    for (int i = 0; i < layout_.n; ++i) {
+      out.keys[i] = keys_[i];
+      out.keys[i].resize(static_cast<std::size_t>(bigger.key_length[i]) * c2, ' ');
+      out.order[i] = order_[i];
+      out.order[i].resize(c2, 0);
+    }
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+// The old header, description and descriptors byte for byte, with the numbers of the
+// bigger layout.
+bool XSAM::write_grown_header(int h, const XsamLayout& bigger) {
+  std::string header(static_cast<std::size_t>(kHeaderBytes), ' ');
+  if (read_pieces(handle_, 0, header.data(), kHeaderBytes) != 0) return false;
+  set_long(header, header_at::kDataOffset, bigger.data_offset);
+  set_long(header, header_at::kCapacity, bigger.capacity);
+  set_long(header, header_at::kFileSize, bigger.file_size);
+  set_long(header, header_at::kDataOffsetAgain, bigger.data_offset);
   for (int i = 0; i < layout_.n; ++i) {
-    const std::string table = order_bytes(order[i]);
-    if (write_pieces(h, bigger.key_offset[i], keys[i].data(),
-                     static_cast<std::int64_t>(keys[i].size())) != 0 ||
+    set_long(header, header_at::order_offset(i), bigger.order_offset[i]);
+    set_long(header, header_at::key_offset(i), bigger.key_offset[i]);
+  }
+  return write_pieces(h, 0, header.data(), kHeaderBytes) == 0;
+}
+
+// The status byte "X" (the file is not complete yet), the allocation table, per index the
+// key area and the order table.
+bool XSAM::write_grown_tables(int h, const XsamLayout& bigger, const GrownTables& tables) {
+  const std::string start = std::string(1, kStatusUnfinished) + tables.allocation;
+  if (write_pieces(h, kStatusOffset, start.data(), static_cast<std::int64_t>(start.size())) != 0)
+    return false;
+  for (int i = 0; i < layout_.n; ++i) {
+    const std::string table = order_bytes(tables.order[i]);
+    if (write_pieces(h, bigger.key_offset[i], tables.keys[i].data(),
+                     static_cast<std::int64_t>(tables.keys[i].size())) != 0 ||
         write_pieces(h, bigger.order_offset[i], table.data(),
                      static_cast<std::int64_t>(table.size())) != 0)
-      return fail();
+      return false;
   }
+  return true;
+}
 
-  // The records in pieces of whole records, the old ones as the file holds them, then the
-  // empty ones; the box counts the slots written.
+// The records in pieces of whole records, the old ones as the file holds them, then the
+// empty ones; the progress counts the slots written.
+bool XSAM::copy_records(int h, const XsamLayout& bigger) {
+  const std::int64_t c = layout_.capacity;
+  const std::int64_t c2 = bigger.capacity;
   const std::int64_t length = layout_.record_length;
   const std::int64_t per_piece = std::max<std::int64_t>(1, kMaxTransfer / length);
   const std::string empty = empty_record();
   std::string piece;
   piece.reserve(static_cast<std::size_t>(per_piece * length));
   std::int64_t first = 1;
+  std::int16_t r = 0;
   for (std::int64_t s = 1; s <= c2; ++s) {
     if (s <= c) {
       const char* bytes = cache_.record(s, r);
-      if (bytes == nullptr) return fail();
+      if (bytes == nullptr) return false;
       piece.append(bytes, static_cast<std::size_t>(length));
     } else {
       piece += empty;
     }
-    std::string number = runtime::LONGINT_TEXT(static_cast<std::int32_t>(s));
-    if (number.size() < 5) number.insert(0, 5 - number.size(), ' ');
-    runtime::WRITE_AT(6, 32, number);
+    progress_->record_reached(static_cast<std::int32_t>(s));
     if (s - first + 1 < per_piece && s < c2 && s != c) continue;
     if (write_pieces(h, bigger.data_offset + (first - 1) * length, piece.data(),
                      static_cast<std::int64_t>(piece.size())) != 0)
-      return fail();
+      return false;
     piece.clear();
     first = s + 1;
-    if (std::chrono::steady_clock::now() - shown >= std::chrono::milliseconds(20)) {
-      show();
-      shown = std::chrono::steady_clock::now();
-    }
+    progress_->records_written();
   }
+  return true;
+}
 
-  // Complete on disk before the status byte says so, and that before it takes the name. A
-  // file whose tables were left unsure by a failed change keeps "N", to be rebuilt.
-  const char status = damaged_ ? kStatusChanging : kStatusConsistent;
+// Complete on disk before the status byte says so, and that before it takes the name.
+bool XSAM::publish_grown(int h, char status) {
+  std::int16_t r = 0;
   NET_COMMIT(h, r);
   if (r == 0) net_write_at(h, kStatusOffset, &status, 1, r);
   if (r == 0) NET_COMMIT(h, r);
-  if (r != 0) return fail();
-  if (shared_ && !platform::shared_relock(h, platform::ShareMode::kShared)) return fail();
-  if (platform::shared_replace(temporary, file_name_) != 0) return fail();
+  if (r != 0) return false;
+  if (shared_ && !platform::shared_relock(h, platform::ShareMode::kShared)) return false;
+  return platform::shared_replace(growth_name(), file_name_) == 0;
+}
 
-  // From here on the bigger file is the file.
+// From here on the bigger file is the file.
+void XSAM::adopt_grown(int h, const XsamLayout& bigger, GrownTables tables, char status) {
   close_handle();
   handle_ = h;
   layout_ = bigger;
-  allocation_ = std::move(allocation);
-  keys_ = std::move(keys);
-  order_ = std::move(order);
+  allocation_ = std::move(tables.allocation);
+  keys_ = std::move(tables.keys);
+  order_ = std::move(tables.order);
   cache_.reset(handle_, layout_.data_offset, layout_.record_length, layout_.capacity);
   watch_.start(handle_, file_name_);
   std::int64_t key_bytes = 0;
-  for (int i = 0; i < layout_.n; ++i) key_bytes += layout_.key_length[i] * c2;
+  for (int i = 0; i < layout_.n; ++i) key_bytes += layout_.key_length[i] * layout_.capacity;
   // The keys are in the file: a file beyond the limit for keys in memory keeps them there.
   if (key_bytes > kMaxKeysInMemory) keys_on_disk_ = true;
   tables_changed_ = false;
   status_marked_ = status == kStatusChanging;
   keys_pending_ = false;
-  runtime::CLEAR_SCREEN();
-  error_ = 0;
-  return true;
 }
 
 }  // namespace recfiles

@@ -33,6 +33,9 @@ int read_header_numbers(int handle, int kind, StoredHeader& out) {
   h = XsamLayout{};
   h.kind = kind;
   std::int64_t n = 0, m = 0;
+  std::int16_t r = 0;
+  NET_SEEK(handle, static_cast<std::int32_t>(header_at::kNumbers), r);
+  if (r != 0) return xsam_error::kRead;
   if (kind == kKindXsam) {
     if (!read_long(handle, h.data_offset) || !read_word(handle, n) || !read_word(handle, m) ||
         !read_long(handle, h.capacity) || !read_long(handle, h.record_length) ||

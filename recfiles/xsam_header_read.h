@@ -15,7 +15,7 @@ struct StoredHeader {
   std::int64_t data_offset_again = 0;  // the second data offset of an XSAM header
 };
 
-// Reads the numbers that follow the kind text and description (handle positioned at 48).
+// Reads the numbers that follow the kind text and description, from their place in the header.
 // 0, or -305 when a read fails, or -339 when an XSAM index count is out of range (its
 // index triples cannot be read then).
 int read_header_numbers(int handle, int kind, StoredHeader& out);

@@ -1,5 +1,6 @@
 // Record transfer between the file and the variables, the status byte, flushing, closing.
 #include <array>
+#include <cassert>
 #include <charconv>
 #include <cstring>
 
@@ -76,10 +77,13 @@ void XSAM::READSATZ(std::int32_t slot) {
   for (std::int64_t at = 0; at < layout_.record_length; at += 64) __builtin_prefetch(bytes + at);
   // Key variables first, then the fields: a key variable that is also a field ends with
   // the field's copy, which is always the same bytes.
+  [[maybe_unused]] const char* const record_start = bytes;
   for_each_record_area([&bytes](std::span<char> area) {
     std::memcpy(area.data(), bytes, area.size());
     bytes += area.size();
   });
+  // The record length is the sum of the key and field sizes.
+  assert(bytes - record_start == layout_.record_length);
   error_ = 0;
 }
 
@@ -95,6 +99,7 @@ void XSAM::WRITESATZ(std::int32_t slot) {
     std::memcpy(at, area.data(), area.size());
     at += area.size();
   });
+  assert(at - record_.data() == layout_.record_length);
   const std::int64_t position = layout_.data_offset + (slot - 1) * layout_.record_length;
   const std::int16_t r = write_pieces(handle_, position, record_.data(), layout_.record_length);
   watch_.wrote();

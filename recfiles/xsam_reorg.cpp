@@ -1,27 +1,16 @@
 // REORGANISATION: rebuilds the allocation table and the key areas from the records (part
-// 1), then the order tables from the keys (part 2), each with its progress box. A slot is
+// 1), then the order tables from the keys (part 2), each reporting its progress. A slot is
 // used exactly when its record's first key is not blank, the rule ADDREC keeps.
 #include <algorithm>
 #include <vector>
 
-#include "platform/cp437.h"
-#include "recfiles/escape_check.h"
 #include "recfiles/xsam.h"
-#include "runtime/dialogs.h"
-#include "runtime/keys.h"
-#include "runtime/screen.h"
 #include "runtime/text.h"
 #include "vars/vars.h"
 
 namespace recfiles {
 
 namespace e = xsam_error;
-
-namespace {
-
-bool escape_pressed() { return escape_requested(); }
-
-}  // namespace
 
 // Inserting the used slots one after the other in ascending slot order, each before every
 // record whose key begins with the new key's non-blank part, gives the keys in ascending
@@ -56,26 +45,19 @@ void XSAM::sort_order_tables(const std::vector<std::int32_t>& slots) {
 
 void XSAM::REORGANISATION() {
   const auto c = static_cast<std::int32_t>(layout_.capacity);
-  const std::string title = "REORGANISATION Datei " + file_name_ + ":";
-  const std::string count = runtime::LONGINT_TEXT(c);
 
   // The key areas are rebuilt in memory and written by the final FLUSH, so an interrupted
   // run leaves the file as it was and the next open starts again.
   defer_key_writes_ = true;
   auto run = [&]() -> bool {
-    runtime::CLEAR_SCREEN();
-    runtime::DRAW_BOX(15, 4, 42, 6, title);
-    runtime::WRITE_AT(6, 17, "Prüfe Satz:"_cp);
-    runtime::WRITE_AT(7, 17, "Verwendet :");
-    runtime::WRITE_AT(9, 17, std::string("Teil 1: Prüfen der Datensätze 1 .. "_cp) + count);
+    progress_->reorganisation_part(1, file_name_, c);
     std::int32_t used = 0;
     for (std::int32_t s = 1; s <= c; ++s) {
-      if (escape_pressed()) {
+      if (progress_->escape_requested({})) {
         set_error_code(e::kEscape);
         return false;
       }
-      runtime::WRITE_AT(6, 29, runtime::LONGINT_TEXT(s));
-      runtime::WRITE_AT(7, 29, runtime::LONGINT_TEXT(used));
+      progress_->records_checked(s, used);
       READSATZ(s);
       if (error_ != 0) return false;
       for (int j = 1; j <= layout_.n; ++j) {
@@ -89,11 +71,7 @@ void XSAM::REORGANISATION() {
       if (!blank) ++used;
     }
 
-    runtime::CLEAR_SCREEN();
-    runtime::DRAW_BOX(15, 4, 45, 6, title);
-    runtime::WRITE_AT(6, 17, "Prüfe Satz :"_cp);
-    runtime::WRITE_AT(7, 17, "Einsortiert:");
-    runtime::WRITE_AT(9, 17, std::string("Teil 2: Sortieren der Datensätze 1 .. "_cp) + count);
+    progress_->reorganisation_part(2, file_name_, c);
     for (int j = 0; j < layout_.n; ++j) {
       std::fill(order_[j].begin(), order_[j].end(), 0);
       order_used_[j] = 0;
@@ -102,12 +80,11 @@ void XSAM::REORGANISATION() {
     std::vector<std::int32_t> slots;
     std::int32_t sorted = 0;
     for (std::int32_t s = 1; s <= c; ++s) {
-      if (escape_pressed()) {
+      if (progress_->escape_requested({})) {
         set_error_code(e::kEscape);
         return false;
       }
-      runtime::WRITE_AT(6, 29, runtime::LONGINT_TEXT(s));
-      runtime::WRITE_AT(7, 29, runtime::LONGINT_TEXT(sorted));
+      progress_->records_checked(s, sorted);
       if (allocation_[s - 1] != kSlotUsed) continue;
       ++sorted;
       if (by_sorting) {
@@ -131,10 +108,10 @@ void XSAM::REORGANISATION() {
     tables_changed_ = true;
     keys_pending_ = keys_on_disk_;
     FLUSH();
-    XSAM_REPORT(*this);
-    runtime::CLEAR_SCREEN();
+    progress_->report(*this);
+    progress_->run_ended();
   } else {
-    XSAM_REPORT(*this);
+    progress_->report(*this);
   }
 }
 

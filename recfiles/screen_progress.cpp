@@ -1,0 +1,91 @@
+// The boxes the user sees while a file is created, grown or rebuilt.
+#include <chrono>
+#include <string>
+
+#include "platform/cp437.h"
+#include "recfiles/creation_box.h"
+#include "recfiles/escape_check.h"
+#include "recfiles/file_progress.h"
+#include "recfiles/xsam.h"
+#include "runtime/context.h"
+#include "runtime/dialogs.h"
+#include "runtime/screen.h"
+#include "runtime/text.h"
+
+namespace recfiles {
+
+namespace {
+
+class ScreenProgress : public FileProgress {
+ public:
+  void creation_started(std::string_view file_name, std::int32_t count, FileType type) override {
+    // A block file holds up to 8 digits of records, an indexed file 5.
+    number_width_ = type == FileType::kBlock ? 8 : 5;
+    show_creation_box(file_name, count);
+  }
+
+  void growth_started(std::string_view file_name, std::int32_t count) override {
+    number_width_ = 5;
+    runtime::CLEAR_SCREEN();
+    runtime::DRAW_BOX(15, 4, 40, 6, "ERWEITERE Datei " + std::string(file_name) + ":");
+    runtime::WRITE_AT(6, 17, "Schreibe Satz:");
+    runtime::WRITE_AT(9, 17, std::string("Erweitern auf Datensätze 1 .. "_cp) +
+                                 runtime::LONGINT_TEXT(count));
+    present();
+  }
+
+  void reorganisation_part(int part, std::string_view file_name, std::int32_t count) override {
+    const std::string title = "REORGANISATION Datei " + std::string(file_name) + ":";
+    const std::string total = runtime::LONGINT_TEXT(count);
+    runtime::CLEAR_SCREEN();
+    if (part == 1) {
+      runtime::DRAW_BOX(15, 4, 42, 6, title);
+      runtime::WRITE_AT(6, 17, "Prüfe Satz:"_cp);
+      runtime::WRITE_AT(7, 17, "Verwendet :");
+      runtime::WRITE_AT(9, 17, std::string("Teil 1: Prüfen der Datensätze 1 .. "_cp) + total);
+    } else {
+      runtime::DRAW_BOX(15, 4, 45, 6, title);
+      runtime::WRITE_AT(6, 17, "Prüfe Satz :"_cp);
+      runtime::WRITE_AT(7, 17, "Einsortiert:");
+      runtime::WRITE_AT(9, 17, std::string("Teil 2: Sortieren der Datensätze 1 .. "_cp) + total);
+    }
+  }
+
+  void record_reached(std::int32_t n) override { show_creation_number(n, number_width_); }
+
+  void records_checked(std::int32_t n, std::int32_t done) override {
+    runtime::WRITE_AT(6, 29, runtime::LONGINT_TEXT(n));
+    runtime::WRITE_AT(7, 29, runtime::LONGINT_TEXT(done));
+  }
+
+  // No key is read while a file grows, so its count reaches the terminal every 20 ms.
+  void records_written() override {
+    if (std::chrono::steady_clock::now() - shown_ >= std::chrono::milliseconds(20)) present();
+  }
+
+  void run_ended() override { runtime::CLEAR_SCREEN(); }
+
+  bool escape_requested(const std::function<void()>& on_input_end) override {
+    return recfiles::escape_requested(on_input_end);
+  }
+
+  void report(XSAM& file) override { XSAM_REPORT(file); }
+
+ private:
+  void present() {
+    if (runtime::ctx().rt.output_attached) runtime::present_screen();
+    shown_ = std::chrono::steady_clock::now();
+  }
+
+  std::chrono::steady_clock::time_point shown_{};
+  std::size_t number_width_ = 5;
+};
+
+}  // namespace
+
+FileProgress& screen_progress() {
+  static ScreenProgress progress;
+  return progress;
+}
+
+}  // namespace recfiles
