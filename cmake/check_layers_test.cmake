@@ -4,6 +4,8 @@
 # included module as expected. The modules: low; low/sub on low; mid on low; top on mid;
 # side on low; the tests of low also link top.
 cmake_minimum_required(VERSION 3.20)
+get_filename_component(expect_dir ${CMAKE_CURRENT_LIST_FILE} DIRECTORY)
+include(${expect_dir}/expect_check.cmake)
 get_filename_component(here ${CMAKE_CURRENT_LIST_FILE} DIRECTORY)
 include(${here}/modules.cmake)
 include(${here}/layers.cmake)
@@ -47,21 +49,8 @@ function(run_check label extra_file extra_text expected)
     file(WRITE ${root}/${name} "${text}\n")
   endforeach()
   korvalis_layers_table(${root}/layers.txt)
-  execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=${root} -DTABLE=${root}/layers.txt -P ${CHECK}
-                  RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  string(REGEX REPLACE "[ \t\r\n]+" " " said "${out}${err}")
-  if(expected STREQUAL "")
-    if(NOT result EQUAL 0)
-      message(SEND_ERROR "${label}: the check failed where it must pass:\n${out}${err}")
-    endif()
-  elseif(result EQUAL 0)
-    message(SEND_ERROR "${label}: the check passed; expected: ${expected}")
-  else()
-    string(FIND "${said}" "${expected}" at)
-    if(at LESS 0)
-      message(SEND_ERROR "${label}: expected \"${expected}\" in:\n${out}${err}")
-    endif()
-  endif()
+  expect_check(${label} "${expected}"
+               ${CMAKE_COMMAND} -DROOT=${root} -DTABLE=${root}/layers.txt -P ${CHECK})
 endfunction()
 
 run_check(clean "" "" "")

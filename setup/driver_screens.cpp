@@ -13,6 +13,7 @@
 #include "setup/driver_tables.h"
 #include "setup/setup_state.h"
 #include "setup/table_screen.h"
+#include "setup/variables.h"
 #include "vars/vars.h"
 
 namespace setup {
@@ -105,7 +106,7 @@ void load_driver() {
 
 void save_driver() {
   runtime::CLEAR_SCREEN();
-  vars::V_SET("edit_s8", 0, state().driver_name);
+  vars::V_SET(var::edit_s8, 0, state().driver_name);
   masks::MASKE& m = masks::STANDARDMASKE();
   masks::MASKE_BEGINN(m, 0, 0, "Druckertreiber speichern:");
   masks::MASKE_ZEILE(m, "");
@@ -117,7 +118,7 @@ void save_driver() {
     m.FEHLER_MELDEN();
     return;
   }
-  std::string name = runtime::TRIM(vars::V_GET("edit_s8", 0));
+  std::string name = runtime::TRIM(vars::V_GET(var::edit_s8, 0));
   if (name.empty()) return;
   runtime::CHECK_FILE_NAME(name);
   if (name.empty()) {

@@ -12,6 +12,7 @@
 #include "runtime/startup.h"
 #include "setup/main_menu.h"
 #include "setup/setup_state.h"
+#include "setup/variables.h"
 #include "vars/vars.h"
 
 namespace setup {
@@ -25,7 +26,7 @@ void start_setup() {
   masks::SCROLLED_INIT();
   runtime::RUN_MODULES("", kSetupTitle);
   state().driver_name = std::string(kNoName);
-  vars::V_DEFLIST("edit_s8|S8]");
+  for (std::string_view list : kSetupDeclarations) vars::V_DEFLIST(list);
   print::DR_TREIBER_LADEN("EPSONLQ");
 }
 

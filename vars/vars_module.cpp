@@ -6,6 +6,7 @@
 #include "runtime/screen.h"
 #include "runtime/startup.h"
 #include "vars/state.h"
+#include "vars/var.h"
 #include "vars/vars.h"
 
 namespace vars {
@@ -29,7 +30,7 @@ void vars_start() {
   auto& s = state();
   s = VarsState{};
   s.store = std::move(store);
-  V_DEFINE("datum", "T3]");
+  V_DEFLIST(kTodayDeclaration);
   V_SET("datum", 0, runtime::ctx().rt.today_text);
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/articles/article_operations.h"
 #include "app/articles/articles.h"
+#include "app/shell/variables.h"
 #include "platform/cp437.h"
 #include "runtime/keys.h"
 #include "runtime/numbers.h"
@@ -43,7 +44,7 @@ std::string vat_rate_text(std::string_view key) {
   // The keys of invoice lines: blank or 0 the full rate, 1 the second, 2 the third; any
   // other key counts as the full rate.
   if (rate < 0 || rate > 2) rate = 0;
-  return runtime::TRIM(vars::V_GET("st_mwst", rate + 1)) + " %";
+  return runtime::TRIM(vars::V_GET(var::st_mwst, rate + 1)) + " %";
 }
 
 void article_info() {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/articles/article_operations.h"
+#include "app/shell/variables.h"
 #include "masks/masks.h"
 #include "app/articles/articles.h"
 #include "app/shell/data_files.h"
@@ -76,13 +77,13 @@ class ArticleSource {
     const std::string title(texts_of(kind_).title);
     std::int16_t status = PICK_ARTICLE(" " + title + " ");
     if (status != 0) return status;
-    vars::V_CLEAR("edit_num");
+    vars::V_CLEAR(var::edit_num);
     constexpr std::array<std::string_view, 3> kGroupMask = {
         "", " Artikelgruppe: >|edit_num]< Leer=alle ", ""};
     const int mask_status = masks::run_standard_mask(title, kGroupMask, 1);
     if (mask_status < 0) return static_cast<std::int16_t>(mask_status);
     if (mask_status == runtime::key::kEsc) return 27;
-    group_ = vars::V_GETINT("edit_num", 0);
+    group_ = vars::V_GETINT(var::edit_num, 0);
     cost_sum_ = net_sum_ = gross_sum_ = 0;
     return 0;
   }

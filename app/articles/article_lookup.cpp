@@ -4,6 +4,7 @@
 
 #include "app/articles/articles.h"
 #include "app/shell/data_files.h"
+#include "app/shell/variables.h"
 #include "recfiles/recfiles.h"
 #include "recfiles/select.h"
 #include "runtime/numbers.h"
@@ -26,7 +27,7 @@ std::string number_key(std::string_view number) {
 
 std::int16_t PICK_ARTICLE(std::string_view title) {
   recfiles::XSAM& file = xsam_file(kArticleFile);
-  vars::V_CLEAR("ar_nr");
+  vars::V_CLEAR(var::ar_nr);
   const std::string search_mask = std::string(title) + "\\\\ ArtNr:>|ar_nr]<\\\\";
   recfiles::SELECT(file, 1, search_mask,
                    " Artikel:\\\\ |ar_nr] \\\\ |ar_bez[1] \\ |ar_bez[2] \\ |ar_bez[3] \\\\");
@@ -49,8 +50,8 @@ std::int16_t book_stock(std::string_view number, double movement) {
     recfiles::XSAM_REPORT(file);
     return code;
   }
-  const double stock = runtime::ROUND2(vars::V_GETREAL("ar_bestand", 0) + movement);
-  vars::V_SET("ar_bestand", 0, runtime::AMOUNT_TEXT(stock, 9, true));
+  const double stock = runtime::ROUND2(vars::V_GETREAL(var::ar_bestand, 0) + movement);
+  vars::V_SET(var::ar_bestand, 0, runtime::AMOUNT_TEXT(stock, 9, true));
   file.REWRITE();
   recfiles::XSAM_REPORT(file);
   return file.error_code();

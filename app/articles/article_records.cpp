@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "app/articles/article_operations.h"
+#include "app/shell/variables.h"
 #include "masks/masks.h"
 #include "app/articles/articles.h"
 #include "app/shell/data_files.h"
@@ -61,7 +62,7 @@ bool correct_after(std::string_view message) {
   return !runtime::ESC_KEY();
 }
 
-std::string article_number() { return vars::V_GET("ar_nr", 0); }
+std::string article_number() { return vars::V_GET(var::ar_nr, 0); }
 
 }  // namespace
 

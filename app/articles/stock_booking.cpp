@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "app/articles/article_operations.h"
+#include "app/shell/variables.h"
 #include "masks/masks.h"
 #include "app/articles/articles.h"
 #include "app/shell/data_files.h"
@@ -57,17 +58,17 @@ constexpr std::array<std::string_view, 15> kConfirmMask = {
 
 void stock_booking() {
   if (PICK_ARTICLE(" Zugang erfassen: ") != 0) return;
-  vars::V_CLEAR("edit_real");
+  vars::V_CLEAR(var::edit_real);
   // ESC only ends the editing: the confirmation decides.
   if (masks::run_standard_mask("Warenzugang eingeben:", kMovementMask, kMovementField) < 0) return;
 
   const double new_stock =
-      runtime::ROUND2(vars::V_GETREAL("ar_bestand", 0) + vars::V_GETREAL("edit_real", 0));
-  vars::V_SET("edit_real", 2, runtime::AMOUNT_TEXT(new_stock, 9, true));
+      runtime::ROUND2(vars::V_GETREAL(var::ar_bestand, 0) + vars::V_GETREAL(var::edit_real, 0));
+  vars::V_SET(var::edit_real, 2, runtime::AMOUNT_TEXT(new_stock, 9, true));
 
   if (masks::run_standard_mask("Warenbewegung:", kConfirmMask, masks::kShowOnly) < 0) return;
   if (!runtime::ANSWERED_YES()) return;
-  vars::V_SET("ar_bestand", 0, vars::V_GET("edit_real", 2));
+  vars::V_SET(var::ar_bestand, 0, vars::V_GET(var::edit_real, 2));
   recfiles::XSAM& file = xsam_file(kArticleFile);
   file.REWRITE();
   recfiles::XSAM_REPORT(file);

@@ -5,6 +5,7 @@
 #include "app/customers/customer_functions.h"
 #include "app/customers/customers.h"
 #include "app/shell/data_files.h"
+#include "app/shell/variables.h"
 #include "masks/masks.h"
 #include "platform/cp437.h"
 #include "recfiles/recfiles.h"
@@ -103,7 +104,7 @@ void enter_customer() {
   runtime::CLEAR_SCREEN();
   file.CLEARVARS();
   // The number is used up even when the entry is abandoned.
-  vars::V_SET("ku_id", 1, NEXT_CUSTOMER_NUMBER());
+  vars::V_SET(var::ku_id, 1, NEXT_CUSTOMER_NUMBER());
   if (!edit_until_valid(kEntry)) return;
   file.ADDREC();
   recfiles::XSAM_REPORT(file);

@@ -6,11 +6,13 @@
 #include "app/customers/customer_text.h"
 #include "app/customers/customers.h"
 #include "app/shell/data_files.h"
+#include "app/shell/variables.h"
 #include "masks/masks.h"
 #include "print/print.h"
 #include "recfiles/recfiles.h"
 #include "runtime/numbers.h"
 #include "runtime/screen.h"
+#include "vars/var.h"
 #include "vars/vars.h"
 
 namespace app::customers {
@@ -22,9 +24,9 @@ constexpr std::string_view kTurnoverHeading = "Kunde                            
 
 // The turnover line of the current customer; its turnover is added to sum.
 std::string turnover_line(double& sum) {
-  sum += vars::V_GETREAL("ku_umsatz", 1);
-  return vars::V_GET("ku_buha", 1) + "  " +
-         runtime::AMOUNT_TEXT(vars::V_GETREAL("ku_umsatz", 1), 11, true);
+  sum += vars::V_GETREAL(var::ku_umsatz, 1);
+  return vars::V_GET(var::ku_buha, 1) + "  " +
+         runtime::AMOUNT_TEXT(vars::V_GETREAL(var::ku_umsatz, 1), 11, true);
 }
 
 std::string sum_line(double sum) { return "Summe: " + runtime::AMOUNT_TEXT(sum, 11, true); }
@@ -60,14 +62,14 @@ void choose_start(std::string_view title, std::string_view mask_title, std::int1
                   std::int16_t& type_filter) {
   PICK_CUSTOMER(title, status);
   if (status != 0) return;
-  vars::V_CLEAR("edit_num");
+  vars::V_CLEAR(var::edit_num);
   status = static_cast<std::int16_t>(
       edit_number_mask(mask_title, " Kundentyp: >|edit_num]< Leer=alle "));
-  if (status == 0) type_filter = vars::V_GETINT("edit_num", 1);
+  if (status == 0) type_filter = vars::V_GETINT(var::edit_num, 1);
 }
 
 bool passes_type_filter(std::int16_t type_filter) {
-  return type_filter == 0 || vars::V_GETINT("ku_typ", 1) == type_filter;
+  return type_filter == 0 || vars::V_GETINT(var::ku_typ, 1) == type_filter;
 }
 
 std::int16_t next_customer() {
@@ -98,7 +100,7 @@ void ScreenTurnoverList::after_list_end_rule() { runtime::WRITELN(sum_line(sum_)
 
 PrintedCustomerList::PrintedCustomerList()
     : CustomerSource(0, 0, "Kundenliste Drucker:",
-                     "KORVALIS Kundenliste per " + vars::V_GET("datum", 1),
+                     "KORVALIS Kundenliste per " + vars::V_GET(vars::datum, 1),
                      "Suchbegriff Name und Adresse    " + std::string(70, ' ')) {}
 
 void PrintedCustomerList::open_output() { status = open_list_job(); }
@@ -114,7 +116,7 @@ void PrintedCustomerList::print_record() {
 
 PrintedTurnoverList::PrintedTurnoverList()
     : CustomerSource(0, 0, "Umsatzliste",
-                     "KORVALIS Umsatzliste Kunden per " + vars::V_GET("datum", 1),
+                     "KORVALIS Umsatzliste Kunden per " + vars::V_GET(vars::datum, 1),
                      kTurnoverHeading) {}
 
 void PrintedTurnoverList::open_output() { status = open_list_job(); }

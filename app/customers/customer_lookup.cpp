@@ -2,6 +2,7 @@
 #include "app/customers/customers.h"
 #include "app/shell/data_files.h"
 #include "app/shell/record_place.h"
+#include "app/shell/variables.h"
 #include "vars/vars.h"
 
 namespace app::customers {
@@ -22,8 +23,8 @@ std::vector<std::string> customers_with_accounting_name(std::string_view name) {
   const std::string_view wanted = without_trailing_blanks(name);
   if (wanted.empty()) return ids;
   for (file.FIRST(1); file.error_code() == 0; file.PLUS())
-    if (without_trailing_blanks(vars::V_GET("ku_buha", 1)) == wanted)
-      ids.push_back(vars::V_GET("ku_id", 1));
+    if (without_trailing_blanks(vars::V_GET(var::ku_buha, 1)) == wanted)
+      ids.push_back(vars::V_GET(var::ku_id, 1));
   return ids;
 }
 

@@ -7,6 +7,7 @@
 
 #include "app/customers/customers.h"
 #include "app/shell/data_files.h"
+#include "app/shell/variables.h"
 #include "platform/cp437.h"
 #include "platform/dos_files.h"
 #include "recfiles/recfiles.h"
@@ -43,7 +44,7 @@ std::int32_t highest_customer_number() {
   recfiles::XSAM& file = xsam_file(kCustomerFile);
   std::int32_t highest = 0;
   for (file.FIRST(1); file.error_code() == 0; file.PLUS())
-    highest = std::max<std::int32_t>(highest, runtime::TEXT_TO_INT(vars::V_GET("ku_id", 1)));
+    highest = std::max<std::int32_t>(highest, runtime::TEXT_TO_INT(vars::V_GET(var::ku_id, 1)));
   file.CLEARVARS();
   return highest;
 }

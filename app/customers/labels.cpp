@@ -6,6 +6,7 @@
 #include "app/customers/customer_lists.h"
 #include "app/customers/customers.h"
 #include "app/shell/data_files.h"
+#include "app/shell/variables.h"
 #include "print/print.h"
 #include "recfiles/recfiles.h"
 #include "runtime/dialogs.h"
@@ -43,7 +44,7 @@ void print_test_label() {
 
 void PRINT_LABEL() {
   std::array<std::string, 6> lines;
-  for (int k = 1; k <= 6; ++k) lines[static_cast<std::size_t>(k - 1)] = vars::V_GET("ku_adr", k);
+  for (int k = 1; k <= 6; ++k) lines[static_cast<std::size_t>(k - 1)] = vars::V_GET(var::ku_adr, k);
   print_label(lines);
 }
 
@@ -65,7 +66,7 @@ void labels_for_one_customer() {
   PICK_CUSTOMER("Etiketten zu 1 Kunde:", status);
   if (status != 0) return;
   if (edit_number_mask("Etiketten zu 1 Kunde:", " Anzahl: >|edit_num]< ") != 0) return;
-  const int count = vars::V_GETINT("edit_num", 1);
+  const int count = vars::V_GETINT(var::edit_num, 1);
   if (count <= 0) return;
   if (print::DR_JOB_OEFFNEN(kLabelJob) != 0) return;
   status = LABEL_TEST();

@@ -2,6 +2,7 @@
 
 #include "app/customers/customers.h"
 #include "app/shell/data_files.h"
+#include "app/shell/variables.h"
 #include "recfiles/select.h"
 #include "runtime/long_text.h"
 #include "vars/vars.h"
@@ -9,7 +10,7 @@
 namespace app::customers {
 
 void PICK_CUSTOMER(std::string_view title, std::int16_t& status) {
-  vars::V_CLEAR("ku_such");
+  vars::V_CLEAR(var::ku_such);
   runtime::LongText& search_mask = runtime::long_text_buffer(2);
   runtime::LongText& record_mask = runtime::long_text_buffer(3);
   runtime::LONG_TEXT_SET(search_mask, title, "\\\\ Suchbegriff:>|ku_such]< \\\\");

@@ -1,5 +1,6 @@
 #include "app/customers/customer_functions.h"
 #include "app/shell/data_files.h"
+#include "app/shell/variables.h"
 #include "platform/cp437.h"
 #include "recfiles/recfiles.h"
 #include "runtime/dialogs.h"
@@ -17,7 +18,7 @@ void clear_all_turnovers() {
   recfiles::XSAM& file = xsam_file(kCustomerFile);
   // The first file error ends the run: the customers after it keep their turnover.
   for (file.FIRST(1); file.error_code() == 0; file.PLUS()) {
-    vars::V_CLEAR("ku_umsatz");
+    vars::V_CLEAR(var::ku_umsatz);
     file.REWRITE();
     if (file.error_code() != 0) {
       recfiles::XSAM_REPORT(file);

@@ -8,6 +8,7 @@
 #include "app/einvoice/checks.h"
 #include "app/einvoice/cii_writer.h"
 #include "app/einvoice/einvoice.h"
+#include "app/einvoice/seller_variables.h"
 #include "platform/cp437.h"
 #include "platform/dos_files.h"
 #include "runtime/dialogs.h"
@@ -278,7 +279,7 @@ std::string joined(const std::vector<std::string>& names) {
   return line.empty() ? out : out + " " + line + "\\";
 }
 
-std::string folder() { return runtime::TRIM(vars::V_GET("er_ordner", 1)); }
+std::string folder() { return runtime::TRIM(vars::V_GET(var::er_ordner, 1)); }
 
 std::string path_for(std::string_view number) {
   const std::string f = folder();
@@ -351,14 +352,14 @@ Prepared prepare(const Booking& booking) {
 }  // namespace
 
 std::optional<std::size_t> EINVOICE_SIZE(const Booking& booking) {
-  if (runtime::TRIM(vars::V_GET("er_aktiv", 1)) != "J") return std::nullopt;
+  if (runtime::TRIM(vars::V_GET(var::er_aktiv, 1)) != "J") return std::nullopt;
   const Prepared p = prepare(booking);
   if (!p.problem.empty()) return std::nullopt;
   return p.xml.size();
 }
 
 std::string WRITE_EINVOICE(const Booking& booking, Issue issue, std::string* issued_path) {
-  if (runtime::TRIM(vars::V_GET("er_aktiv", 1)) != "J") return {};
+  if (runtime::TRIM(vars::V_GET(var::er_aktiv, 1)) != "J") return {};
   const Prepared p = prepare(booking);
   if (!p.problem.empty()) return p.problem;
   const Document& doc = p.doc;
@@ -412,7 +413,7 @@ std::string specification_id_of(std::string_view xml) {
 bool is_xrechnung_id(std::string_view id) { return id == kXRechnungId; }
 
 std::string EINVOICE_NOT_BOOKED() {
-  if (runtime::TRIM(vars::V_GET("er_aktiv", 1)) != "J") return {};
+  if (runtime::TRIM(vars::V_GET(var::er_aktiv, 1)) != "J") return {};
   return kTitle + std::string("Keine Datei geschrieben, der Vorgang\\ist nicht gebucht. Ein Duplikat\\schreibt sie später.\\"_cp);
 }
 

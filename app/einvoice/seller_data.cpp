@@ -4,6 +4,7 @@
 #include <iterator>
 #include <string>
 
+#include "app/einvoice/seller_variables.h"
 #include "platform/cp437.h"
 #include "platform/dos_files.h"
 #include "runtime/currency.h"
@@ -19,24 +20,20 @@ namespace {
 constexpr std::size_t kReadLimit = 1 << 20;
 
 void declare_once() {
-  if (vars::V_FIND("er_name") != 0) return;
-  vars::V_DEFLIST("er_name|S40],er_strasse|S40],er_plz|S10],er_ort|S40],er_land|S2]");
-  vars::V_DEFLIST("er_ustid|S15],er_stnr|S20],er_kontakt|S40],er_telefon|S25],er_email|S50]");
-  vars::V_DEFLIST("er_iban|S42],er_bic|S11],er_inhaber|S40],er_waehrung|S3],er_kat2|S2]");
-  vars::V_DEFLIST("er_grund2|S66],er_kat3|S1],er_grund3|S66],er_bed|S60],er_ordner|S40]");
-  vars::V_DEFLIST("er_aktiv|S1]");
+  if (vars::V_FIND(var::er_name.name()) != 0) return;
+  for (std::string_view list : kSellerDeclarations) vars::V_DEFLIST(list);
 }
 
 void set_defaults() {
   for (std::string_view name : kSellerFields) vars::V_CLEAR(name);
-  vars::V_SET("er_land", 1, "DE");
-  vars::V_SET("er_waehrung", 1, "EUR");
-  vars::V_SET("er_kat2", 1, "G");
-  vars::V_SET("er_grund2", 1, "Steuerfreie Ausfuhrlieferung");
-  vars::V_SET("er_kat3", 1, "E");
-  vars::V_SET("er_grund3", 1, "Kein Ausweis von Umsatzsteuer, da Kleinunternehmer gemäß § 19 UStG"_cp);
-  vars::V_SET("er_ordner", 1, "XRECHNG");
-  vars::V_SET("er_aktiv", 1, "J");
+  vars::V_SET(var::er_land, 1, "DE");
+  vars::V_SET(var::er_waehrung, 1, "EUR");
+  vars::V_SET(var::er_kat2, 1, "G");
+  vars::V_SET(var::er_grund2, 1, "Steuerfreie Ausfuhrlieferung");
+  vars::V_SET(var::er_kat3, 1, "E");
+  vars::V_SET(var::er_grund3, 1, "Kein Ausweis von Umsatzsteuer, da Kleinunternehmer gemäß § 19 UStG"_cp);
+  vars::V_SET(var::er_ordner, 1, "XRECHNG");
+  vars::V_SET(var::er_aktiv, 1, "J");
 }
 
 // The file's values over the defaults.
@@ -62,11 +59,11 @@ void LOAD_SELLER_DATA() {
   declare_once();
   set_defaults();
   read_file();
-  runtime::SET_CURRENCY(vars::V_GET("er_waehrung", 1));
+  runtime::SET_CURRENCY(vars::V_GET(var::er_waehrung, 1));
 }
 
 void SAVE_SELLER_DATA() {
-  runtime::SET_CURRENCY(vars::V_GET("er_waehrung", 1));
+  runtime::SET_CURRENCY(vars::V_GET(var::er_waehrung, 1));
   std::string file = std::string(kSellerDataHeader) + "\r\n";
   for (std::string_view name : kSellerFields) {
     std::string value = vars::V_GET(name, 1);

@@ -6,6 +6,7 @@
 #include "app/einvoice/checks.h"
 #include "app/einvoice/einvoice.h"
 #include "app/einvoice/seller_data.h"
+#include "app/einvoice/seller_variables.h"
 #include "masks/masks.h"
 #include "platform/cp437.h"
 #include "runtime/dialogs.h"
@@ -71,7 +72,7 @@ class SellerMask : public masks::MASKE {
       if (name == "er_kat2" && value != category_) {
         category_ = value;
         if (const std::string_view reason = proposed_reason(value); !reason.empty()) {
-          vars::V_SET("er_grund2", 1, cp437::from_utf8(reason));
+          vars::V_SET(var::er_grund2, 1, cp437::from_utf8(reason));
           redraw_request = masks::kRedrawFields;
         }
       }

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "app/export/export_variables.h"
 #include "platform/cp437.h"
 #include "platform/dos_files.h"
 #include "runtime/files.h"
@@ -29,9 +30,8 @@ constexpr Line kLines[] = {
 };
 
 void declare_once() {
-  if (vars::V_FIND("ex_berater") != 0) return;
-  vars::V_DEFLIST("ex_berater|N7],ex_mandant|N5],ex_wjbeginn|S5],ex_laenge|N1],ex_skr|S5]");
-  vars::V_DEFLIST("ex_konto|N9[7],ex_von|T3],ex_bis|T3]");
+  if (vars::V_FIND(var::ex_berater.name()) != 0) return;
+  for (std::string_view list : kExportDeclarations) vars::V_DEFLIST(list);
 }
 
 // A whole number of up to nine digits, 0 for an empty text, -1 for anything else.
@@ -53,14 +53,14 @@ long power_of_ten(int exponent) {
 }
 
 void set_from(const Settings& s) {
-  vars::V_SET("ex_berater", 1, s.consultant > 0 ? std::to_string(s.consultant) : "");
-  vars::V_SET("ex_mandant", 1, s.client > 0 ? std::to_string(s.client) : "");
+  vars::V_SET(var::ex_berater, 1, s.consultant > 0 ? std::to_string(s.consultant) : "");
+  vars::V_SET(var::ex_mandant, 1, s.client > 0 ? std::to_string(s.client) : "");
   const auto two = [](int n) { return std::string(n < 10 ? "0" : "") + std::to_string(n); };
-  vars::V_SET("ex_wjbeginn", 1, two(s.fiscal_day) + "." + two(s.fiscal_month));
-  vars::V_SET("ex_laenge", 1, std::to_string(s.account_length));
-  vars::V_SET("ex_skr", 1, s.chart);
+  vars::V_SET(var::ex_wjbeginn, 1, two(s.fiscal_day) + "." + two(s.fiscal_month));
+  vars::V_SET(var::ex_laenge, 1, std::to_string(s.account_length));
+  vars::V_SET(var::ex_skr, 1, s.chart);
   for (int k = 0; k < kAccountCount; ++k)
-    vars::V_SET("ex_konto", k + 1, std::to_string(s.accounts[static_cast<std::size_t>(k)]));
+    vars::V_SET(var::ex_konto, k + 1, std::to_string(s.accounts[static_cast<std::size_t>(k)]));
 }
 
 }  // namespace
@@ -108,16 +108,16 @@ void SAVE_EXPORT_SETTINGS() {
 
 Settings settings_from_variables() {
   Settings s;
-  s.consultant = number(runtime::TRIM(vars::V_GET("ex_berater", 1)));
-  s.client = number(runtime::TRIM(vars::V_GET("ex_mandant", 1)));
-  const std::string start = runtime::TRIM(vars::V_GET("ex_wjbeginn", 1));
+  s.consultant = number(runtime::TRIM(vars::V_GET(var::ex_berater, 1)));
+  s.client = number(runtime::TRIM(vars::V_GET(var::ex_mandant, 1)));
+  const std::string start = runtime::TRIM(vars::V_GET(var::ex_wjbeginn, 1));
   const std::size_t dot = start.find('.');
   s.fiscal_day = dot == std::string::npos ? -1 : static_cast<int>(number(start.substr(0, dot)));
   s.fiscal_month = dot == std::string::npos ? -1 : static_cast<int>(number(start.substr(dot + 1)));
-  s.account_length = static_cast<int>(number(runtime::TRIM(vars::V_GET("ex_laenge", 1))));
-  s.chart = runtime::TRIM(vars::V_GET("ex_skr", 1));
+  s.account_length = static_cast<int>(number(runtime::TRIM(vars::V_GET(var::ex_laenge, 1))));
+  s.chart = runtime::TRIM(vars::V_GET(var::ex_skr, 1));
   for (int k = 0; k < kAccountCount; ++k)
-    s.accounts[static_cast<std::size_t>(k)] = number(runtime::TRIM(vars::V_GET("ex_konto", k + 1)));
+    s.accounts[static_cast<std::size_t>(k)] = number(runtime::TRIM(vars::V_GET(var::ex_konto, k + 1)));
   return s;
 }
 

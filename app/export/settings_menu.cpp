@@ -2,6 +2,7 @@
 #include <string>
 
 #include "app/export/export.h"
+#include "app/export/export_variables.h"
 #include "app/export/exported_lines.h"
 #include "app/export/settings.h"
 #include "app/openitems/openitems.h"
@@ -21,7 +22,7 @@ constexpr std::string_view kTitle = "Export für Steuerberater:"_cp;
 
 void set_accounts(const std::array<long, kAccountCount>& accounts, int first, int last) {
   for (int k = first; k <= last; ++k)
-    vars::V_SET("ex_konto", k + 1, std::to_string(accounts[static_cast<std::size_t>(k)]));
+    vars::V_SET(var::ex_konto, k + 1, std::to_string(accounts[static_cast<std::size_t>(k)]));
 }
 
 // A change of the chart or the account length takes the accounts that still hold the old
@@ -62,9 +63,9 @@ void export_settings_menu() {
          " Rechnungstyp 3 .........: >|ex_konto[6]< ",
          " Sammeldebitor ..........: >|ex_konto[7]< ", ""},
         1);
-    std::string chart = vars::V_GET("ex_skr", 1);
+    std::string chart = vars::V_GET(var::ex_skr, 1);
     for (char& c : chart) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-    vars::V_SET("ex_skr", 1, chart);
+    vars::V_SET(var::ex_skr, 1, chart);
     follow_defaults(before);
     const std::string problem = settings_problem(settings_from_variables());
     if (problem.empty()) break;

@@ -6,7 +6,9 @@
 
 #include "app/customers/customers.h"
 #include "app/einvoice/einvoice.h"
+#include "app/einvoice/seller_variables.h"
 #include "app/export/export.h"
+#include "app/export/export_variables.h"
 #include "app/export/exported_lines.h"
 #include "app/export/posting_batch.h"
 #include "app/export/settings.h"
@@ -19,6 +21,7 @@
 #include "runtime/keys.h"
 #include "runtime/screen.h"
 #include "runtime/text.h"
+#include "vars/var.h"
 #include "vars/vars.h"
 
 namespace app::exports {
@@ -50,7 +53,7 @@ std::string date_text(const Day& d) {
 // The previous month of the working date.
 void propose_period() {
   Day today;
-  if (!parse_day(vars::V_GET("datum", 1), today)) return;
+  if (!parse_day(vars::V_GET(vars::datum, 1), today)) return;
   Day from{today.year, today.month - 1, 1};
   if (from.month == 0) from = {today.year - 1, 12, 1};
   Day to = from;
@@ -58,8 +61,8 @@ void propose_period() {
     to.day = d;
     if (parse_day(date_text(to), to)) break;
   }
-  vars::V_SET("ex_von", 1, date_text(from));
-  vars::V_SET("ex_bis", 1, date_text(to));
+  vars::V_SET(var::ex_von, 1, date_text(from));
+  vars::V_SET(var::ex_bis, 1, date_text(to));
 }
 
 // The period typed; false when the user gave up.
@@ -69,7 +72,7 @@ bool ask_period(const Settings& s, Day& from, Day& to) {
     const int key = masks::run_standard_mask(
         kTitle, {"", " Zeitraum vom: >|ex_von]<  bis: >|ex_bis]< ", ""}, 1);
     if (key == runtime::key::kEsc || key < 0) return false;
-    if (!parse_day(vars::V_GET("ex_von", 1), from) || !parse_day(vars::V_GET("ex_bis", 1), to) ||
+    if (!parse_day(vars::V_GET(var::ex_von, 1), from) || !parse_day(vars::V_GET(var::ex_bis, 1), to) ||
         to < from) {
       if (!correct("Bitte einen gültigen Zeitraum\\eingeben.\\"_cp)) return false;
       continue;
@@ -140,9 +143,9 @@ void tax_advisor_export() {
     return;
   }
   frame.created = created_now();
-  frame.currency = runtime::TRIM(vars::V_GET("er_waehrung", 1));
+  frame.currency = runtime::TRIM(vars::V_GET(var::er_waehrung, 1));
   if (frame.currency.empty()) frame.currency = "EUR";
-  frame.category_two = runtime::TRIM(vars::V_GET("er_kat2", 1));
+  frame.category_two = runtime::TRIM(vars::V_GET(var::er_kat2, 1));
   std::vector<Posting> postings;
   for (const openitems::JournalLine& line : chosen)
     for (Posting& p : postings_of(line, facts_of(line), frame)) postings.push_back(std::move(p));

@@ -7,6 +7,7 @@
 #include "app/invoices/working_set.h"
 #include "app/shell/data_files.h"
 #include "app/shell/record_place.h"
+#include "app/shell/variables.h"
 #include "masks/masks.h"
 #include "platform/cp437.h"
 #include "recfiles/select.h"
@@ -28,7 +29,7 @@ recfiles::XSAM& archive() { return xsam_file(kInvoiceFile); }
 
 // The invoice type of the record in the re_ variables, kNoType when it is none of ours.
 int record_type() {
-  const int v = vars::V_GETINT("re_mwstyp", 1);
+  const int v = vars::V_GETINT(var::re_mwstyp, 1);
   const int type = v >= kTypeOffset ? v - kTypeOffset : v;
   return type >= kNetInvoice && type <= kGrossWithoutVat ? type : kNoType;
 }
@@ -39,8 +40,8 @@ void copy(std::string_view from, std::string_view to, int count) {
 
 // A payment-terms or text number as loaded: numbers above 10 select nothing.
 void load_text_number(int element, std::string_view target) {
-  const int n = vars::V_GETINT("re_sel", element);
-  vars::V_SET(target, 1, n > kHighestTextNumber ? "0" : vars::V_GET("re_sel", element));
+  const int n = vars::V_GETINT(var::re_sel, element);
+  vars::V_SET(target, 1, n > kHighestTextNumber ? "0" : vars::V_GET(var::re_sel, element));
 }
 
 void wait_message(std::string_view text) {
@@ -82,7 +83,7 @@ void show_conversion_notice() {
 }  // namespace
 
 std::int16_t PICK_INVOICE(std::string_view title) {
-  vars::V_CLEAR("re_nr");
+  vars::V_CLEAR(var::re_nr);
   recfiles::SELECT(archive(), 1, std::string(title) + "\\\\ RechnungsNr: >|re_nr]< \\\\",
                    "Rechnung:\\\\ Rechnung Nr |re_nr] von |re_datum] \\\\ |re_kommentar] \\\\");
   return archive().error_code();
@@ -90,48 +91,48 @@ std::int16_t PICK_INVOICE(std::string_view title) {
 
 void invoice_to_record() {
   const WorkingSet& set = working_set();
-  vars::V_SET("re_nr", 1, vars::V_GET("r_nr", 1));
+  vars::V_SET(var::re_nr, 1, vars::V_GET(var::r_nr, 1));
   copy("r_adr", "re_adr", 6);
-  for (int n = 1; n <= kLineCount; ++n) vars::V_SET("re_s", n, set.lines[static_cast<std::size_t>(n - 1)]);
-  vars::V_SET("re_datum", 1, vars::V_GET("r_datum", 1));
-  vars::V_SET("re_sel", 1, vars::V_GET("r_zbe", 1));
-  vars::V_SET("re_sel", 2, vars::V_GET("r_tex1", 1));
-  vars::V_SET("re_sel", 3, vars::V_GET("r_tex2", 1));
-  vars::V_SET("re_rabatt", 1, vars::V_GET("r_rabatt", 1));
-  vars::V_SET("re_kuid", 1, vars::V_GET("r_kuid", 1));
-  vars::V_SET("re_kommentar", 1, vars::V_GET("r_kommentar", 1));
-  vars::V_SET("re_mwstyp", 1, std::to_string(set.type + kTypeOffset));
+  for (int n = 1; n <= kLineCount; ++n) vars::V_SET(var::re_s, n, set.lines[static_cast<std::size_t>(n - 1)]);
+  vars::V_SET(var::re_datum, 1, vars::V_GET(var::r_datum, 1));
+  vars::V_SET(var::re_sel, 1, vars::V_GET(var::r_zbe, 1));
+  vars::V_SET(var::re_sel, 2, vars::V_GET(var::r_tex1, 1));
+  vars::V_SET(var::re_sel, 3, vars::V_GET(var::r_tex2, 1));
+  vars::V_SET(var::re_rabatt, 1, vars::V_GET(var::r_rabatt, 1));
+  vars::V_SET(var::re_kuid, 1, vars::V_GET(var::r_kuid, 1));
+  vars::V_SET(var::re_kommentar, 1, vars::V_GET(var::r_kommentar, 1));
+  vars::V_SET(var::re_mwstyp, 1, std::to_string(set.type + kTypeOffset));
   copy("r_text", "re_text", 5);
-  vars::V_SET("re_abschlag", 1, vars::V_GET("r_abschlag", 1));
-  vars::V_SET("re_leistung", 1, vars::V_GET("r_leistung", 1));
-  vars::V_SET("re_bestellnr", 1, vars::V_GET("r_bestellnr", 1));
+  vars::V_SET(var::re_abschlag, 1, vars::V_GET(var::r_abschlag, 1));
+  vars::V_SET(var::re_leistung, 1, vars::V_GET(var::r_leistung, 1));
+  vars::V_SET(var::re_bestellnr, 1, vars::V_GET(var::r_bestellnr, 1));
 }
 
 bool record_to_invoice() {
   WorkingSet& set = working_set();
-  vars::V_SET("r_nr", 1, vars::V_GET("re_nr", 1));
+  vars::V_SET(var::r_nr, 1, vars::V_GET(var::re_nr, 1));
   copy("re_adr", "r_adr", 6);
   for (int n = 1; n <= kLineCount; ++n) {
-    std::string line = vars::V_GET("re_s", n);
+    std::string line = vars::V_GET(var::re_s, n);
     line.resize(kLineWidth, ' ');
     set.line(n) = line;
   }
-  vars::V_SET("r_datum", 1, vars::V_GET("re_datum", 1));
+  vars::V_SET(var::r_datum, 1, vars::V_GET(var::re_datum, 1));
   load_text_number(1, "r_zbe");
   load_text_number(2, "r_tex1");
   load_text_number(3, "r_tex2");
-  vars::V_SET("r_rabatt", 1, vars::V_GET("re_rabatt", 1));
-  vars::V_SET("r_kuid", 1, vars::V_GET("re_kuid", 1));
-  vars::V_SET("r_kommentar", 1, vars::V_GET("re_kommentar", 1));
+  vars::V_SET(var::r_rabatt, 1, vars::V_GET(var::re_rabatt, 1));
+  vars::V_SET(var::r_kuid, 1, vars::V_GET(var::re_kuid, 1));
+  vars::V_SET(var::r_kommentar, 1, vars::V_GET(var::re_kommentar, 1));
   copy("re_text", "r_text", 5);
-  vars::V_SET("r_abschlag", 1, vars::V_GET("re_abschlag", 1));
-  vars::V_SET("r_leistung", 1, vars::V_GET("re_leistung", 1));
-  vars::V_SET("r_bestellnr", 1, vars::V_GET("re_bestellnr", 1));
+  vars::V_SET(var::r_abschlag, 1, vars::V_GET(var::re_abschlag, 1));
+  vars::V_SET(var::r_leistung, 1, vars::V_GET(var::re_leistung, 1));
+  vars::V_SET(var::r_bestellnr, 1, vars::V_GET(var::re_bestellnr, 1));
 
   // A type this version does not know is asked again before the next header or print.
   set.type = static_cast<std::int16_t>(record_type());
   set.lines_unkept = false;
-  return vars::V_GETINT("re_mwstyp", 1) < kTypeOffset && convert_older_lines();
+  return vars::V_GETINT(var::re_mwstyp, 1) < kTypeOffset && convert_older_lines();
 }
 
 ArchivedInvoice archived_invoice(std::string_view number) {
@@ -139,29 +140,29 @@ ArchivedInvoice archived_invoice(std::string_view number) {
   KeptRecordPlace kept(file);
   ArchivedInvoice out;
   file.SUCHE(1, number);
-  if (file.error_code() != 0 || vars::V_GET("re_nr", 1) != vars::V_PAD(number, 8)) return out;
+  if (file.error_code() != 0 || vars::V_GET(var::re_nr, 1) != vars::V_PAD(number, 8)) return out;
   out.found = true;
   out.type = record_type();
-  out.customer = vars::V_GET("re_kuid", 1);
+  out.customer = vars::V_GET(var::re_kuid, 1);
   return out;
 }
 
 void save_invoice() {
-  if (all_blank(vars::V_GET("r_nr", 1))) {
+  if (all_blank(vars::V_GET(var::r_nr, 1))) {
     wait_message("Rechnung speichern:\\Die Rechnung muß eine Nummer\\haben.\\Nicht gespeichert.\\"_cp);
     runtime::WAIT_KEY();
     return;
   }
   recfiles::XSAM& file = archive();
   wait_message("Rechnung speichern:\\Bitte warten!\\");
-  file.SUCHE(1, vars::V_GET("r_nr", 1));
+  file.SUCHE(1, vars::V_GET(var::r_nr, 1));
   const int found = file.error_code();
   if (found != 0 && found != recfiles::xsam_error::kKeyNotFound && found != recfiles::xsam_error::kEmpty) {
     recfiles::XSAM_REPORT(file);
     return;
   }
   if (found == 0) {
-    wait_message("Rechnung speichern:\\Die Rechnung " + vars::V_GET("r_nr", 1) +
+    wait_message("Rechnung speichern:\\Die Rechnung " + vars::V_GET(var::r_nr, 1) +
                  std::string("\\existiert schon.\\Überschreiben (J/N)?\\"_cp));
     if (!runtime::ANSWERED_YES()) return;
   }

@@ -4,10 +4,12 @@
 
 #include "app/invoices/archive.h"
 #include "app/shell/data_files.h"
+#include "app/shell/variables.h"
 #include "print/lists/list_generator.h"
 #include "print/print.h"
 #include "recfiles/recfiles.h"
 #include "runtime/screen.h"
+#include "vars/var.h"
 #include "vars/vars.h"
 
 namespace app::invoices {
@@ -33,7 +35,7 @@ std::int16_t next_invoice() {
 }
 
 std::string invoice_entry() {
-  return vars::V_GET("re_nr", 1) + "  " + vars::V_GET("re_datum", 1) + "  " + vars::V_GET("re_kommentar", 1);
+  return vars::V_GET(var::re_nr, 1) + "  " + vars::V_GET(var::re_datum, 1) + "  " + vars::V_GET(var::re_kommentar, 1);
 }
 
 class DirectoryScreenList : public print::lists::BILDLISTE {
@@ -50,7 +52,7 @@ class DirectoryScreenList : public print::lists::BILDLISTE {
 class DirectoryPrintList : public print::lists::DRUCKLISTE {
  public:
   DirectoryPrintList()
-      : DRUCKLISTE(0, 0, kTitle, "KORVALIS Inhalt Rechnungsablage per " + vars::V_GET("datum", 1),
+      : DRUCKLISTE(0, 0, kTitle, "KORVALIS Inhalt Rechnungsablage per " + vars::V_GET(vars::datum, 1),
                    "Rechnung  vom       Kommentar                               ") {}
   void open_output() override { status = print::DR_JOB_OEFFNEN(kArchiveListJob); }
   void read_first_record() override { status = first_invoice(); }

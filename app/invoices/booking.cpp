@@ -9,6 +9,7 @@
 #include "app/invoices/working_set.h"
 #include "app/openitems/openitems.h"
 #include "app/shell/data_files.h"
+#include "app/shell/variables.h"
 #include "masks/masks.h"
 #include "platform/cp437.h"
 #include "platform/dos_files.h"
@@ -33,8 +34,8 @@ std::string xsam_failure(recfiles::XSAM& file) {
 }  // namespace
 
 bool recipient_is_customer() {
-  const std::string id = vars::V_GET("r_kuid", 1);
-  return !all_blank(id) && id == vars::V_GET("ku_id", 1);
+  const std::string id = vars::V_GET(var::r_kuid, 1);
+  return !all_blank(id) && id == vars::V_GET(var::ku_id, 1);
 }
 
 double amount_due(const BookingAmounts& amounts) {
@@ -82,16 +83,16 @@ bool BOOK_JOURNAL(BookAs as, const BookingAmounts& amounts, BookingRun& run) {
   const double sign = invoice ? 1 : -1;
   openitems::JournalLine line;
   line.marker = invoice ? openitems::kInvoiceMarker : openitems::kCreditNoteMarker;
-  line.number = vars::V_GET("r_nr", 1);
-  line.date = vars::V_GET("r_datum", 1);
-  line.document = (invoice ? "RECHNUNG " : "GUTSCHRIFT ") + vars::V_GET("r_nr", 1);
+  line.number = vars::V_GET(var::r_nr, 1);
+  line.date = vars::V_GET(var::r_datum, 1);
+  line.document = (invoice ? "RECHNUNG " : "GUTSCHRIFT ") + vars::V_GET(var::r_nr, 1);
   line.final_amount = sign * amounts.final_amount;
   for (std::size_t k = 0; k < 3; ++k) {
     line.base[k] = sign * amounts.bases[k];
     line.vat[k] = sign * amounts.vat[k];
   }
   const bool customer = recipient_is_customer();
-  line.name = customer ? vars::V_GET("ku_buha", 1) : std::string("Direktfakturierung");
+  line.name = customer ? vars::V_GET(var::ku_buha, 1) : std::string("Direktfakturierung");
   if (!run.start(BookingStep::kJournal)) return false;
   // A failed append takes back what it wrote.
   if (const int e = openitems::append_journal_line(line); e != 0) {
@@ -103,7 +104,7 @@ bool BOOK_JOURNAL(BookAs as, const BookingAmounts& amounts, BookingRun& run) {
   // The number file names the last document in the journal: it follows the journal line at
   // once, so that a failed customer write below cannot leave it behind.
   if (!run.start(BookingStep::kNumberFile)) return false;
-  const std::string number = runtime::TRIM(vars::V_GET("r_nr", 1)) + "\r\n";
+  const std::string number = runtime::TRIM(vars::V_GET(var::r_nr, 1)) + "\r\n";
   if (const int e = platform::write_whole_file(kInvoiceNumberFile, number); e != 0) {
     run.fail(write_failure(kInvoiceNumberFile, e), BookingStep::kNumberFile);
     return false;
@@ -111,8 +112,8 @@ bool BOOK_JOURNAL(BookAs as, const BookingAmounts& amounts, BookingRun& run) {
   run.done(BookingStep::kNumberFile);
   if (customer) {
     if (!run.start(BookingStep::kTurnover)) return false;
-    const double turnover = vars::V_GETREAL("ku_umsatz", 1) + sign * amounts.final_amount;
-    vars::V_SET("ku_umsatz", 1, runtime::AMOUNT_TEXT(turnover, 11, false));
+    const double turnover = vars::V_GETREAL(var::ku_umsatz, 1) + sign * amounts.final_amount;
+    vars::V_SET(var::ku_umsatz, 1, runtime::AMOUNT_TEXT(turnover, 11, false));
     recfiles::XSAM& file = xsam_file(kCustomerFile);
     file.REWRITE();
     if (file.error_code() != 0) {
@@ -147,22 +148,22 @@ void BOOK_DUNNING(BookAs as, const BookingAmounts& amounts, BookingRun& run) {
   for (std::string_view name : {"ma_nr", "ma_kuid", "ma_adr", "ma_stat", "ma_dat", "ma_bem",
                                 "ma_vom", "ma_betrag", "ma_anrede", "ma_buhaid"})
     vars::V_CLEAR(name);
-  vars::V_SET("ma_nr", 1, vars::V_GET("r_nr", 1));
-  vars::V_SET("ma_kuid", 1, vars::V_GET("r_kuid", 1));
-  for (int k = 1; k <= 6; ++k) vars::V_SET("ma_adr", k, vars::V_GET("r_adr", k));
-  vars::V_SET("ma_vom", 1, vars::V_GET("r_datum", 1));
-  vars::V_SET("ma_betrag", 1, runtime::AMOUNT_TEXT(amount_due(amounts), 11, true));
+  vars::V_SET(var::ma_nr, 1, vars::V_GET(var::r_nr, 1));
+  vars::V_SET(var::ma_kuid, 1, vars::V_GET(var::r_kuid, 1));
+  for (int k = 1; k <= 6; ++k) vars::V_SET(var::ma_adr, k, vars::V_GET(var::r_adr, k));
+  vars::V_SET(var::ma_vom, 1, vars::V_GET(var::r_datum, 1));
+  vars::V_SET(var::ma_betrag, 1, runtime::AMOUNT_TEXT(amount_due(amounts), 11, true));
   if (recipient_is_customer()) {
-    vars::V_SET("ma_buhaid", 1, vars::V_GET("ku_buha", 1));
-    vars::V_SET("ma_anrede", 1, vars::V_GET("ku_anrede", 1));
+    vars::V_SET(var::ma_buhaid, 1, vars::V_GET(var::ku_buha, 1));
+    vars::V_SET(var::ma_anrede, 1, vars::V_GET(var::ku_anrede, 1));
   } else {
-    vars::V_SET("ma_anrede", 1, "Sehr geehrte Damen und Herren,");
+    vars::V_SET(var::ma_anrede, 1, "Sehr geehrte Damen und Herren,");
   }
   const int status = masks::run_standard_mask(
       "Mahnwesen:", {"", " Datum für 1. Mahnung:>|r_madat]< "_cp, ""}, 1);
-  if (status < 0 || (status == runtime::key::kEsc && all_blank(vars::V_GET("r_madat", 1))))
+  if (status < 0 || (status == runtime::key::kEsc && all_blank(vars::V_GET(var::r_madat, 1))))
     return run.skip(BookingStep::kOpenItem);
-  vars::V_SET("ma_dat", 1, vars::V_GET("r_madat", 1));
+  vars::V_SET(var::ma_dat, 1, vars::V_GET(var::r_madat, 1));
   if (!run.start(BookingStep::kOpenItem)) return;
   // The file's report has named the failure.
   if (openitems::add_open_item() != 0)

@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <string>
 
+#include "app/einvoice/seller_variables.h"
 #include "app/invoices/booking_run.h"
 #include "app/invoices/working_set.h"
 #include "app/openitems/openitems.h"
 #include "app/shell/data_files.h"
+#include "app/shell/variables.h"
 #include "platform/cp437.h"
 #include "platform/dos_files.h"
 #include "print/print.h"
@@ -48,7 +50,7 @@ std::vector<Target> targets(const BookingPlan& plan) {
   if (plan.customer) t.push_back({xsam_file(kCustomerFile).file_name(), false, 0});
   if (plan.einvoice_bytes) {
     // A new file in the folder (an issued one is never written again).
-    const std::string folder = runtime::TRIM(vars::V_GET("er_ordner", 1));
+    const std::string folder = runtime::TRIM(vars::V_GET(var::er_ordner, 1));
     t.push_back({folder.empty() ? std::string(".") : folder, true,
                  kBlock + in_blocks(*plan.einvoice_bytes)});
   }
@@ -104,7 +106,7 @@ std::vector<BookingStep> BookingPlan::steps() const {
 }
 
 std::string BookingPlan::document() const {
-  const std::string number = runtime::TRIM(vars::V_GET("r_nr", 1));
+  const std::string number = runtime::TRIM(vars::V_GET(var::r_nr, 1));
   if (stock_only) return "LIEFERSCHEIN " + number;
   return (as == BookAs::kInvoice ? "RECHNUNG " : "GUTSCHRIFT ") + number;
 }
@@ -153,7 +155,7 @@ std::string why_files_cannot_take(const BookingPlan& plan) {
 bool booking_may_start(const BookingPlan& plan) {
   if (!printed_for_booking()) return false;
   // A delivery note books stock only; it needs no number.
-  if (!plan.stock_only && runtime::TRIM(vars::V_GET("r_nr", 1)).empty())
+  if (!plan.stock_only && runtime::TRIM(vars::V_GET(var::r_nr, 1)).empty())
     return refuse("Die Rechnung hat keine Nummer.\\Bitte die Nummer im Rechnungskopf\\"
                   "eingeben und neu drucken.\\");
   if (!plan.stock_only && !NUMBER_MAY_BE_BOOKED()) return false;

@@ -5,10 +5,12 @@
 
 #include "app/einvoice/buyer.h"
 #include "app/einvoice/einvoice.h"
+#include "app/einvoice/seller_variables.h"
 #include "app/invoices/invoice_line.h"
 #include "app/invoices/printing.h"
 #include "app/invoices/working_set.h"
 #include "app/openitems/openitems.h"
+#include "app/shell/variables.h"
 #include "runtime/dialogs.h"
 #include "runtime/screen.h"
 #include "runtime/text.h"
@@ -42,7 +44,7 @@ std::string invoice_date_in_journal(const std::string& number) {
 }  // namespace
 
 bool NUMBER_MAY_BE_BOOKED() {
-  const std::string number = runtime::TRIM(vars::V_GET("r_nr", 1));
+  const std::string number = runtime::TRIM(vars::V_GET(var::r_nr, 1));
   if (number.empty()) return true;
   bool booked = einvoice::EINVOICE_ISSUED(number);
   for (const openitems::JournalLine& l : openitems::read_journal())
@@ -62,7 +64,7 @@ einvoice::Booking einvoice_booking(BookAs as, const BookingAmounts& amounts) {
   b.to_customer = recipient_is_customer();
   if (as == BookAs::kCreditNote) {
     std::array<std::string, 5> texts;
-    for (int k = 1; k <= 5; ++k) texts[static_cast<std::size_t>(k - 1)] = vars::V_GET("r_text", k);
+    for (int k = 1; k <= 5; ++k) texts[static_cast<std::size_t>(k - 1)] = vars::V_GET(var::r_text, k);
     b.corrected_invoice_date = invoice_date_in_journal(einvoice::corrected_invoice_number(texts));
   }
   return b;
@@ -77,10 +79,10 @@ std::string WRITE_BOOKED_EINVOICE(BookAs as, const BookingAmounts& amounts, bool
 
 std::string recipient_vat_id() {
   if (!recipient_is_customer() || vars::V_FIND("er_waehrung") == 0 ||
-      runtime::TRIM(vars::V_GET("er_waehrung", 1)) == "DEM")
+      runtime::TRIM(vars::V_GET(var::er_waehrung, 1)) == "DEM")
     return {};
   return einvoice::buyer_vat_id(
-      {vars::V_GET("ku_bem", 1), vars::V_GET("ku_bem", 2), vars::V_GET("ku_bem", 3)});
+      {vars::V_GET(var::ku_bem, 1), vars::V_GET(var::ku_bem, 2), vars::V_GET(var::ku_bem, 3)});
 }
 
 }  // namespace app::invoices

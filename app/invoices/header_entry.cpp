@@ -9,6 +9,7 @@
 #include "app/invoices/invoice_line.h"
 #include "app/invoices/supply_time.h"
 #include "app/invoices/working_set.h"
+#include "app/shell/variables.h"
 #include "masks/masks.h"
 #include "platform/cp437.h"
 #include "runtime/dialogs.h"
@@ -39,7 +40,7 @@ void explain(const Explained& e) {
     n = 0;
     vars::V_SET(e.number, 1, "0");
   }
-  vars::V_SET("meh_text", e.explanation, n >= 1 ? vars::V_GET(e.texts, n) : std::string());
+  vars::V_SET(var::meh_text, e.explanation, n >= 1 ? vars::V_GET(e.texts, n) : std::string());
 }
 
 class HeaderMask : public masks::MASKE {
@@ -109,14 +110,14 @@ bool edit_header() {
       mask->FEHLER_MELDEN();
       return false;
     }
-    if (supply_time(vars::V_GET("r_leistung", 1))) break;
+    if (supply_time(vars::V_GET(var::r_leistung, 1))) break;
     // A time of supply that is no date: corrected in the mask, or dropped.
     runtime::CLEAR_SCREEN();
     runtime::MESSAGE_BOX(0, 0,
                          "Leistungsdatum:\\Bitte TT.MM.JJ oder\\TT.MM.JJ-TT.MM.JJ eingeben!\\"
                          "[ENTER] Berichtigen   [ESC] Verwerfen\\");
     if (runtime::ESC_KEY()) {
-      vars::V_CLEAR("r_leistung");
+      vars::V_CLEAR(var::r_leistung);
       break;
     }
     start = kSupplyField;

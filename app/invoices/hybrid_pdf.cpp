@@ -2,6 +2,8 @@
 
 #include "app/einvoice/checks.h"
 #include "app/einvoice/einvoice.h"
+#include "app/einvoice/seller_variables.h"
+#include "app/shell/variables.h"
 #include "platform/cp437.h"
 #include "platform/dos_files.h"
 #include "print/hybrid_pdf.h"
@@ -14,7 +16,7 @@
 namespace app::invoices {
 
 print::DocumentName document_name(PrintedAs as, bool duplicate, std::string_view suffix) {
-  std::string base = einvoice::file_name_for(vars::V_GET("r_nr", 1));
+  std::string base = einvoice::file_name_for(vars::V_GET(var::r_nr, 1));
   static constexpr std::string_view kXml = ".XML";
   if (base.size() >= kXml.size() && base.compare(base.size() - kXml.size(), kXml.size(), kXml) == 0)
     base.resize(base.size() - kXml.size());
@@ -35,11 +37,11 @@ void finish_hybrid(const std::optional<print::SpooledPdf>& pdf, const std::strin
   }
   // Factur-X names the embedded file and the conformance level after the profile.
   const bool xrechnung = einvoice::is_xrechnung_id(einvoice::specification_id_of(xml));
-  const std::string number = cp437::to_utf8(runtime::TRIM(vars::V_GET("r_nr", 1)));
+  const std::string number = cp437::to_utf8(runtime::TRIM(vars::V_GET(var::r_nr, 1)));
   print::HybridContent content{
       xml_path, xrechnung ? "xrechnung.xml" : "factur-x.xml", xrechnung ? "XRECHNUNG" : "EN 16931",
       (as == BookAs::kInvoice ? "Rechnung " : "Gutschrift ") + number,
-      cp437::to_utf8(runtime::TRIM(vars::V_GET("er_name", 1)))};
+      cp437::to_utf8(runtime::TRIM(vars::V_GET(var::er_name, 1)))};
   runtime::CLEAR_SCREEN();
   runtime::MESSAGE_BOX(0, 0, "PDF mit E-Rechnung:\\Bitte warten!\\");
   const std::string failure = print::build_hybrid_pdf(*pdf, content);

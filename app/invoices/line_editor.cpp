@@ -5,6 +5,7 @@
 #include "app/invoices/invoice_line.h"
 #include "app/invoices/totals.h"
 #include "app/invoices/working_set.h"
+#include "app/shell/variables.h"
 #include "platform/cp437.h"
 #include "runtime/keys.h"
 #include "runtime/line_editor.h"
@@ -93,7 +94,7 @@ void InvoiceLines::ZEILE_KOPIEREN(int from, int to) {
 }
 
 void InvoiceLines::TABELLE_RAHMEN() {
-  runtime::TITLE_SCREEN(kTitleRole, kScreenRole, title_text(vars::V_GET("r_nr", 1), working_set().type));
+  runtime::TITLE_SCREEN(kTitleRole, kScreenRole, title_text(vars::V_GET(var::r_nr, 1), working_set().type));
   runtime::USE_ROLE(kScreenRole);
   runtime::WRITE_AT(1, 0, column_header());
   runtime::WRITE_AT(2, 0, header_rule());
@@ -175,12 +176,12 @@ void InvoiceLines::look_up_article() {
   WorkingSet& set = working_set();
   if (!find_article_ || !find_article_(field_text(set.line(row), kArticleField))) return;
   std::string& line = set.line(row);
-  set_field_text(line, kUnitField, vars::V_GET("ar_ein", 1));
-  set_field_text(line, kTextField, vars::V_GET("ar_bez", 1));
+  set_field_text(line, kUnitField, vars::V_GET(var::ar_ein, 1));
+  set_field_text(line, kTextField, vars::V_GET(var::ar_bez, 1));
   set_field_text(line, kPriceField, vars::V_GET(set.type == kNetInvoice ? "ar_netto" : "ar_brutto", 1));
   // The further text lines go to the following lines, never past the last one.
   for (int k = 2; k <= 3; ++k) {
-    const std::string more = vars::V_GET("ar_bez", k);
+    const std::string more = vars::V_GET(var::ar_bez, k);
     const int target = row + k - 1;
     if (target > kLineCount || all_blank(more)) continue;
     set_field_text(set.line(target), kTextField, more);

@@ -10,6 +10,7 @@
 #include "app/invoices/totals.h"
 #include "app/invoices/working_set.h"
 #include "app/shell/letterhead.h"
+#include "app/shell/variables.h"
 #include "platform/cp437.h"
 #include "print/print.h"
 #include "runtime/currency.h"
@@ -47,7 +48,7 @@ std::string seller_value(std::string_view name) {
 std::vector<std::string> supply_and_order_lines(bool with_supply) {
   std::vector<std::string> lines;
   if (with_supply) {
-    const std::optional<SupplyTime> t = supply_time(vars::V_GET("r_leistung", 1));
+    const std::optional<SupplyTime> t = supply_time(vars::V_GET(var::r_leistung, 1));
     if (!t || t->from.empty())
       lines.emplace_back("Leistungsdatum entspricht Rechnungsdatum");
     else if (t->to.empty())
@@ -55,7 +56,7 @@ std::vector<std::string> supply_and_order_lines(bool with_supply) {
     else
       lines.push_back("Leistungszeitraum: " + t->from + " bis " + t->to);
   }
-  const std::string order = runtime::TRIM(vars::V_GET("r_bestellnr", 1));
+  const std::string order = runtime::TRIM(vars::V_GET(var::r_bestellnr, 1));
   if (!order.empty()) lines.push_back("Ihre Bestellung: " + order);
   return lines;
 }
@@ -128,20 +129,20 @@ class DocumentRun {
       const std::string vat_id = recipient_vat_id();
       PRINT_LETTERHEAD("r_adr", vat_id.empty() ? std::string() : "USt-IdNr.: " + vat_id);
     } else {
-      vars::V_SET("s_adr", 3, "Seite " + std::to_string(p));
+      vars::V_SET(var::s_adr, 3, "Seite " + std::to_string(p));
       PRINT_LETTERHEAD("s_adr");
     }
-    const std::string name = (title_ + " NR. " + vars::V_GET("r_nr", 1) + SPACES(41)).substr(0, 45);
-    line(SPACES(10) + name + vars::V_GET("st_ort", 1) + vars::V_GET("r_datum", 1));
+    const std::string name = (title_ + " NR. " + vars::V_GET(var::r_nr, 1) + SPACES(41)).substr(0, 45);
+    line(SPACES(10) + name + vars::V_GET(var::st_ort, 1) + vars::V_GET(var::r_datum, 1));
     if (!runtime::OLD_CURRENCY_MODE())
       for (const std::string& l : supply_and_order_lines(mode_ == PrintMode::kWithTotals))
         line(SPACES(10) + l);
     bool any_text = false;
     for (int k = 1; k <= 5; ++k)
-      if (vars::V_GET("r_text", k).find_first_not_of(' ') != std::string::npos) any_text = true;
+      if (vars::V_GET(var::r_text, k).find_first_not_of(' ') != std::string::npos) any_text = true;
     if (any_text) {
       line("");
-      for (int k = 1; k <= 5; ++k) line(SPACES(10) + vars::V_GET("r_text", k));
+      for (int k = 1; k <= 5; ++k) line(SPACES(10) + vars::V_GET(var::r_text, k));
     }
     line("");
     line("          ArtNr.   Menge Einh              Text                   Ra    E-Preis St      Summe");

@@ -8,6 +8,7 @@
 #include "app/invoices/invoice_line.h"
 #include "app/invoices/printing.h"
 #include "app/invoices/working_set.h"
+#include "app/shell/variables.h"
 #include "masks/masks.h"
 #include "platform/cp437.h"
 #include "print/print.h"
@@ -101,11 +102,11 @@ void print_offer(bool duplicate) {
 }
 
 void print_special() {
-  vars::V_CLEAR("edit_40");
+  vars::V_CLEAR(var::edit_40);
   const int status =
       masks::run_standard_mask("Titelzeile für Rechnung:"_cp, {"", " >|edit_40[1]< ", ""}, 1);
   if (status < 0 || status == runtime::key::kEsc) return;
-  std::string title = vars::V_GET("edit_40", 1);
+  std::string title = vars::V_GET(var::edit_40, 1);
   title.erase(0, title.find_first_not_of(' '));
   title.erase(title.find_last_not_of(' ') + 1);
 
@@ -167,7 +168,7 @@ void run_item(int item, bool duplicate) {
 }  // namespace
 
 void print_menu() {
-  if (vars::V_GET("r_kuid", 1) != vars::V_GET("ku_id", 1)) {
+  if (vars::V_GET(var::r_kuid, 1) != vars::V_GET(var::ku_id, 1)) {
     runtime::CLEAR_SCREEN();
     runtime::MESSAGE_BOX(0, 0,
                          "Druckprogramme:\\Wenn die Rechnung beim Drucken\\auch verbucht werden soll,\\"

@@ -8,6 +8,7 @@
 #include "app/invoices/invoice_line.h"
 #include "app/openitems/openitems.h"
 #include "app/shell/data_files.h"
+#include "app/shell/variables.h"
 #include "masks/masks.h"
 #include "platform/cp437.h"
 #include "recfiles/select.h"
@@ -26,7 +27,7 @@ constexpr std::string_view kRecordMask =
 
 // The customer's remarks, when there are any; false when the box was left with ESC.
 bool show_remarks() {
-  if (all_blank(vars::V_GET("ku_bem", 1) + vars::V_GET("ku_bem", 2) + vars::V_GET("ku_bem", 3)))
+  if (all_blank(vars::V_GET(var::ku_bem, 1) + vars::V_GET(var::ku_bem, 2) + vars::V_GET(var::ku_bem, 3)))
     return true;
   return show_box("Rechnungsempfänger:"_cp,
                   {"", " Bemerkungen:", "", " |ku_bem[1] ", " |ku_bem[2] ", " |ku_bem[3] ", ""}) &&
@@ -35,8 +36,8 @@ bool show_remarks() {
 
 // The customer chosen: address and number taken over; false when the entry ends here.
 bool take_customer() {
-  for (int k = 1; k <= 6; ++k) vars::V_SET("r_adr", k, vars::V_GET("ku_adr", k));
-  vars::V_SET("r_kuid", 1, vars::V_GET("ku_id", 1));
+  for (int k = 1; k <= 6; ++k) vars::V_SET(var::r_adr, k, vars::V_GET(var::ku_adr, k));
+  vars::V_SET(var::r_kuid, 1, vars::V_GET(var::ku_id, 1));
   if (!show_remarks()) return false;
   // The customer's open items; a customer without any shows nothing here.
   return openitems::CUSTOMER_STATEMENT(openitems::StatementCall::kSilent) != runtime::key::kEsc;
@@ -57,7 +58,7 @@ void edit_address() {
 
 void enter_recipient() {
   recfiles::XSAM& customers = xsam_file(kCustomerFile);
-  vars::V_CLEAR("ku_such");
+  vars::V_CLEAR(var::ku_such);
   recfiles::SELECT(customers, 1, kSearchMask, kRecordMask);
   const int result = customers.error_code();
   if (result == 0) {

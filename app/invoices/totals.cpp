@@ -2,6 +2,7 @@
 
 #include "app/invoices/invoice_line.h"
 #include "app/invoices/working_set.h"
+#include "app/shell/variables.h"
 #include "runtime/numbers.h"
 #include "vars/vars.h"
 
@@ -16,7 +17,7 @@ RateSums rate_sums(std::span<const std::string> lines) {
 }
 
 std::array<double, 3> vat_rates() {
-  return {vars::V_GETREAL("st_mwst", 1), vars::V_GETREAL("st_mwst", 2), vars::V_GETREAL("st_mwst", 3)};
+  return {vars::V_GETREAL(var::st_mwst, 1), vars::V_GETREAL(var::st_mwst, 2), vars::V_GETREAL(var::st_mwst, 3)};
 }
 
 RunningTotals running_totals(std::span<const std::string> used_lines, int invoice_type,
@@ -36,7 +37,7 @@ RunningTotals running_totals(std::span<const std::string> used_lines, int invoic
 RunningTotals running_totals() {
   const WorkingSet& set = working_set();
   const std::span<const std::string> used(set.lines.data(), static_cast<std::size_t>(LAST_USED_LINE()));
-  return running_totals(used, set.type, vat_rates(), vars::V_GETREAL("r_rabatt", 1));
+  return running_totals(used, set.type, vat_rates(), vars::V_GETREAL(var::r_rabatt, 1));
 }
 
 }  // namespace app::invoices

@@ -6,6 +6,7 @@
 #include "app/invoices/printing.h"
 #include "app/invoices/totals.h"
 #include "app/invoices/working_set.h"
+#include "app/shell/variables.h"
 #include "runtime/currency.h"
 #include "runtime/numbers.h"
 #include "runtime/text.h"
@@ -29,14 +30,14 @@ std::string with_currency(const std::string& a) {
   return runtime::OLD_CURRENCY_MODE() ? "DM " + runtime::TRIM(a) : runtime::TRIM(a) + " " + cur();
 }
 
-std::string rate_text(int k) { return vars::V_GET("st_mwst", k + 1); }
+std::string rate_text(int k) { return vars::V_GET(var::st_mwst, k + 1); }
 
 // "./. Abschlagszahlung" and "Zu Zahlen" after the final amount, when there is a part payment.
 void part_payment_block(TotalsBlock& b) {
-  const double p = vars::V_GETREAL("r_abschlag", 1);
+  const double p = vars::V_GETREAL(var::r_abschlag, 1);
   b.amounts.part_payment = p;
   if (p == 0) return;
-  b.lines.push_back(SPACES(57) + "./. Abschlagszahlung:  " + vars::V_GET("r_abschlag", 1) + cur());
+  b.lines.push_back(SPACES(57) + "./. Abschlagszahlung:  " + vars::V_GET(var::r_abschlag, 1) + cur());
   b.lines.push_back(SPACES(67) + " Zu Zahlen:  " + amount(b.amounts.final_amount - p) + cur());
 }
 
@@ -44,13 +45,13 @@ void net_block(TotalsBlock& b, std::array<double, 3> a, const std::array<double,
   const double t = a[0] + a[1] + a[2];
   b.lines.push_back(SPACES(48) + "Zwischensumme ohne MwSt:        " + amount(t) + cur());
   const double s = read_back(t);
-  const double r = runtime::TEXT_TO_REAL(vars::V_GET("r_rabatt", 1));
+  const double r = runtime::TEXT_TO_REAL(vars::V_GET(var::r_rabatt, 1));
   double d = 0;
   if (r != 0) {
     std::array<double, 3> dk{};
     for (int k = 0; k < 3; ++k) dk[k] = a[k] * r / 100;
     const double total = dk[0] + dk[1] + dk[2];
-    b.lines.push_back(SPACES(48) + "- Rabatt   " + vars::V_GET("r_rabatt", 1) +
+    b.lines.push_back(SPACES(48) + "- Rabatt   " + vars::V_GET(var::r_rabatt, 1) +
                       "%                " + amount(total) + cur());
     d = read_back(total);
     for (int k = 0; k < 3; ++k) a[k] -= dk[k];
@@ -80,7 +81,7 @@ void net_block(TotalsBlock& b, std::array<double, 3> a, const std::array<double,
 void gross_block(TotalsBlock& b, std::array<double, 3> a, const std::array<double, 3>& rates,
                  bool with_vat) {
   const double s = a[0] + a[1] + a[2];
-  const double r = runtime::TEXT_TO_REAL(vars::V_GET("r_rabatt", 1));
+  const double r = runtime::TEXT_TO_REAL(vars::V_GET(var::r_rabatt, 1));
   std::array<double, 3> dk{};
   double d = 0;
   if (r != 0) {
@@ -90,7 +91,7 @@ void gross_block(TotalsBlock& b, std::array<double, 3> a, const std::array<doubl
     b.lines.push_back(SPACES(50) + (with_vat ? "Zwischensumme                 "
                                              : "Zwischensumme                ") +
                       amount(s) + cur());
-    b.lines.push_back(SPACES(50) + "- Rabatt  " + vars::V_GET("r_rabatt", 1) +
+    b.lines.push_back(SPACES(50) + "- Rabatt  " + vars::V_GET(var::r_rabatt, 1) +
                       "%               " + amount(discount) + cur());
     b.lines.push_back(SPACES(50) + std::string(43, '-'));
     d = read_back(discount);

@@ -3,10 +3,12 @@
 #include <cerrno>
 
 #include "app/invoices/invoice_line.h"
+#include "app/shell/variables.h"
 #include "platform/dos_files.h"
 #include "runtime/context.h"
 #include "runtime/files.h"
 #include "runtime/startup.h"
+#include "vars/var.h"
 #include "vars/vars.h"
 
 namespace app::invoices {
@@ -55,20 +57,20 @@ std::string next_invoice_number(std::string_view last) {
 
 std::string CLEAR_INVOICE() {
   WorkingSet& set = working_set();
-  vars::V_CLEAR("r_adr");
-  vars::V_CLEAR("r_text");
+  vars::V_CLEAR(var::r_adr);
+  vars::V_CLEAR(var::r_text);
   set.lines.fill(empty_line());
   for (std::string_view name : {"r_abschlag", "r_nr", "r_rabatt", "r_kuid"}) vars::V_CLEAR(name);
-  vars::V_SET("r_datum", 1, vars::V_GET("datum", 1));
-  vars::V_CLEAR("r_kommentar");
-  vars::V_CLEAR("r_leistung");
-  vars::V_CLEAR("r_bestellnr");
+  vars::V_SET(var::r_datum, 1, vars::V_GET(vars::datum, 1));
+  vars::V_CLEAR(var::r_kommentar);
+  vars::V_CLEAR(var::r_leistung);
+  vars::V_CLEAR(var::r_bestellnr);
   set.type = kNoType;
   set.lines_unkept = false;
   if (!runtime::FILE_EXISTS(kInvoiceNumberFile)) return {};
   const std::string last = read_invoice_number();
   const std::string next = next_invoice_number(last);
-  vars::V_SET("r_nr", 1, next);
+  vars::V_SET(var::r_nr, 1, next);
   return next.empty() && !all_blank(last) ? last : std::string();
 }
 

@@ -3,12 +3,14 @@
 #include "app/articles/articles.h"
 #include "app/customers/customers.h"
 #include "app/einvoice/einvoice.h"
+#include "app/einvoice/seller_variables.h"
 #include "app/export/export.h"
 #include "app/invoices/invoices.h"
 #include "app/mailing/mailing.h"
 #include "app/openitems/openitems.h"
 #include "app/shell/master_data.h"
 #include "app/shell/shell.h"
+#include "app/shell/variables.h"
 #include "runtime/dialogs.h"
 #include "runtime/screen.h"
 #include "runtime/text.h"
@@ -23,7 +25,7 @@ namespace {
 bool confirm_end() {
   runtime::CLEAR_SCREEN();
   if (invoices::has_unkept_lines()) {
-    const std::string number = runtime::TRIM(vars::V_GET("r_nr", 1));
+    const std::string number = runtime::TRIM(vars::V_GET(var::r_nr, 1));
     const std::string invoice = number.empty() ? "Die Rechnung" : "Die Rechnung " + number;
     runtime::MESSAGE_BOX(0, 0, "KORVALIS beenden:\\" + invoice +
                                    " ist weder gebucht noch abgelegt.\\Trotzdem beenden (J/N)?\\");
@@ -85,7 +87,7 @@ void korvalis_main() {
       // The seller's data come first: their currency decides the master data's VAT rates.
       [] {
         einvoice::LOAD_SELLER_DATA();
-        return runtime::TRIM(vars::V_GET("er_waehrung", 1));
+        return runtime::TRIM(vars::V_GET(var::er_waehrung, 1));
       });
 }
 

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "app/mailing/dialogs.h"
+#include "app/shell/variables.h"
 #include "masks/masks.h"
 #include "app/mailing/mailing.h"
 #include "app/shell/data_files.h"
@@ -10,6 +11,7 @@
 #include "print/print.h"
 #include "runtime/keys.h"
 #include "runtime/text.h"
+#include "vars/var.h"
 #include "vars/vars.h"
 
 namespace app::mailing {
@@ -29,11 +31,11 @@ void print_letter() {
   message("Text drucken:\\Bitte warten!\\");
   // The letterhead leaves the printer at 12 characters per inch.
   PRINT_LETTERHEAD("ku_adr");
-  text(runtime::SPACES(9) + letter.subject + runtime::SPACES(5) + vars::V_GET("st_ort", 1) +
-       vars::V_GET("datum", 1));
+  text(runtime::SPACES(9) + letter.subject + runtime::SPACES(5) + vars::V_GET(var::st_ort, 1) +
+       vars::V_GET(vars::datum, 1));
   new_lines(3);
   print::DR_SEQUENZ(print::slot::kCpi10);
-  text(runtime::SPACES(8) + vars::V_GET("ku_anrede", 1));
+  text(runtime::SPACES(8) + vars::V_GET(var::ku_anrede, 1));
   new_lines(2);
   for (int k = 1; k <= kEditedLines; ++k) {
     text(runtime::SPACES(8) + letter.lines[static_cast<std::size_t>(k - 1)]);

@@ -1,6 +1,7 @@
 // The mailing menu, the entry of a text's name and dates, and the clearing of the working
 // text.
 #include "app/mailing/dialogs.h"
+#include "app/shell/variables.h"
 #include "masks/masks.h"
 #include "app/mailing/mailing.h"
 #include "platform/cp437.h"
@@ -13,10 +14,10 @@ namespace app::mailing {
 
 void enter_text() {
   WorkingText& text = working_text();
-  vars::V_SET("edit_08", 1, text.name);
-  vars::V_SET("edit_datum", 1, text.date);
-  vars::V_SET("edit_40", 1, text.comment);
-  vars::V_SET("edit_40", 2, text.subject);
+  vars::V_SET(var::edit_08, 1, text.name);
+  vars::V_SET(var::edit_datum, 1, text.date);
+  vars::V_SET(var::edit_40, 1, text.comment);
+  vars::V_SET(var::edit_40, 2, text.subject);
 
   const int status = masks::run_standard_mask(
       "Text eingeben:",
@@ -25,10 +26,10 @@ void enter_text() {
       1);
 
   // What was typed is kept, also when the mask was left with ESC.
-  text.name = vars::V_GET("edit_08", 1);
-  text.date = vars::V_GET("edit_datum", 1);
-  text.comment = vars::V_GET("edit_40", 1);
-  text.subject = vars::V_GET("edit_40", 2);
+  text.name = vars::V_GET(var::edit_08, 1);
+  text.date = vars::V_GET(var::edit_datum, 1);
+  text.comment = vars::V_GET(var::edit_40, 1);
+  text.subject = vars::V_GET(var::edit_40, 2);
   if (status == runtime::key::kEsc || status < 0) return;
   edit_text_lines("Mailing-Programm - Text eingeben:");
 }

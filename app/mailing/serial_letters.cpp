@@ -5,6 +5,7 @@
 
 #include "app/customers/customers.h"
 #include "app/mailing/dialogs.h"
+#include "app/shell/variables.h"
 #include "masks/masks.h"
 #include "app/mailing/mailing.h"
 #include "app/shell/data_files.h"
@@ -21,11 +22,11 @@ namespace {
 
 // The type filter: 0 for all types; -1 when the mask was left with ESC or failed.
 int ask_customer_type() {
-  vars::V_CLEAR("edit_num");
+  vars::V_CLEAR(var::edit_num);
   const int status = masks::run_standard_mask("Mailing drucken:", {"", " Kundentyp: >|edit_num]< Leer=alle ", ""},
                               1);
   if (status == runtime::key::kEsc || status < 0) return -1;
-  return vars::V_GETINT("edit_num", 1);
+  return vars::V_GETINT(var::edit_num, 1);
 }
 
 enum class Answer { kPrint, kSkip, kStop };
@@ -64,7 +65,7 @@ void serial_letter_all() {
   bool opened = false;
   for (;;) {
     if (opened && print::DR_FEHLER() != 0) break;
-    if (type == 0 || vars::V_GETINT("ku_typ", 1) == type) {
+    if (type == 0 || vars::V_GETINT(var::ku_typ, 1) == type) {
       const Answer answer = ask ? confirm_address() : Answer::kPrint;
       if (answer == Answer::kStop) break;
       if (answer == Answer::kPrint) {

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "app/mailing/dialogs.h"
+#include "app/shell/variables.h"
 #include "masks/masks.h"
 #include "app/mailing/mailing.h"
 #include "app/mailing/text_fields.h"
@@ -31,7 +32,7 @@ bool file_ok() {
 }  // namespace
 
 std::int16_t PICK_TEXT(std::string_view title) {
-  vars::V_CLEAR("te_name");
+  vars::V_CLEAR(var::te_name);
   recfiles::XSAM& file = text_file();
   recfiles::SELECT(file, 1, std::string(title) + "\\\\ Textname: >|te_name] <\\\\",
                    "Text:\\\\ Text |te_name] vom |te_vom] \\\\ |te_betreff] \\ |te_kommentar] \\\\");

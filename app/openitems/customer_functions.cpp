@@ -7,6 +7,7 @@
 #include "app/openitems/item_masks.h"
 #include "app/openitems/lists.h"
 #include "app/openitems/openitems.h"
+#include "app/shell/variables.h"
 #include "platform/cp437.h"
 #include "runtime/dialogs.h"
 #include "runtime/keys.h"
@@ -25,8 +26,8 @@ bool edit_new_item() {
     const std::string amount_line = invoice_amount_line(true);
     if (edit_mask("OP-Anfügen:"_cp, item_edit_lines(amount_line)) < 0) return false;
     const char* missing = nullptr;
-    if (vars::V_GETREAL("ma_betrag", 1) == 0) missing = "einen Betrag";
-    else if (runtime::TRIM(vars::V_GET("ma_nr", 1)).empty()) missing = "eine Nummer";
+    if (vars::V_GETREAL(var::ma_betrag, 1) == 0) missing = "einen Betrag";
+    else if (runtime::TRIM(vars::V_GET(var::ma_nr, 1)).empty()) missing = "eine Nummer";
     if (missing == nullptr) return true;
     runtime::CLEAR_SCREEN();
     runtime::MESSAGE_BOX(0, 0, std::string("OP-Anfügen:\\Der Posten muß "_cp) + missing +
@@ -49,10 +50,10 @@ void add_item_by_hand() {
   std::int16_t status = 0;
   customers::PICK_CUSTOMER("Kunde wählen:"_cp, status);
   if (status == 0) {
-    for (int k = 1; k <= 6; ++k) vars::V_SET("ma_adr", k, vars::V_GET("ku_adr", k));
-    vars::V_SET("ma_kuid", 1, vars::V_GET("ku_id", 1));
-    vars::V_SET("ma_anrede", 1, vars::V_GET("ku_anrede", 1));
-    vars::V_SET("ma_buhaid", 1, vars::V_GET("ku_buha", 1));
+    for (int k = 1; k <= 6; ++k) vars::V_SET(var::ma_adr, k, vars::V_GET(var::ku_adr, k));
+    vars::V_SET(var::ma_kuid, 1, vars::V_GET(var::ku_id, 1));
+    vars::V_SET(var::ma_anrede, 1, vars::V_GET(var::ku_anrede, 1));
+    vars::V_SET(var::ma_buhaid, 1, vars::V_GET(var::ku_buha, 1));
   } else if (status != 27) {
     return;
   }

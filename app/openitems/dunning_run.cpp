@@ -7,6 +7,7 @@
 #include "app/openitems/openitems.h"
 #include "app/shell/data_files.h"
 #include "app/shell/letterhead.h"
+#include "app/shell/variables.h"
 #include "platform/cp437.h"
 #include "print/print.h"
 #include "recfiles/recfiles.h"
@@ -15,6 +16,7 @@
 #include "runtime/numbers.h"
 #include "runtime/screen.h"
 #include "runtime/text.h"
+#include "vars/var.h"
 #include "vars/vars.h"
 
 namespace app::openitems {
@@ -38,23 +40,23 @@ void message(std::string_view m) {
 
 // The letter of the current dunning text for the current item.
 void print_letter() {
-  message("Druck " + runtime::TRIM(vars::V_GET("mt_titel", 1)) + "\\Bitte warten!\\");
+  message("Druck " + runtime::TRIM(vars::V_GET(var::mt_titel, 1)) + "\\Bitte warten!\\");
   PRINT_LETTERHEAD("ma_adr");
   lines(4);
-  text(runtime::SPACES(10) + runtime::SPACES(40) + vars::V_GET("st_ort", 1) + vars::V_GET("datum", 1));
+  text(runtime::SPACES(10) + runtime::SPACES(40) + vars::V_GET(var::st_ort, 1) + vars::V_GET(vars::datum, 1));
   lines(3);
   print::DR_SEQUENZ(slot::kCpi10);
   text(runtime::SPACES(8));
   print::DR_SEQUENZ(slot::kWideOn);
-  text(vars::V_GET("mt_titel", 1));
+  text(vars::V_GET(var::mt_titel, 1));
   print::DR_SEQUENZ(slot::kWideOff);
   lines(3);
-  text(runtime::SPACES(8) + vars::V_GET("ma_anrede", 1));
+  text(runtime::SPACES(8) + vars::V_GET(var::ma_anrede, 1));
   lines(2);
-  const std::string number = vars::V_GET("ma_nr", 1), date = vars::V_GET("ma_vom", 1),
-                    amount = vars::V_GET("ma_betrag", 1);
+  const std::string number = vars::V_GET(var::ma_nr, 1), date = vars::V_GET(var::ma_vom, 1),
+                    amount = vars::V_GET(var::ma_betrag, 1);
   for (int k = 1; k <= kTextLines; ++k) {
-    text(runtime::SPACES(8) + replace_placeholders(vars::V_GET("mt_text", k), number, date, amount));
+    text(runtime::SPACES(8) + replace_placeholders(vars::V_GET(var::mt_text, k), number, date, amount));
     lines(1);
   }
   print::DR_SEQUENZ(slot::kFormFeed);
@@ -90,11 +92,11 @@ Answer ask(int level) {
   if (choice == runtime::YesNo::kNo) return Answer::kSkip;
   if (level < kLastLevel - 1) {
     // The due date of the level after this one.
-    vars::V_CLEAR("edit_datum");
+    vars::V_CLEAR(var::edit_datum);
     const int left = edit_mask("Mahnung drucken:", {"", " Bitte Datum für die nächste "_cp,
                                                     " Mahnung eingeben: >|edit_datum]< ", ""});
     if (left < 0 || left == runtime::key::kEsc) return Answer::kEnd;
-    vars::V_SET("ma_dat", level + 2, vars::V_GET("edit_datum", 1));
+    vars::V_SET(var::ma_dat, level + 2, vars::V_GET(var::edit_datum, 1));
   }
   return Answer::kPrint;
 }
@@ -111,8 +113,8 @@ bool dun_item(int level) {
   const Answer answer = ask(level);
   if (answer == Answer::kEnd) return false;
   if (answer == Answer::kSkip) return true;
-  vars::V_SET("ma_dat", level + 1, vars::V_GET("datum", 1));
-  vars::V_SET("ma_stat", 1, std::to_string(level + 1));
+  vars::V_SET(var::ma_dat, level + 1, vars::V_GET(vars::datum, 1));
+  vars::V_SET(var::ma_stat, 1, std::to_string(level + 1));
   message("Mahnung drucken:\\Bitte warten!\\");
   print_letter();
   if (print::DR_FEHLER() != 0) {
@@ -130,13 +132,13 @@ bool dun_item(int level) {
 }  // namespace
 
 void dunning_run() {
-  const std::string today = dunning_date_key(vars::V_GET("datum", 1));
+  const std::string today = dunning_date_key(vars::V_GET(vars::datum, 1));
   items().FIRST(kNumberIndex);
   if (report_failure()) return;
   if (print::DR_JOB_OEFFNEN(kDunningJob) != 0) return;
   for (;;) {
-    const int level = std::max<int>(runtime::TEXT_TO_INT(vars::V_GET("ma_stat", 1)), 0);
-    if (level < kLastLevel && dunning_date_key(vars::V_GET("ma_dat", level + 1)) <= today &&
+    const int level = std::max<int>(runtime::TEXT_TO_INT(vars::V_GET(var::ma_stat, 1)), 0);
+    if (level < kLastLevel && dunning_date_key(vars::V_GET(var::ma_dat, level + 1)) <= today &&
         !dun_item(level)) {
       print::DR_SCHLIESSEN();
       return;

@@ -5,6 +5,7 @@
 #include "app/openitems/item_file.h"
 #include "app/openitems/lists.h"
 #include "app/openitems/openitems.h"
+#include "app/shell/variables.h"
 #include "platform/cp437.h"
 #include "print/lists/list_generator.h"
 #include "print/print.h"
@@ -14,6 +15,7 @@
 #include "runtime/numbers.h"
 #include "runtime/screen.h"
 #include "runtime/text.h"
+#include "vars/var.h"
 #include "vars/vars.h"
 
 namespace app::openitems {
@@ -48,7 +50,7 @@ class NumberScreenList : public print::lists::BILDLISTE {
     if (!runtime::TRIM(item("ma_buhaid")).empty())
       runtime::WRITELN(runtime::SPACES(9) + item("ma_buhaid"));
     line_count = static_cast<std::int16_t>(line_count + 2);
-    sum += vars::V_GETREAL("ma_betrag", 1);
+    sum += vars::V_GETREAL(var::ma_betrag, 1);
     ++count;
   }
   void before_list_end_rule() override {
@@ -64,7 +66,7 @@ class NumberScreenList : public print::lists::BILDLISTE {
 class NumberPrintList : public print::lists::DRUCKLISTE {
  public:
   NumberPrintList()
-      : DRUCKLISTE(0, 0, "OP-Liste", "KORVALIS Offene-Posten-Liste per " + vars::V_GET("datum", 1),
+      : DRUCKLISTE(0, 0, "OP-Liste", "KORVALIS Offene-Posten-Liste per " + vars::V_GET(vars::datum, 1),
                    "BelegNr   vom            Betrag  Mahnstufe und Mahndaten           ") {}
 
   void open_output() override { status = print::DR_JOB_OEFFNEN(kListJob); }
@@ -89,7 +91,7 @@ class NumberPrintList : public print::lists::DRUCKLISTE {
     new_line();
     line_count = static_cast<std::int16_t>(line_count + lines);
     const int level = std::min<int>(std::max<int>(runtime::TEXT_TO_INT(item("ma_stat")), 0), 4);
-    sums[static_cast<std::size_t>(level)] += vars::V_GETREAL("ma_betrag", 1);
+    sums[static_cast<std::size_t>(level)] += vars::V_GETREAL(var::ma_betrag, 1);
     ++counts[static_cast<std::size_t>(level)];
   }
   void before_list_end_rule() override {
@@ -136,7 +138,7 @@ void show_overview() {
   while (items().error_code() == 0) {
     int level = runtime::TEXT_TO_INT(item("ma_stat"));
     if (level < 0 || level > 4) level = 0;
-    sums[static_cast<std::size_t>(level)] += vars::V_GETREAL("ma_betrag", 1);
+    sums[static_cast<std::size_t>(level)] += vars::V_GETREAL(var::ma_betrag, 1);
     ++counts[static_cast<std::size_t>(level)];
     items().PLUS();
   }

@@ -6,6 +6,7 @@
 #include "app/openitems/item_file.h"
 #include "app/openitems/lists.h"
 #include "app/openitems/openitems.h"
+#include "app/shell/variables.h"
 #include "platform/cp437.h"
 #include "platform/shared_files.h"
 #include "print/lists/list_generator.h"
@@ -18,6 +19,7 @@
 #include "runtime/screen.h"
 #include "runtime/startup.h"
 #include "runtime/text.h"
+#include "vars/var.h"
 #include "vars/vars.h"
 
 namespace app::openitems {
@@ -71,7 +73,7 @@ class JournalPrintList : public print::lists::DRUCKLISTE, JournalSource {
  public:
   explicit JournalPrintList(std::vector<JournalLine> lines)
       : DRUCKLISTE(kPageLines, 0, "Rechnungsjournal",
-                   "KORVALIS Rechnungsjournal per " + vars::V_GET("datum", 1), kHeading),
+                   "KORVALIS Rechnungsjournal per " + vars::V_GET(vars::datum, 1), kHeading),
         JournalSource(std::move(lines)) {}
 
   void open_output() override { status = print::DR_JOB_OEFFNEN(kListJob); }
@@ -134,8 +136,8 @@ class JournalPrintList : public print::lists::DRUCKLISTE, JournalSource {
   }
 
   // The three VAT rates of the master data, read once for the whole list.
-  const std::array<std::string, 3> rates_ = {vars::V_GET("st_mwst", 1), vars::V_GET("st_mwst", 2),
-                                             vars::V_GET("st_mwst", 3)};
+  const std::array<std::string, 3> rates_ = {vars::V_GET(var::st_mwst, 1), vars::V_GET(var::st_mwst, 2),
+                                             vars::V_GET(var::st_mwst, 3)};
   bool with_vat_ = false;
   double final_sum_ = 0;
   std::array<double, 3> base_sums_{}, vat_sums_{};

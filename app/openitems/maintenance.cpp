@@ -5,6 +5,7 @@
 #include "app/openitems/item_masks.h"
 #include "app/openitems/lists.h"
 #include "app/openitems/openitems.h"
+#include "app/shell/variables.h"
 #include "platform/cp437.h"
 #include "recfiles/select.h"
 #include "runtime/dialogs.h"
@@ -45,7 +46,7 @@ void delete_after_question(std::string_view title, MaskLines lines) {
 
 std::int16_t PICK_OPEN_ITEM(std::string_view title) {
   recfiles::XSAM& file = items();
-  vars::V_CLEAR("ma_nr");
+  vars::V_CLEAR(var::ma_nr);
   const std::string search = std::string(title) + "\\\\ RechnungsNr:>|ma_nr]< \\\\";
   const std::string record =
       "Offener Posten:\\\\ |ma_nr] vom |ma_vom] \\\\ Betrag |ma_betrag]  Mahnstufe |ma_stat] "

@@ -3,6 +3,7 @@
 
 #include "app/openitems/item_file.h"
 #include "app/openitems/openitems.h"
+#include "app/shell/variables.h"
 #include "print/lists/list_generator.h"
 #include "runtime/dialogs.h"
 #include "runtime/keys.h"
@@ -19,10 +20,10 @@ namespace e = recfiles::xsam_error;
 class StatementList : public print::lists::BILDLISTE {
  public:
   explicit StatementList(StatementCall call)
-      : BILDLISTE(0, 0, "Offene Posten " + runtime::TRIM(vars::V_GET("ku_buha", 1)),
+      : BILDLISTE(0, 0, "Offene Posten " + runtime::TRIM(vars::V_GET(var::ku_buha, 1)),
                   "Beleg     vom            Betrag  Mahnstufe und Mahndaten"),
         call_(call),
-        customer_(vars::V_GET("ku_id", 1)) {}
+        customer_(vars::V_GET(var::ku_id, 1)) {}
 
   void read_first_record() override {
     // Items typed in by hand carry no customer number: a customer without a number has
@@ -46,7 +47,7 @@ class StatementList : public print::lists::BILDLISTE {
     items().PLUS();
     status = items().error_code();
     // The items of one customer stand together in index 2; the next customer ends the list.
-    if (status == 0 && vars::V_GET("ma_kuid", 1) != customer_) status = e::kPastEnd;
+    if (status == 0 && vars::V_GET(var::ma_kuid, 1) != customer_) status = e::kPastEnd;
   }
   void show_record() override {
     std::string line = item("ma_nr") + "  " + item("ma_vom") + "  " + item("ma_betrag") + "  " +
@@ -54,7 +55,7 @@ class StatementList : public print::lists::BILDLISTE {
     for (int k = 1; k <= 4; ++k) line += " " + item("ma_dat", k);
     runtime::WRITELN(line);
     ++line_count;
-    sum += vars::V_GETREAL("ma_betrag", 1);
+    sum += vars::V_GETREAL(var::ma_betrag, 1);
   }
   void before_list_end_rule() override { runtime::WRITELN("Summe: " + trimmed_amount(sum)); }
 

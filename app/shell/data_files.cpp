@@ -1,12 +1,13 @@
 #include "app/shell/data_files.h"
 
-#include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "app/shell/archive_conversion.h"
 #include "app/shell/backup.h"
 #include "app/shell/leftovers.h"
+#include "app/shell/variables.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "recfiles/creation_files.h"
@@ -25,27 +26,6 @@
 namespace app {
 
 namespace {
-
-// Declared before any file is opened: master data, invoice working set, follow-up address
-// block and explanation texts, mask scratch fields, the search date and the invoice archive.
-constexpr std::string_view kCommonDeclarations[] = {
-    "st_gross|S35],st_kopf|S70[3],st_tex|S55[10],st_bed|S55[10]",
-    "st_adr|S40[10],st_mwst|S4[3],st_ort|S30],st_zeilen|N3]",
-    "r_abschlag|D4],r_madat|T3],r_zbe|N3],r_tex1|N3],r_tex2|N3]",
-    "r_adr|S40[6],r_datum|T3],r_text|S64[5]",
-    "r_nr|S8],r_rabatt|S4],r_kuid|N4],r_kommentar|S40]",
-    "r_leistung|S17],r_bestellnr|S20]",
-    "s_adr|S40[6],meh_text|S30[3]",
-    "edit_30|S30],edit_35|S35],edit_40|S40[10],edit_70|S70[3]",
-    "edit_55|S55[10],edit_num|N2],edit_04|S4[3]",
-    "edit_real|D1[2],edit_datum|T3],edit_08|S8]",
-    "such_datum|T3]",
-    "re_adr|S40[6],re_s|S80[100],re_datum|T3],re_sel|N2[3]",
-    "re_nr|S8],re_rabatt|S4],re_kuid|N4],re_kommentar|S40]",
-    "re_mwstyp|N2]",
-    "re_abschlag|D4],re_text|S64[5]",
-    "re_leistung|S17],re_bestellnr|S20]",
-};
 
 // One record file as it is created: the field list is given in up to two pieces, as it is
 // put into the long text buffer.
@@ -105,7 +85,7 @@ constexpr std::string_view kDunningTextDescription = "KORV+ Mahntexte";
 constexpr std::string_view kDunningTextFields = "mt_titel,mt_text";
 constexpr std::int32_t kDunningTextRecords = 4;
 
-void declare(std::initializer_list<std::string_view> lists) {
+void declare(std::span<const std::string_view> lists) {
   for (std::string_view list : lists) vars::V_DEFLIST(list);
 }
 
@@ -275,27 +255,23 @@ bool SETUP_DATA_FILES() {
     files.exit_handler_installed = true;
   }
 
-  for (std::string_view list : kCommonDeclarations) vars::V_DEFLIST(list);
+  declare(kCommonDeclarations);
 
   if (!open_xsam(kInvoices)) return false;
-  declare({"te_name|S8],te_kommentar|S40],te_vom|T3],te_text|S64[40]", "te_betreff|S40]"});
+  declare(kTextDeclarations);
   if (!open_xsam(kTexts)) return false;
-  declare({"ma_nr|S8],ma_kuid|N4],ma_adr|S40[6],ma_stat|S1],ma_dat|T3[4]",
-           "ma_bem|S40[3],ma_vom|T3],ma_betrag|D3],ma_anrede|S40]", "ma_buhaid|S40]"});
+  declare(kOpenItemDeclarations);
   if (!open_xsam(kOpenItems)) return false;
-  declare({"mt_titel|S40],mt_text|S64[16]"});
+  declare(kDunningTextDeclarations);
   if (!open_dunning_texts()) return false;
-  declare({"ar_nr|S6],ar_typ|N2],ar_bez|S35[3],ar_ein|S4]",
-           "ar_netto|D1],ar_brutto|D1],ar_ek|D1],ar_mws|S1]",
-           "ar_bem|S40[3],ar_mindest|D1],ar_bestand|D1]"});
+  declare(kArticleDeclarations);
   if (!open_xsam(kArticles)) return false;
-  declare({"ku_such|S10],ku_typ|N2],ku_id|N4],ku_adr|S40[6],ku_tel|S40[2]",
-           "ku_umsatz|D3],ku_anrede|S40],ku_buha|S40],ku_bem|S40[3]"});
+  declare(kCustomerDeclarations);
   if (!open_xsam(kCustomers)) return false;
 
-  vars::V_SET("r_zbe", 0, "1");
-  vars::V_SET("r_tex1", 0, "1");
-  vars::V_SET("r_tex2", 0, "");
+  vars::V_SET(var::r_zbe, 0, "1");
+  vars::V_SET(var::r_tex1, 0, "1");
+  vars::V_SET(var::r_tex2, 0, "");
 
   ensure_print_jobs();
   remove_leftover_temporaries();

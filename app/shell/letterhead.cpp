@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/shell/variables.h"
 #include "print/print.h"
 #include "runtime/text.h"
 #include "vars/vars.h"
@@ -22,11 +23,11 @@ void PRINT_LETTERHEAD(std::string_view address_variable, std::string_view recipi
   print::DR_SEQUENZ(print::slot::kCpi10);
   text(runtime::SPACES(7));
   print::DR_SEQUENZ(print::slot::kWideOn);
-  text(vars::V_GET("st_gross", 1));
+  text(vars::V_GET(var::st_gross, 1));
   print::DR_SEQUENZ(print::slot::kWideOff);
   print::DR_SEQUENZ(print::slot::kNewLine);
   for (int k = 1; k <= 3; ++k) {
-    text(runtime::SPACES(7) + vars::V_GET("st_kopf", k));
+    text(runtime::SPACES(7) + vars::V_GET(var::st_kopf, k));
     print::DR_SEQUENZ(print::slot::kNewLine);
   }
 
@@ -34,7 +35,7 @@ void PRINT_LETTERHEAD(std::string_view address_variable, std::string_view recipi
   // The address window starts after the form offset. Before and beside it the sender
   // block follows 54 columns; after it only 50, so that a form offset of 0 puts the sixth
   // sender line four columns further left.
-  const int offset = vars::V_GETINT("st_zeilen", 1);
+  const int offset = vars::V_GETINT(var::st_zeilen, 1);
   for (int i = 1; i <= offset + 10; ++i) {
     std::string line;
     if (i <= offset) {
@@ -47,7 +48,7 @@ void PRINT_LETTERHEAD(std::string_view address_variable, std::string_view recipi
     } else {
       line = runtime::SPACES(10) + runtime::SPACES(40);
     }
-    if (i >= kFirstSenderLine && i <= kLastSenderLine) line += vars::V_GET("st_adr", i - 1);
+    if (i >= kFirstSenderLine && i <= kLastSenderLine) line += vars::V_GET(var::st_adr, i - 1);
     text(line);
     print::DR_SEQUENZ(print::slot::kNewLine);
   }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/shell/backup.h"
+#include "app/shell/variables.h"
 #include "platform/dos_files.h"
 #include "runtime/context.h"
 #include "platform/cp437.h"
@@ -49,10 +50,10 @@ std::vector<Line> file_lines() {
 MasterDataState& state() { return runtime::ctx().module<MasterDataState>(); }
 
 void set_defaults(std::string_view currency) {
-  vars::V_SET("st_mwst", 1, currency == kOldCurrency ? " 15 " : " 19 ");
-  vars::V_SET("st_mwst", 2, "  7 ");
-  vars::V_SET("st_mwst", 3, "  0 ");
-  vars::V_SET("st_zeilen", 0, "5");
+  vars::V_SET(var::st_mwst, 1, currency == kOldCurrency ? " 15 " : " 19 ");
+  vars::V_SET(var::st_mwst, 2, "  7 ");
+  vars::V_SET(var::st_mwst, 3, "  0 ");
+  vars::V_SET(var::st_zeilen, 0, "5");
   state().reserved_line.clear();
 }
 
