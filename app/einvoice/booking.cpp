@@ -1,6 +1,7 @@
 // The e-invoice of a booking: gathered from the working set, checked, written.
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 
 #include "app/einvoice/amounts.h"
@@ -9,6 +10,7 @@
 #include "app/einvoice/cii_writer.h"
 #include "app/einvoice/einvoice.h"
 #include "app/einvoice/seller_variables.h"
+#include "app/einvoice/supply_time.h"
 #include "platform/cp437.h"
 #include "platform/dos_files.h"
 #include "runtime/dialogs.h"
@@ -40,20 +42,15 @@ Date parse_date(std::string_view t) {
   return d;
 }
 
-// The time of supply: "dd.mm.yy" a delivery date, "dd.mm.yy-dd.mm.yy" a period; blank (or
-// unreadable) the invoice date.
+// The time of supply: a delivery date or a period; blank (or unreadable) the invoice date.
 void set_time_of_supply(std::string_view text, Document& doc) {
-  const std::string t = runtime::TRIM(text);
-  if (const std::size_t dash = t.find('-'); dash != std::string::npos) {
-    const Date from = parse_date(runtime::TRIM(std::string_view(t).substr(0, dash)));
-    const Date to = parse_date(runtime::TRIM(std::string_view(t).substr(dash + 1)));
-    if (from.known() && to.known()) {
-      doc.period_start = from;
-      doc.period_end = to;
-      return;
-    }
+  const std::optional<SupplyTime> t = supply_time(text);
+  if (t && !t->to.empty()) {
+    doc.period_start = parse_date(t->from);
+    doc.period_end = parse_date(t->to);
+    return;
   }
-  const Date d = parse_date(t);
+  const Date d = t ? parse_date(t->from) : Date{};
   doc.delivery = d.known() ? d : Date{doc.year, doc.month, doc.day};
 }
 

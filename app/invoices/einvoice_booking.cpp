@@ -11,6 +11,7 @@
 #include "app/invoices/working_set.h"
 #include "app/openitems/openitems.h"
 #include "app/shell/variables.h"
+#include "runtime/currency.h"
 #include "runtime/dialogs.h"
 #include "runtime/screen.h"
 #include "runtime/text.h"
@@ -78,9 +79,7 @@ std::string WRITE_BOOKED_EINVOICE(BookAs as, const BookingAmounts& amounts, bool
 }
 
 std::string recipient_vat_id() {
-  if (!recipient_is_customer() || vars::V_FIND("er_waehrung") == 0 ||
-      runtime::TRIM(vars::V_GET(var::er_waehrung, 1)) == "DEM")
-    return {};
+  if (!recipient_is_customer() || runtime::OLD_CURRENCY_MODE()) return {};
   return einvoice::buyer_vat_id(
       {vars::V_GET(var::ku_bem, 1), vars::V_GET(var::ku_bem, 2), vars::V_GET(var::ku_bem, 3)});
 }

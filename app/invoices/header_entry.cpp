@@ -7,7 +7,7 @@
 
 #include "app/invoices/entry.h"
 #include "app/invoices/invoice_line.h"
-#include "app/invoices/supply_time.h"
+#include "app/einvoice/supply_time.h"
 #include "app/invoices/working_set.h"
 #include "app/shell/variables.h"
 #include "masks/masks.h"
@@ -110,7 +110,7 @@ bool edit_header() {
       mask->FEHLER_MELDEN();
       return false;
     }
-    if (supply_time(vars::V_GET(var::r_leistung, 1))) break;
+    if (einvoice::supply_time(vars::V_GET(var::r_leistung, 1))) break;
     // A time of supply that is no date: corrected in the mask, or dropped.
     runtime::CLEAR_SCREEN();
     runtime::MESSAGE_BOX(0, 0,

@@ -6,7 +6,7 @@
 
 #include "app/invoices/invoice_line.h"
 #include "app/invoices/printing.h"
-#include "app/invoices/supply_time.h"
+#include "app/einvoice/supply_time.h"
 #include "app/invoices/totals.h"
 #include "app/invoices/working_set.h"
 #include "app/shell/letterhead.h"
@@ -48,7 +48,7 @@ std::string seller_value(std::string_view name) {
 std::vector<std::string> supply_and_order_lines(bool with_supply) {
   std::vector<std::string> lines;
   if (with_supply) {
-    const std::optional<SupplyTime> t = supply_time(vars::V_GET(var::r_leistung, 1));
+    const std::optional<einvoice::SupplyTime> t = einvoice::supply_time(vars::V_GET(var::r_leistung, 1));
     if (!t || t->from.empty())
       lines.emplace_back("Leistungsdatum entspricht Rechnungsdatum");
     else if (t->to.empty())

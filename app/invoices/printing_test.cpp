@@ -567,6 +567,7 @@ TEST_F(EinvoiceBookingTest, TheBuyersVatIdInTheRecipientBlock) {
   };
   for (const Case& c : {Case{"EUR", true}, Case{"DEM", false}}) {
     vars::V_SET("er_waehrung", 1, c.currency);
+    runtime::SET_CURRENCY(c.currency);
     std::filesystem::remove("BELEG.TXT");
     ASSERT_TRUE(PRINT_DOCUMENT(PrintMode::kWithTotals, "RECHNUNG"));
     const std::string doc = file_bytes("BELEG.TXT");
@@ -576,6 +577,7 @@ TEST_F(EinvoiceBookingTest, TheBuyersVatIdInTheRecipientBlock) {
   }
   // A typed address is no customer's.
   vars::V_SET("er_waehrung", 1, "EUR");
+  runtime::SET_CURRENCY("EUR");
   vars::V_SET("r_kuid", 1, "");
   EXPECT_EQ(recipient_vat_id(), "");
 }

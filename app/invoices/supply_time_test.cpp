@@ -1,6 +1,6 @@
 // The time of supply of the header: blank, one date or a period; the mask asks again for
 // anything else, or drops it on ESC.
-#include "app/invoices/supply_time.h"
+#include "app/einvoice/supply_time.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ class SupplyTimeTest : public ::testing::TestWithParam<SupplyCase> {};
 
 TEST_P(SupplyTimeTest, ReadsDatesAndPeriods) {
   const SupplyCase& c = GetParam();
-  const std::optional<SupplyTime> t = supply_time(c.field);
+  const std::optional<einvoice::SupplyTime> t = einvoice::supply_time(c.field);
   ASSERT_EQ(t.has_value(), c.valid) << c.field;
   if (!t) return;
   EXPECT_EQ(t->from, c.from);

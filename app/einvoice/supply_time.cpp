@@ -1,8 +1,8 @@
-#include "app/invoices/supply_time.h"
+#include "app/einvoice/supply_time.h"
 
 #include "runtime/text.h"
 
-namespace app::invoices {
+namespace app::einvoice {
 
 namespace {
 
@@ -36,4 +36,4 @@ std::optional<SupplyTime> supply_time(std::string_view field) {
   return SupplyTime{from, to};
 }
 
-}  // namespace app::invoices
+}  // namespace app::einvoice

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace app::invoices {
+namespace app::einvoice {
 
 struct SupplyTime {
   std::string from;  // "TT.MM.JJ"; empty for a blank field
@@ -16,4 +16,4 @@ struct SupplyTime {
 // The field read, or nothing when it is neither blank nor a valid date or period.
 std::optional<SupplyTime> supply_time(std::string_view field);
 
-}  // namespace app::invoices
+}  // namespace app::einvoice
