@@ -87,6 +87,7 @@ std::int16_t DR_KANAL_OEFFNEN(int channel) {
   }
 
   s.plain_characters = sends_characters_as_they_are(s.driver);
+  s.as_themselves = characters_as_themselves(s.driver);
 
   const bool named = pdf && device.find('#') != std::string::npos && !document.base.empty();
   PortRequest request{with_counter(pdf ? with_document_name(device, document) : device),

@@ -81,6 +81,12 @@ bool builtin_driver(std::string_view name, Driver& out);
 Driver base_driver();
 // True when every character of the driver's table is sent as itself.
 bool sends_characters_as_they_are(const Driver& d);
+// Which characters a driver's table sends as themselves, for translating text in runs.
+struct CharactersAsThemselves {
+  std::array<bool, kCharCount> each{};
+  bool printable = false;  // all of " " .. "~"
+};
+CharactersAsThemselves characters_as_themselves(const Driver& d);
 
 // 0 loaded, -1 not loaded (EPSONLQ is then in force). Empty name: "DRUCKER.DTD" when it
 // exists, else EPSONLQ with result 0.
@@ -180,6 +186,13 @@ void DR_ZEICHEN(std::uint8_t byte);
 // The print text stream: every write operation hands its bytes (in pieces of up to 128)
 // to the driver, each byte as its character-table entry.
 std::ostream& DRUCKAUSGABE();
+// Print text as DRUCKAUSGABE takes it, each byte as its character-table entry, handed to
+// the driver as one run instead of through the stream's buffer (the PostScript renderer,
+// which draws each piece it gets, still gets the stream's pieces).
+void print_text(std::string_view text);
+// print_text and then the driver's line end (slot::kNewLine), as one run where the driver
+// takes both as bytes.
+void print_line(std::string_view text);
 // 0 ok; -1 aborted (by the user, or nothing open); -2, -4, -5 as at open.
 std::int16_t DR_FEHLER();
 // The caller's own prompt ended the run early (ESC at its "next page" box): DR_FEHLER -1,
@@ -205,6 +218,8 @@ class OutputBuffer : public std::streambuf {
  public:
   static constexpr std::size_t kSize = 128;
   OutputBuffer();
+  // Text written to the stream that was not handed over yet.
+  bool holds_text() const { return pptr() != pbase(); }
 
  protected:
   int_type overflow(int_type c) override;
@@ -260,6 +275,8 @@ struct PrintState {
   std::ostream stream{&buffer};
   // The open run's driver sends every character as itself: print text goes out unchanged.
   bool plain_characters = false;
+  // Of the open run's driver (characters_as_themselves).
+  CharactersAsThemselves as_themselves;
   std::string translated;  // a piece of print text as its character-table entries
 };
 

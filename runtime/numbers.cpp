@@ -136,7 +136,7 @@ std::int32_t TEXT_TO_LONG(std::string_view t) {
 }
 
 double TEXT_TO_REAL(std::string_view t) {
-  t = skip_blanks(t);
+  while (!t.empty() && t[0] == ' ') t.remove_prefix(1);
   if (const std::optional<double> v = plain_decimal(t)) return *v;
   std::string with_point;
   if (const std::size_t comma = t.find(','); comma != std::string_view::npos) {
@@ -252,14 +252,25 @@ namespace {
 std::optional<std::uint64_t> decided_cents(double magnitude) {
   if (!(magnitude < 1e13)) return std::nullopt;
   const double hundredfold = magnitude * 100;
-  const double whole = std::floor(hundredfold);
-  const double rest = hundredfold - whole;
+  const auto whole = static_cast<std::uint64_t>(hundredfold);  // exact: below 2^53
+  const double rest = hundredfold - static_cast<double>(whole);
   if (std::fabs(rest - 0.5) <= hundredfold * 0x1p-40) return std::nullopt;
-  return static_cast<std::uint64_t>(whole) + (rest > 0.5 ? 1 : 0);
+  return whole + (rest > 0.5 ? 1 : 0);
 }
 
-// A value's text with 2 decimals, fixed_text(value, 2): written into the caller's buffer
-// when the cents are decided, else into slow.
+// Writes the text of cents with 2 decimals ("-12.35") to end at end; its first character.
+char* write_cents(char* end, std::uint64_t cents, bool negative) {
+  char* p = end;
+  for (int k = 0; k < 2; ++k, cents /= 10) *--p = static_cast<char>('0' + cents % 10);
+  *--p = '.';
+  do *--p = static_cast<char>('0' + cents % 10);
+  while ((cents /= 10) != 0);
+  if (negative) *--p = '-';
+  return p;
+}
+
+// A value's text with 2 decimals, fixed_text(value, 2), without the decimal text when the
+// cents are decided.
 class CentsText {
  public:
   explicit CentsText(double value) {
@@ -269,14 +280,9 @@ class CentsText {
       text_ = slow_;
       return;
     }
-    char* p = buffer_ + sizeof buffer_;
-    std::uint64_t n = *cents;
-    for (int k = 0; k < 2; ++k, n /= 10) *--p = static_cast<char>('0' + n % 10);
-    *--p = '.';
-    do *--p = static_cast<char>('0' + n % 10);
-    while ((n /= 10) != 0);
-    if (std::signbit(value) && *cents != 0) *--p = '-';
-    text_ = std::string_view(p, static_cast<std::size_t>(buffer_ + sizeof buffer_ - p));
+    char* end = buffer_ + sizeof buffer_;
+    char* p = write_cents(end, *cents, std::signbit(value) && *cents != 0);
+    text_ = std::string_view(p, static_cast<std::size_t>(end - p));
   }
   CentsText(const CentsText&) = delete;
   CentsText& operator=(const CentsText&) = delete;
@@ -294,8 +300,13 @@ constexpr std::string_view kZeroCents = "0.00";
 std::string amount_layout(std::string_view digits, int width, bool with_zero) {
   const std::size_t w = static_cast<std::size_t>(std::max(width, 0));
   if (digits.empty() || digits.size() > w) digits = with_zero ? kZeroCents : std::string_view{};
-  std::string out(w - std::min(w, digits.size()), ' ');
-  return out.append(digits);
+  const std::size_t blanks = w - std::min(w, digits.size());
+  // The usual widths are laid out on the stack and copied once.
+  char small[32];
+  if (blanks + digits.size() > sizeof small) return std::string(blanks, ' ').append(digits);
+  std::fill(small, small + blanks, ' ');
+  std::copy(digits.begin(), digits.end(), small + blanks);
+  return std::string(small, blanks + digits.size());
 }
 
 // The layout of a value as it stands; only exactly 0 (and what is not a number) has no digits.
@@ -329,6 +340,19 @@ std::string AMOUNT_TEXT(std::string_view value, int width, bool with_zero) {
 }
 
 std::string AMOUNT_TEXT(double value, int width, bool with_zero) {
+  // Decided cents that are not 0 and fit: written into the text itself, from its end.
+  if (value != 0 && width > 0 && std::isfinite(value)) {
+    if (const std::optional<std::uint64_t> cents = decided_cents(std::fabs(value)); cents && *cents != 0) {
+      const bool negative = std::signbit(value);
+      std::size_t length = 4 + (negative ? 1 : 0);  // "0.00"
+      for (std::uint64_t whole = *cents / 1000; whole != 0; whole /= 10) ++length;
+      if (length <= static_cast<std::size_t>(width)) {
+        std::string out(static_cast<std::size_t>(width), ' ');
+        write_cents(out.data() + out.size(), *cents, negative);
+        return out;
+      }
+    }
+  }
   // With at most 15 significant digits the rounded text reads back as a double whose
   // shortest text is that text again, so it is the layout of ROUND2(value) without the
   // detour; longer texts take the detour.
