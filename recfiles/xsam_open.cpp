@@ -174,8 +174,8 @@ void XSAM::PRUEFE_HEADER() {
 
 void XSAM::PRUEFE_VARS() {
   set_error(e::kBadStructure, "", "PRUEFE_VARS");
-  if (NET_SEEK(handle_, static_cast<std::int32_t>(descriptor_offset(layout_.kind, layout_.n))) !=
-      0) {
+  const auto descriptors_at = static_cast<std::int32_t>(descriptor_offset(layout_.kind, layout_.n));
+  if (NET_SEEK(handle_, descriptors_at) != 0) {
     set_error(e::kRead, "", "PRUEFE_VARS");
     return;
   }
