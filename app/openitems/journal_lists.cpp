@@ -35,11 +35,11 @@ constexpr std::int16_t kNoMoreLines = -1;
 class JournalSource {
  protected:
   explicit JournalSource(JournalReader reader) : reader_(std::move(reader)) {}
-  void first(std::int16_t& status) {
+  [[nodiscard]] std::int16_t first() {
     reader_.rewind();
-    next(status);
+    return next();
   }
-  void next(std::int16_t& status) { status = reader_.next(current_) ? 0 : kNoMoreLines; }
+  [[nodiscard]] std::int16_t next() { return reader_.next(current_) ? 0 : kNoMoreLines; }
   const JournalLine& current() const { return current_; }
 
  private:
@@ -52,8 +52,8 @@ class JournalScreenList : public print::lists::BILDLISTE, JournalSource {
   explicit JournalScreenList(JournalReader reader)
       : BILDLISTE(0, 0, "Rechnungsjournal:", kHeading), JournalSource(std::move(reader)) {}
 
-  void read_first_record() override { first(status); }
-  void read_next_record() override { next(status); }
+  void read_first_record() override { status = first(); }
+  void read_next_record() override { status = next(); }
   void show_record() override {
     const JournalLine& l = current();
     runtime::WRITELN(l.date + "  " + l.document + "  " + amount11(l.final_amount));
@@ -76,7 +76,7 @@ class JournalPrintList : public print::lists::DRUCKLISTE, JournalSource {
 
   void open_output() override { status = print::DR_JOB_OEFFNEN(kListJob); }
   void read_first_record() override {
-    first(status);
+    status = first();
     if (status != 0) return;
     runtime::CLEAR_SCREEN();
     runtime::MESSAGE_BOX(0, 0, "Rechnungsjournal:\\Die Mehrwertsteuer gesondert\\ausweisen (J/N)?\\");
@@ -84,7 +84,7 @@ class JournalPrintList : public print::lists::DRUCKLISTE, JournalSource {
     if (choice == runtime::YesNo::kEsc) status = 27;
     with_vat_ = choice == runtime::YesNo::kYes;
   }
-  void read_next_record() override { next(status); }
+  void read_next_record() override { status = next(); }
   void print_record() override {
     const JournalLine& l = current();
     std::array<int, 3> rates{};
