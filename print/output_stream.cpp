@@ -1,5 +1,6 @@
 // DRUCKAUSGABE: a text stream whose buffer of 128 bytes is handed to the driver after
-// every write operation (the stream is unit-buffered) and whenever it is full.
+// every write operation (the stream is unit-buffered) and whenever it is full; and print
+// text handed to the driver in whole runs without it.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
