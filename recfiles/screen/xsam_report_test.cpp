@@ -1,14 +1,12 @@
-// XSAM_REPORT and BRAM_REPORT as the user sees them, and refusals between real processes.
+// XSAM_REPORT and BRAM_REPORT as the user sees them: the program's message boxes.
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "recfiles/recfiles_testing.h"
+#include "recfiles/screen/screen_testing.h"
 #include "runtime/files.h"
 
 namespace recfiles {
@@ -16,10 +14,10 @@ namespace {
 
 namespace e = xsam_error;
 
-class ReportTest : public testing::RecfilesTest {
+class ReportTest : public testing::ScreenTest {
  protected:
   void SetUp() override {
-    RecfilesTest::SetUp();
+    ScreenTest::SetUp();
     vars::V_DEFLIST("r_name|S40],r_text|S10]");
   }
   void open(XSAM& x) {
@@ -107,6 +105,41 @@ TEST_F(ReportTest, AMaskErrorIsReportedByTheMask) {
   EXPECT_NE(screen_at_wait().find("Maskengenerator:"), std::string::npos);
 }
 
+// A file changed by another program under the object, as the object leaves its error state.
+TEST_F(ReportTest, AFileChangedUnderTheProgramAsksForARestart) {
+  XSAM x;
+  open(x);
+  x.set_error(e::kChanged, "R.DAT", "ADDREC");
+  console.type({" "});
+  XSAM_REPORT(x);
+  EXPECT_EQ(box_lines(), (std::vector<std::string>{"Datei R.DAT : Probe", "Fehlerquelle:ADDREC",
+                                                   "Die Datei wurde von einem anderen",
+                                                   std::string("Programm geändert! Es wird nichts"_cp),
+                                                   "mehr gespeichert. Bitte neu starten!",
+                                                   std::string("Bitte Taste drücken!"_cp)}));
+}
+
+// A write failing while a full file grows: the report names the write and ADDREC.
+TEST_F(ReportTest, AFailedGrowthNamesTheWriteAndTheAdd) {
+  XSAM x;
+  x.INIT("r_name", testing::field_list("r_name,r_text"), "R.DAT", "Probe", 1, true);
+  x.OPEN_IO(false);
+  ASSERT_EQ(x.error_code(), 0);
+  vars::V_SET("r_name", 1, "A");
+  x.ADDREC();
+  ASSERT_EQ(x.error_code(), 0);
+  vars::V_SET("r_name", 1, "B");
+  net_io_fail_writes_after(0);
+  x.ADDREC();
+  net_io_clear_faults();
+  ASSERT_EQ(x.error_code(), e::kWrite);
+  console.type({" "});
+  XSAM_REPORT(x);
+  EXPECT_EQ(box_lines(), (std::vector<std::string>{"Datei R.DAT : Probe", "Fehlerquelle:ADDREC",
+                                                   "Fehler beim Schreiben in Datei:", "R.DAT",
+                                                   std::string("Bitte Taste drücken!"_cp)}));
+}
+
 TEST_F(ReportTest, EveryCodeHasItsMessage) {
   for (int code = -339; code <= -300; ++code) {
     const bool unused = code == -301 || code == -313;
@@ -117,23 +150,6 @@ TEST_F(ReportTest, EveryCodeHasItsMessage) {
   EXPECT_EQ(bram_message(-300), std::string("Ungültige Satznummer:\\#\\"_cp));
   EXPECT_EQ(bram_message(-318), "Keine BRAM-Datei!\\");
   EXPECT_TRUE(bram_message(-302).empty());
-}
-
-// Runs body in a child process with its own program context; its exit code comes back.
-int in_child(const std::function<int()>& body) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    int code = 99;
-    try {
-      testing::OtherProgram program;
-      code = body();
-    } catch (...) {
-    }
-    _exit(code);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 TEST_F(ReportTest, AFileHeldExclusivelyByAnotherProcessIsRefused) {
@@ -179,87 +195,10 @@ TEST_F(ReportTest, AFileHeldExclusivelyByAnotherProcessIsRefused) {
   for (int fd : {to_child[0], to_child[1], to_parent[0], to_parent[1]}) close(fd);
 }
 
-TEST_F(ReportTest, AnOpenDataFileKeepsOtherProcessesOut) {
-  {
-    XSAM x;
-    open(x);
-    x.CLOSE();
-  }
-  for (bool shared : {false, true}) {
-    XSAM x;
-    x.INIT_OPEN("R.DAT", shared, true);
-    ASSERT_EQ(x.error_code(), 0);
-    // A second program: reading the definition is admitted only beside a shared open,
-    // opening the file for work never.
-    const int definition = in_child([] {
-      XSAM y;
-      y.INIT_EXISTING("R.DAT", true);
-      return y.error_code() == 0 ? 0 : -y.error_code() - 300;
-    });
-    EXPECT_EQ(definition, shared ? 0 : 16) << shared;
-    const int work = in_child([] {
-      XSAM y;
-      y.INIT_OPEN("R.DAT", true, true);
-      return y.error_code() == 0 ? 0 : -y.error_code() - 300;
-    });
-    EXPECT_EQ(work, 16) << shared;
-    x.CLOSE();
-  }
-  const int after = in_child([] {
-    XSAM y;
-    y.INIT_OPEN("R.DAT", false, true);
-    return y.error_code() == 0 ? 0 : 1;
-  });
-  EXPECT_EQ(after, 0);
-}
-
-// The sharing modes keep a second writer out while a scan holds the file (above); what
-// another program commits between two opens shows in the next open's scan, so nothing read
-// in an earlier open is served again.
-TEST_F(ReportTest, AScanSeesWhatAnotherProgramCommittedSinceItsLastOpen) {
-  XSAM x;
-  open(x);
-  for (const char* name : {"B", "D"}) {
-    vars::V_SET("r_name", 1, name);
-    vars::V_SET("r_text", 1, "old");
-    x.ADDREC();
-  }
-  x.CLOSE();
-  auto scan = [&] {
-    std::string seen;
-    for (x.FIRST(1); x.error_code() == 0; x.PLUS())
-      seen += vars::V_GET("r_name", 1).substr(0, 1) + "=" + vars::V_GET("r_text", 1) + " ";
-    return seen;
-  };
-  auto other_program_adds_c = [] {
-    XSAM y;
-    y.INIT_OPEN("R.DAT", true, true);
-    if (y.error_code() != 0) return -y.error_code() - 300;
-    y.SUCHE(1, vars::V_PAD("D", 40));
-    vars::V_SET("r_text", 1, "new");
-    y.REWRITE();
-    vars::V_SET("r_name", 1, "C");
-    vars::V_SET("r_text", 1, "added");
-    y.ADDREC();
-    y.CLOSE();
-    return y.error_code() == 0 ? 0 : 1;
-  };
-  x.OPEN_IO(true);
-  ASSERT_EQ(x.error_code(), 0);
-  x.FIRST(1);  // the scan has begun
-  EXPECT_EQ(in_child(other_program_adds_c), 16);
-  EXPECT_EQ(scan(), "B=old        D=old        ");
-  x.CLOSE();
-  EXPECT_EQ(in_child(other_program_adds_c), 0);
-  x.OPEN_IO(true);
-  ASSERT_EQ(x.error_code(), 0);
-  EXPECT_EQ(scan(), "B=old        C=added      D=new        ");
-}
-
-class BramTest : public testing::RecfilesTest {
+class BramTest : public testing::ScreenTest {
  protected:
   void SetUp() override {
-    RecfilesTest::SetUp();
+    ScreenTest::SetUp();
     vars::V_DEFLIST("mt_titel|S40],mt_text|S64[16]");
   }
   void create(BRAM& b, std::int32_t count = 4) {
@@ -270,111 +209,6 @@ class BramTest : public testing::RecfilesTest {
   }
 };
 
-TEST_F(BramTest, RecordNumbersOutsideTheFile) {
-  BRAM b;
-  BRAM_INIT(b, testing::field_list("mt_titel,mt_text"), "2_MTEX.DAT", "", 0);
-  EXPECT_EQ(b.error_code, e::kTooManyRecords);
-  EXPECT_EQ(b.error_argument, "0");
-  BRAM_INIT(b, testing::field_list("mt_titel"), "2_MTEX.DAT", "", 100000000);
-  EXPECT_EQ(b.error_code, e::kTooManyRecords);
-  create(b);
-  BRAM_GET(b, 2);
-  EXPECT_TRUE(b.has_current);
-  BRAM_GET(b, 5);
-  EXPECT_EQ(b.error_code, e::kBadSlot);
-  EXPECT_EQ(b.error_argument, "5");
-  EXPECT_FALSE(b.has_current);
-  BRAM_REWRITE(b);
-  EXPECT_EQ(b.error_code, e::kNoCurrent);
-  BRAM_WRITE(b, 5);  // would grow the file beyond its size
-  EXPECT_EQ(b.error_code, e::kWrite);
-  EXPECT_EQ(testing::file_bytes("2_MTEX.DAT").size(), 7856u);
-}
-
-TEST_F(BramTest, RecordsSurviveReopening) {
-  {
-    BRAM b;
-    create(b);
-    for (int n = 1; n <= 4; ++n) {
-      BRAM_GET(b, n);
-      vars::V_SET("mt_titel", 1, "Stufe " + std::to_string(n));
-      vars::V_SET("mt_text", 3, "Zeile drei " + std::to_string(n));
-      BRAM_REWRITE(b);
-      ASSERT_EQ(b.error_code, 0);
-    }
-    BRAM_CLOSE(b);
-    EXPECT_EQ(b.error_code, 0);
-    BRAM_CLOSE(b);
-    EXPECT_EQ(b.error_code, e::kNotOpen);
-  }
-  testing::OtherProgram other;  // a program that never declared the fields
-  BRAM b;
-  BRAM_INIT_OPEN(b, "2_MTEX.DAT", false);
-  ASSERT_EQ(b.error_code, 0);
-  EXPECT_EQ(b.description, "KORV+ Mahntexte     ");
-  BRAM_GET(b, 3);
-  EXPECT_EQ(vars::V_GET("mt_titel", 1).substr(0, 7), "Stufe 3");
-  EXPECT_EQ(vars::V_GET("mt_text", 3).substr(0, 12), "Zeile drei 3");
-}
-
-TEST_F(BramTest, AFileReplacedBetweenDefinitionAndOpenIsRefused) {
-  {
-    BRAM b;
-    create(b);
-  }
-  BRAM b;
-  BRAM_INIT_EXISTING(b, "2_MTEX.DAT");
-  ASSERT_EQ(b.error_code, 0);
-  const std::string good = testing::file_bytes("2_MTEX.DAT");
-  // Five records instead of four: the size differs.
-  runtime::testing::TempDir::write("2_MTEX.DAT", good + std::string(1064, ' '));
-  BRAM_OPEN(b, false);
-  EXPECT_EQ(b.error_code, e::kBadSize);
-  // The same size with another record count and length in the header.
-  std::string other = good;
-  other.replace(48, 6, testing::le16(532) + testing::le32(8));
-  runtime::testing::TempDir::write("2_MTEX.DAT", other);
-  BRAM_OPEN(b, false);
-  EXPECT_EQ(b.error_code, e::kBadStructure);
-  EXPECT_FALSE(b.open);
-}
-
-TEST_F(BramTest, HeadersAreCheckedBeforeUse) {
-  {
-    BRAM b;
-    create(b);
-  }
-  const std::string good = testing::file_bytes("2_MTEX.DAT");
-  struct Case {
-    const char* what;
-    std::size_t offset;
-    std::string bytes;
-    int error;
-  };
-  const Case cases[] = {
-      {"another kind", 14, "X", e::kNotXsam},
-      {"record length 0", 48, testing::le16(0), e::kBadStructure},
-      {"a negative record count", 50, testing::le32(-4), e::kBadStructure},
-      {"no field", 54, testing::le16(0), e::kBadStructure},
-      {"101 fields", 54, testing::le16(101), e::kBadStructure},
-      {"a record length that the fields do not make", 48, testing::le16(1065), e::kBadStructure},
-      {"a descriptor of count 0", 56 + 35 + 29, testing::le16(0), e::kBadStructure},
-  };
-  for (const Case& c : cases) {
-    std::string f = good;
-    f.replace(c.offset, c.bytes.size(), c.bytes);
-    runtime::testing::TempDir::write("2_MTEX.DAT", f);
-    BRAM b;
-    BRAM_INIT_EXISTING(b, "2_MTEX.DAT");
-    EXPECT_EQ(b.error_code, c.error) << c.what;
-    EXPECT_FALSE(b.initialised);
-  }
-  BRAM b;
-  BRAM_INIT_EXISTING(b, "NICHT.DAT");
-  EXPECT_EQ(b.error_code, e::kNotFound);
-  EXPECT_EQ(b.error_argument, "NICHT.DAT");
-}
-
 TEST_F(BramTest, EscDuringCreationLeavesNoFile) {
   BRAM b;
   BRAM_INIT(b, testing::field_list("mt_titel,mt_text"), "2_MTEX.DAT", "", 4);
@@ -383,6 +217,19 @@ TEST_F(BramTest, EscDuringCreationLeavesNoFile) {
   EXPECT_EQ(b.error_code, e::kEscape);
   EXPECT_FALSE(runtime::FILE_EXISTS("2_MTEX.DAT"));
   EXPECT_EQ(runtime::row_text(6, 17, 23), "Erzeuge Satz:" + std::string(9, ' ') + "1");
+}
+
+TEST_F(BramTest, AFileChangedUnderTheProgramAsksForARestart) {
+  BRAM b;
+  create(b);
+  b.error_code = e::kChanged;
+  console.type({" "});
+  BRAM_REPORT(b);
+  const std::string screen = screen_at_wait();
+  for (const std::string& line : std::vector<std::string>{"Datei 2_MTEX.DAT : KORV+ Mahntexte", "Die Datei wurde von einem anderen",
+                                 std::string("Programm geändert! Es wird nichts"_cp),
+                                 "mehr gespeichert. Bitte neu starten!"})
+    EXPECT_NE(screen.find(line), std::string::npos) << line;
 }
 
 TEST_F(BramTest, TheReportNamesTheFileAndPutsTheArgumentOnItsOwnLine) {
