@@ -10,19 +10,7 @@ namespace {
 
 namespace e = xsam_error;
 
-class BramTest : public testing::RecfilesTest {
- protected:
-  void SetUp() override {
-    RecfilesTest::SetUp();
-    vars::V_DEFLIST("mt_titel|S40],mt_text|S64[16]");
-  }
-  void create(BRAM& b, std::int32_t count = 4) {
-    BRAM_INIT(b, testing::field_list("mt_titel,mt_text"), "2_MTEX.DAT", "KORV+ Mahntexte", count);
-    ASSERT_EQ(b.error_code, 0);
-    BRAM_OPEN(b, false);
-    ASSERT_EQ(b.error_code, 0);
-  }
-};
+using BramTest = testing::BlockFileTest<testing::RecfilesTest>;
 
 TEST_F(BramTest, RecordNumbersOutsideTheFile) {
   BRAM b;

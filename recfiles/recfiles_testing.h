@@ -101,4 +101,37 @@ class RecfilesTest : public runtime::testing::RuntimeTest {
   runtime::testing::TempDir dir;
 };
 
+// An indexed file "R.DAT" of four slots keyed by r_name (S40) with r_text (S10), on the
+// modules that Base starts.
+template <class Base>
+class SmallFileTest : public Base {
+ protected:
+  void SetUp() override {
+    Base::SetUp();
+    vars::V_DEFLIST("r_name|S40],r_text|S10]");
+  }
+  static void open(XSAM& x) {
+    x.INIT("r_name", field_list("r_name,r_text"), "R.DAT", "Probe", 4, true);
+    x.OPEN_IO(false);
+    ASSERT_EQ(x.error_code(), 0);
+  }
+};
+
+// The block file of the dunning texts, "2_MTEX.DAT" (mt_titel S40, mt_text S64[16]), on the
+// modules that Base starts.
+template <class Base>
+class BlockFileTest : public Base {
+ protected:
+  void SetUp() override {
+    Base::SetUp();
+    vars::V_DEFLIST("mt_titel|S40],mt_text|S64[16]");
+  }
+  static void create(BRAM& b, std::int32_t count = 4) {
+    BRAM_INIT(b, field_list("mt_titel,mt_text"), "2_MTEX.DAT", "KORV+ Mahntexte", count);
+    ASSERT_EQ(b.error_code, 0);
+    BRAM_OPEN(b, false);
+    ASSERT_EQ(b.error_code, 0);
+  }
+};
+
 }  // namespace recfiles::testing

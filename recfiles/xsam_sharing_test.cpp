@@ -12,18 +12,7 @@
 namespace recfiles {
 namespace {
 
-class SharingTest : public testing::RecfilesTest {
- protected:
-  void SetUp() override {
-    RecfilesTest::SetUp();
-    vars::V_DEFLIST("r_name|S40],r_text|S10]");
-  }
-  void open(XSAM& x) {
-    x.INIT("r_name", testing::field_list("r_name,r_text"), "R.DAT", "Probe", 4, true);
-    x.OPEN_IO(false);
-    ASSERT_EQ(x.error_code(), 0);
-  }
-};
+using SharingTest = testing::SmallFileTest<testing::RecfilesTest>;
 
 // Runs body in a child process with its own program context; its exit code comes back.
 int in_child(const std::function<int()>& body) {

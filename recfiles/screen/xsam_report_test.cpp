@@ -14,17 +14,8 @@ namespace {
 
 namespace e = xsam_error;
 
-class ReportTest : public testing::ScreenTest {
+class ReportTest : public testing::SmallFileTest<testing::ScreenTest> {
  protected:
-  void SetUp() override {
-    ScreenTest::SetUp();
-    vars::V_DEFLIST("r_name|S40],r_text|S10]");
-  }
-  void open(XSAM& x) {
-    x.INIT("r_name", testing::field_list("r_name,r_text"), "R.DAT", "Probe", 4, true);
-    x.OPEN_IO(false);
-    ASSERT_EQ(x.error_code(), 0);
-  }
   // The lines of the message box at the latest wait: every second row below its title,
   // without the frame and the blanks around them.
   std::vector<std::string> box_lines() {
@@ -195,19 +186,7 @@ TEST_F(ReportTest, AFileHeldExclusivelyByAnotherProcessIsRefused) {
   for (int fd : {to_child[0], to_child[1], to_parent[0], to_parent[1]}) close(fd);
 }
 
-class BramTest : public testing::ScreenTest {
- protected:
-  void SetUp() override {
-    ScreenTest::SetUp();
-    vars::V_DEFLIST("mt_titel|S40],mt_text|S64[16]");
-  }
-  void create(BRAM& b, std::int32_t count = 4) {
-    BRAM_INIT(b, testing::field_list("mt_titel,mt_text"), "2_MTEX.DAT", "KORV+ Mahntexte", count);
-    ASSERT_EQ(b.error_code, 0);
-    BRAM_OPEN(b, false);
-    ASSERT_EQ(b.error_code, 0);
-  }
-};
+using BramTest = testing::BlockFileTest<testing::ScreenTest>;
 
 TEST_F(BramTest, EscDuringCreationLeavesNoFile) {
   BRAM b;
