@@ -5,9 +5,10 @@
 // records: record n at 3600 + (n - 1) * R. The file size is 3600 + N * R.
 //
 // The operations are plain procedures on the object; each leaves its result in the
-// object's error code (and argument), and BRAM_REPORT hands it to the program's report. A file changed under the
-// open object by another program is noticed before every write and before the first read
-// after a key wait, as for the XSAM files.
+// object's error code (and argument), and BRAM_REPORT hands it to the file's progress,
+// which shows it in the program. A file changed under the open object by another program
+// is noticed before every write and before the first read after a key wait, as for the
+// XSAM files.
 #pragma once
 
 #include <array>
