@@ -6,6 +6,7 @@
 #include "masks/masks.h"
 #include "print/print.h"
 #include "recfiles/recfiles.h"
+#include "recfiles/screen/screen.h"
 #include "vars/vars.h"
 
 namespace fuzz {
@@ -14,8 +15,12 @@ namespace fuzz {
 inline constexpr int kRecfilesKeys = 64;
 
 inline bool start_recfiles(Session& session) {
-  return session.start({print::DRUCKER_INIT, vars::VARS_INIT, masks::MASKED2_INIT,
-                        recfiles::NET_IO_INIT, recfiles::NET_BRAM_INIT, recfiles::NET_XSAM_INIT});
+  if (!session.start({print::DRUCKER_INIT, vars::VARS_INIT, masks::MASKED2_INIT,
+                      recfiles::NET_IO_INIT, recfiles::NET_BRAM_INIT, recfiles::NET_XSAM_INIT}))
+    return false;
+  // The reports are drawn as the program draws them, so that their texts are fuzzed too.
+  recfiles::install_screen_progress();
+  return true;
 }
 
 inline std::string file_status(const std::string& name) {

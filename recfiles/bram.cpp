@@ -218,7 +218,7 @@ void BRAM_ERZEUGEN(BRAM& b) {
     case SpaceCheck::kEnough:
       break;
   }
-  b.progress->creation_started(b.file_name, b.record_count, FileType::kBlock);
+  progress_of(b).creation_started(b.file_name, b.record_count, FileType::kBlock);
   b.error_code = 0;
   // The file is written under its creation name and gets its name only when complete.
   const auto r = static_cast<std::int16_t>(create_under_creation_name(b.file_name, b.handle));
@@ -245,11 +245,11 @@ void BRAM_ERZEUGEN(BRAM& b) {
   b.foreign = false;
   BRAM_CLEARVARS(b);
   for (std::int32_t n = 1; n <= b.record_count; ++n) {
-    if (b.progress->escape_requested(close_and_delete)) {
+    if (progress_of(b).escape_requested(close_and_delete)) {
       set_error(b, e::kEscape);
       return close_and_delete();
     }
-    b.progress->record_reached(n);
+    progress_of(b).record_reached(n);
     BRAM_WRITE(b, n);
     if (b.error_code != 0) return close_and_delete();
   }
@@ -268,7 +268,7 @@ void BRAM_ERZEUGEN(BRAM& b) {
     if (closed != 0) return set_error(b, e::kWrite);
   }
   b.error_code = 0;
-  b.progress->run_ended();
+  progress_of(b).run_ended();
 }
 
 namespace {

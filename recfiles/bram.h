@@ -5,9 +5,10 @@
 // records: record n at 3600 + (n - 1) * R. The file size is 3600 + N * R.
 //
 // The operations are plain procedures on the object; each leaves its result in the
-// object's error code (and argument), and BRAM_REPORT shows it. A file changed under the
-// open object by another program is noticed before every write and before the first read
-// after a key wait, as for the XSAM files.
+// object's error code (and argument), and BRAM_REPORT hands it to the file's progress,
+// which shows it in the program. A file changed under the open object by another program
+// is noticed before every write and before the first read after a key wait, as for the
+// XSAM files.
 #pragma once
 
 #include <array>
@@ -50,8 +51,9 @@ struct BRAM {
   // file renamed over it), nothing more is read from or written to it (-340).
   FileWatch watch;
   bool foreign = false;
-  // Where creation reports its progress and asks for ESC (file_progress.h).
-  FileProgress* progress = &screen_progress();
+  // Where creation reports its progress and asks for ESC, and where BRAM_REPORT shows the
+  // error (file_progress.h); nullptr: default_progress().
+  FileProgress* progress = nullptr;
 };
 
 void BRAM_INIT(BRAM& b, const runtime::LongText& field_list, std::string_view file_name,
@@ -67,10 +69,10 @@ void BRAM_REWRITE(BRAM& b);
 void BRAM_READ(BRAM& b, std::int32_t n);
 void BRAM_WRITE(BRAM& b, std::int32_t n);
 void BRAM_CLEARVARS(BRAM& b);
+// Hands the error state to the file's progress; nothing for 0. The state stays as it is.
 void BRAM_REPORT(BRAM& b);
-
-// The message of a code (pieces ending in "\"), empty for codes not in the table.
-std::string bram_message(int code);
+// The file's progress: its own or the default.
+FileProgress& progress_of(const BRAM& b);
 
 void NET_BRAM_INIT();
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -70,19 +71,21 @@ TEST_F(CreationFilesTest, AFileThatAppearsDuringTheCreationWinsAndIsOpened) {
     other.CLOSE();
     fs::rename("C.DAT", "HELD.DAT");
   }
-  // The file comes back under its name once the creation has begun (the progress box
-  // looks for ESC at every record).
-  class Racing : public platform::HeadlessConsole {
+  // The file comes back under its name once the creation has begun (the progress is
+  // asked for ESC at every record).
+  class Racing : public SilentProgress {
    public:
-    std::optional<std::string> read_key(bool wait) override {
-      if (!wait && fs::exists("HELD.DAT")) fs::rename("HELD.DAT", "C.DAT");
-      return HeadlessConsole::read_key(wait);
+    bool escape_requested(const std::function<void()>&) override {
+      if (fs::exists("HELD.DAT")) fs::rename("HELD.DAT", "C.DAT");
+      return false;
     }
   } racing;
-  runtime::ScopedContext racing_scope(racing);
+  platform::HeadlessConsole other_console;
+  runtime::ScopedContext other_scope(other_console);
   testing::start_modules();
   vars::V_DEFLIST("c_key|S8],c_text|S12]");
   XSAM x;
+  x.set_progress(racing);
   define(x);
   x.OPEN_IO(false);
   ASSERT_EQ(x.error_code(), 0);

@@ -1,7 +1,8 @@
-// What a record file tells about its long runs (creating, growing, rebuilding) and where it
-// asks whether the user stopped one. The file object calls these and draws nothing itself:
-// the program shows the boxes through screen_progress(); tests and benchmarks that run
-// without a screen pass a SilentProgress.
+// What a record file tells about its long runs (creating, growing, rebuilding), where it
+// asks whether the user stopped one, and where its error report goes. The file object
+// calls these and draws nothing itself: the program installs its boxes as the default
+// (recfiles/screen); without one every file is silent, and an error reaches the caller
+// through the file's error state alone, as it does after any report.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 namespace recfiles {
 
 class XSAM;
+struct BRAM;
 
 // The two kinds of record file: indexed files (XSAM) and block files (BRAM).
 enum class FileType { kIndexed, kBlock };
@@ -36,8 +38,10 @@ class FileProgress {
   // True when the user asked to stop. When the input ends instead, on_input_end runs first,
   // so that an unfinished file is cleaned up before the program ends.
   virtual bool escape_requested(const std::function<void()>& on_input_end) = 0;
-  // The file's error state at the end of a rebuild (nothing for 0).
+  // The file's error state (XSAM_REPORT, BRAM_REPORT, the end of a rebuild): nothing for
+  // 0. The state stays as it is for the caller to test.
   virtual void report(XSAM& file) = 0;
+  virtual void report(BRAM& file) = 0;
 };
 
 // Tells nothing and never stops a run: for work without a screen.
@@ -52,10 +56,13 @@ class SilentProgress : public FileProgress {
   void run_ended() override {}
   bool escape_requested(const std::function<void()>&) override { return false; }
   void report(XSAM&) override {}
+  void report(BRAM&) override {}
 };
 
-// The program's boxes: the progress boxes on the screen, ESC from the keyboard, the error
-// report as a message box. Every file object starts with it.
-FileProgress& screen_progress();
+// The callback of every file object that was given none of its own: the one installed in
+// the current context, else a SilentProgress.
+FileProgress& default_progress();
+// Installs progress as that default (nullptr: silent again); the context keeps the pointer.
+void set_default_progress(FileProgress* progress);
 
 }  // namespace recfiles

@@ -51,6 +51,7 @@ class RecordingProgress : public FileProgress {
     return ++questions == escape_at;
   }
   void report(XSAM& file) override { log.push_back("report " + std::to_string(file.error_code())); }
+  void report(BRAM& file) override { log.push_back("block report " + std::to_string(file.error_code)); }
 
   std::vector<std::string> log;
   int escape_at = 0;
@@ -194,6 +195,59 @@ TEST_F(FileProgressTest, SilentProgressRunsEveryLongRunWithoutAScreen) {
   ASSERT_EQ(x.error_code(), 0);
   x.FIRST(1);
   EXPECT_EQ(vars::V_GET("p_key", 1), "A     ");
+  expect_screen_untouched();
+}
+
+// Without a callback of the program the reports draw nothing and read no key; what they
+// would have shown stays in the error state for the caller.
+TEST_F(FileProgressTest, WithoutAnInstalledCallbackTheErrorReachesTheCallerAsItsValue) {
+  XSAM x;
+  x.INIT("p_key", testing::field_list("p_key,p_text"), "P.DAT", "Probe", 2, true);
+  x.OPEN_IO(false);
+  ASSERT_EQ(x.error_code(), 0);
+  x.READSATZ(0);
+  XSAM_REPORT(x);
+  EXPECT_EQ(x.error_code(), e::kBadSlot);
+  EXPECT_EQ(x.error_argument(), "0");
+  EXPECT_EQ(x.error_source(), "READSATZ");
+
+  BRAM b;
+  BRAM_INIT(b, testing::field_list("p_key,p_text"), "B.DAT", "Probe", 2);
+  BRAM_OPEN(b, false);
+  ASSERT_EQ(b.error_code, 0);
+  BRAM_GET(b, 3);
+  BRAM_REPORT(b);
+  EXPECT_EQ(b.error_code, e::kBadSlot);
+  EXPECT_EQ(b.error_argument, "3");
+  expect_screen_untouched();
+}
+
+// The installed default serves every object without a callback of its own, the reports
+// included; an object's own callback comes first.
+TEST_F(FileProgressTest, TheInstalledDefaultTakesTheReportsOfEveryFileWithoutItsOwn) {
+  set_default_progress(&progress);
+  XSAM x;
+  x.INIT("p_key", testing::field_list("p_key,p_text"), "P.DAT", "Probe", 1, true);
+  x.OPEN_IO(false);
+  ASSERT_EQ(x.error_code(), 0);
+  XSAM_REPORT(x);  // nothing to report
+  x.READSATZ(0);
+  XSAM_REPORT(x);
+  BRAM b;
+  BRAM_INIT(b, testing::field_list("p_key"), "B.DAT", "Probe", 0);
+  BRAM_REPORT(b);
+  EXPECT_EQ(progress.log, (std::vector<std::string>{"creation P.DAT 1", "esc?", "record 1", "ended",
+                                                    "report -300", "block report -319"}));
+  RecordingProgress own;
+  XSAM y;
+  y.set_progress(own);
+  y.READSATZ(1);
+  XSAM_REPORT(y);
+  EXPECT_EQ(own.log, std::vector<std::string>{"report -303"});
+  EXPECT_EQ(progress.log.size(), 6u);
+  set_default_progress(nullptr);
+  XSAM_REPORT(x);
+  EXPECT_EQ(progress.log.size(), 6u);
   expect_screen_untouched();
 }
 

@@ -51,15 +51,10 @@ inline const runtime::LongText& field_list(std::string_view text) {
   return b;
 }
 
-inline std::string file_bytes(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+inline std::string file_bytes(const std::string& name) { return runtime::testing::TempDir::read(name); }
 
 inline void patch_file(const std::string& name, std::int64_t offset, std::string_view bytes) {
-  std::fstream f(name, std::ios::binary | std::ios::in | std::ios::out);
-  f.seekp(offset);
-  f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  runtime::testing::TempDir::patch(name, offset, bytes);
 }
 
 inline std::string le32(std::int32_t v) {
@@ -99,6 +94,39 @@ class RecfilesTest : public runtime::testing::RuntimeTest {
   }
 
   runtime::testing::TempDir dir;
+};
+
+// An indexed file "R.DAT" of four slots keyed by r_name (S40) with r_text (S10), on the
+// modules that Base starts.
+template <class Base>
+class SmallFileTest : public Base {
+ protected:
+  void SetUp() override {
+    Base::SetUp();
+    vars::V_DEFLIST("r_name|S40],r_text|S10]");
+  }
+  static void open(XSAM& x) {
+    x.INIT("r_name", field_list("r_name,r_text"), "R.DAT", "Probe", 4, true);
+    x.OPEN_IO(false);
+    ASSERT_EQ(x.error_code(), 0);
+  }
+};
+
+// The block file of the dunning texts, "2_MTEX.DAT" (mt_titel S40, mt_text S64[16]), on the
+// modules that Base starts.
+template <class Base>
+class BlockFileTest : public Base {
+ protected:
+  void SetUp() override {
+    Base::SetUp();
+    vars::V_DEFLIST("mt_titel|S40],mt_text|S64[16]");
+  }
+  static void create(BRAM& b, std::int32_t count = 4) {
+    BRAM_INIT(b, field_list("mt_titel,mt_text"), "2_MTEX.DAT", "KORV+ Mahntexte", count);
+    ASSERT_EQ(b.error_code, 0);
+    BRAM_OPEN(b, false);
+    ASSERT_EQ(b.error_code, 0);
+  }
 };
 
 }  // namespace recfiles::testing

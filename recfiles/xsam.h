@@ -140,9 +140,11 @@ class XSAM {
   void set_error_code(int code) { error_ = static_cast<std::int16_t>(code); }
 
   // ---- progress of long runs ------------------------------------------------------------
-  // Where creation, growth and rebuild report their progress and ask for ESC; the boxes of
-  // screen_progress() until set otherwise. The object keeps the reference.
+  // Where creation, growth and rebuild report their progress and ask for ESC, and where
+  // XSAM_REPORT shows the error: default_progress() until set otherwise. The object keeps
+  // the reference.
   void set_progress(FileProgress& progress) { progress_ = &progress; }
+  FileProgress& progress() const { return progress_ ? *progress_ : default_progress(); }
 
   // ---- the definition and the tables, for dialogs and checks ----------------------------
   const std::string& file_name() const { return file_name_; }
@@ -303,7 +305,7 @@ class XSAM {
   // The file was found changed by another program: nothing is written to it any more.
   bool foreign_ = false;
   std::string record_;  // one record's bytes during a transfer
-  FileProgress* progress_ = &screen_progress();
+  FileProgress* progress_ = nullptr;  // the default
 
   // The object compares keys with this class's compare_keys (set by OPEN_IO, when the
   // object's own type is known).
@@ -318,11 +320,9 @@ class XSAM {
   bool keys_pending_ = false;
 };
 
-// Shows the error state of an object in a message box and waits for a key; nothing for 0.
-// The error state stays as it is.
+// Hands the error state of an object to its progress (the program's message box and a
+// key wait); nothing for 0. The error state stays as it is.
 void XSAM_REPORT(XSAM& file);
-// The message of a code (pieces ending in "\"), empty for codes not in the table.
-std::string xsam_message(int code);
 
 void NET_XSAM_INIT();
 

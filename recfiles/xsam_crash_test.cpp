@@ -86,19 +86,16 @@ std::vector<Entry> read_log() {
   return entries;
 }
 
-// The child's console: the first look for a waiting key (the rebuild of a file looks once
-// per record; nothing else in the child looks) sends "g" on the pipe, so the parent knows
-// that a start really rebuilt the file.
-class RebuildSignallingConsole : public platform::HeadlessConsole {
+// The child file's progress: the start of a rebuild sends "g" on the pipe, so the parent
+// knows that a start really rebuilt the file.
+class RebuildSignallingProgress : public SilentProgress {
  public:
-  explicit RebuildSignallingConsole(int fd) : fd_(fd) {}
-  std::optional<std::string> read_key(bool wait) override {
-    if (!wait && !signalled_) {
-      signalled_ = true;
-      const char g = 'g';
-      if (write(fd_, &g, 1) != 1) _exit(8);
-    }
-    return HeadlessConsole::read_key(wait);
+  explicit RebuildSignallingProgress(int fd) : fd_(fd) {}
+  void reorganisation_part(int, std::string_view, std::int32_t) override {
+    if (signalled_) return;
+    signalled_ = true;
+    const char g = 'g';
+    if (write(fd_, &g, 1) != 1) _exit(8);
   }
 
  private:
@@ -111,11 +108,13 @@ class RebuildSignallingConsole : public platform::HeadlessConsole {
 [[noreturn]] void run_child(const Model& start, int iteration, bool keys_on_disk, int ready_fd) {
   int code = 0;
   try {
-    RebuildSignallingConsole console(ready_fd);
+    platform::HeadlessConsole console;
     runtime::ScopedContext scope(console);
     testing::start_modules();
     declare();
+    RebuildSignallingProgress progress(ready_fd);
     XSAM x;
+    x.set_progress(progress);
     x.INIT_OPEN(kFile, false, keys_on_disk);
     if (x.error_code() != 0) _exit(3);
     const int log = ::open(kLog, O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0644);

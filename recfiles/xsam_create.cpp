@@ -29,7 +29,7 @@ void XSAM::ERZEUGEN() {
       break;
   }
   const std::int64_t c = layout_.capacity;
-  progress_->creation_started(file_name_, static_cast<std::int32_t>(c), FileType::kIndexed);
+  progress().creation_started(file_name_, static_cast<std::int32_t>(c), FileType::kIndexed);
 
   error_ = 0;
   int handle = 0;
@@ -80,12 +80,12 @@ void XSAM::ERZEUGEN() {
   std::int64_t pending = 0;
   const std::function<void()> on_input_end = close_and_delete;  // made once, not per slot
   for (std::int64_t s = 1; s <= c; ++s) {
-    if (progress_->escape_requested(on_input_end)) {
+    if (progress().escape_requested(on_input_end)) {
       set_error_code(e::kEscape);
       close_and_delete();
       return;
     }
-    progress_->record_reached(static_cast<std::int32_t>(s));
+    progress().record_reached(static_cast<std::int32_t>(s));
     if (++pending < per_piece && s < c) continue;
     const std::int64_t first = s - pending + 1;
     if (write_pieces(handle, layout_.data_offset + (first - 1) * length, block.data(),
@@ -115,7 +115,7 @@ void XSAM::ERZEUGEN() {
     if (NET_CLOSE(handle) != 0) return set_error(e::kWrite, "", "ERZEUGEN");
   }
   error_ = 0;
-  progress_->run_ended();
+  progress().run_ended();
 }
 
 }  // namespace recfiles

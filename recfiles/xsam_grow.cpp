@@ -93,7 +93,7 @@ bool XSAM::enlarge() {
     keep_old_mode();
     return false;
   }
-  progress_->growth_started(file_name_, static_cast<std::int32_t>(bigger.capacity));
+  progress().growth_started(file_name_, static_cast<std::int32_t>(bigger.capacity));
 
   const std::string temporary = growth_name();
   int h = 0;
@@ -101,7 +101,7 @@ bool XSAM::enlarge() {
   const auto r = static_cast<std::int16_t>(create_temporary_file(temporary, h));
   if (r != 0) {
     keep_old_mode();
-    progress_->run_ended();
+    progress().run_ended();
     set_error(r == platform::kDosNoHandles ? e::kNoHandles : e::kWrite, file_name_, "ADDREC");
     return false;
   }
@@ -114,12 +114,12 @@ bool XSAM::enlarge() {
     close_unchecked(h);
     static_cast<void>(NET_DELETE(temporary));
     keep_old_mode();
-    progress_->run_ended();
+    progress().run_ended();
     set_error(e::kWrite, file_name_, "ADDREC");
     return false;
   }
   adopt_grown(h, bigger, std::move(tables), status);
-  progress_->run_ended();
+  progress().run_ended();
   error_ = 0;
   return true;
 }
@@ -195,14 +195,14 @@ bool XSAM::copy_records(int h, const XsamLayout& bigger) {
     } else {
       piece += empty;
     }
-    progress_->record_reached(static_cast<std::int32_t>(s));
+    progress().record_reached(static_cast<std::int32_t>(s));
     if (s - first + 1 < per_piece && s < c2 && s != c) continue;
     if (write_pieces(h, bigger.data_offset + (first - 1) * length, piece.data(),
                      static_cast<std::int64_t>(piece.size())) != 0)
       return false;
     piece.clear();
     first = s + 1;
-    progress_->records_written();
+    progress().records_written();
   }
   return true;
 }

@@ -21,7 +21,7 @@ using testing::file_bytes;
 namespace e = xsam_error;
 namespace fs = std::filesystem;
 
-// Keeps every presented screen and counts the polls for ESC (a reorganisation polls).
+// Keeps every presented screen.
 class WatchingConsole : public platform::HeadlessConsole {
  public:
   void present(const std::uint8_t* image) override {
@@ -29,12 +29,14 @@ class WatchingConsole : public platform::HeadlessConsole {
         testing::screen_text(std::vector<std::uint8_t>(image, image + 2 * platform::kRows * platform::kColumns)));
     HeadlessConsole::present(image);
   }
-  std::optional<std::string> read_key(bool wait) override {
-    if (!wait) ++polls;
-    return HeadlessConsole::read_key(wait);
-  }
   std::vector<std::string> presented_screens;
-  int polls = 0;
+};
+
+// Counts the parts of a reorganisation and shows nothing.
+class RebuildCounter : public SilentProgress {
+ public:
+  void reorganisation_part(int, std::string_view, std::int32_t) override { ++parts; }
+  int parts = 0;
 };
 
 class GrowTest : public ::testing::Test {
@@ -118,12 +120,8 @@ TEST_F(GrowTest, AFullFileDoublesAndStaysAnOrdinaryFile) {
   EXPECT_EQ(grown[kStatusOffset], 'N');  // the add after the growth marked it
   EXPECT_FALSE(fs::exists("W.DAT.$$$"));
 
-  // The box named the file while the records were written.
-  ASSERT_FALSE(console.presented_screens.empty());
-  const std::string& box = console.presented_screens.front();
-  EXPECT_NE(box.substr(4 * 81, 81).find("ERWEITERE Datei W.DAT:"), std::string::npos);
-  EXPECT_NE(box.substr(9 * 81, 81).find(std::string("Erweitern auf Datensätze 1 .. 100"_cp)), std::string::npos);
-  EXPECT_EQ(runtime::row_text(4), std::string(80, ' '));  // cleared afterwards
+  // Without a callback of the program the growth drew nothing.
+  EXPECT_TRUE(console.presented_screens.empty());
 
   EXPECT_EQ(x.capacity(), 100);
   EXPECT_EQ(x.current_position(), 51);
@@ -196,15 +194,17 @@ TEST_F(GrowTest, AThousandCustomersTakeTheNextOne) {
   x.CLOSE();
   ASSERT_EQ(x.error_code(), 0);
 
-  // A second start: a program of its own, whose console counts the polls of a
+  // A second start: a program of its own, whose progress counts the parts of a
   // reorganisation.
-  WatchingConsole second_console;
+  platform::HeadlessConsole second_console;
   runtime::ScopedContext second(second_console);
   testing::start_modules();
+  RebuildCounter rebuilds;
   XSAM y;
+  y.set_progress(rebuilds);
   y.INIT_OPEN("2_KUND.DAT", false, true);
   ASSERT_EQ(y.error_code(), 0);
-  EXPECT_EQ(second_console.polls, 0);  // no reorganisation
+  EXPECT_EQ(rebuilds.parts, 0);  // no reorganisation
   EXPECT_EQ(y.capacity(), 2000);
   y.SUCHE(1, "K01001    ");
   EXPECT_EQ(y.error_code(), 0);
@@ -351,13 +351,6 @@ TEST_F(GrowTest, AWriteFailingAnywhereInTheGrowthLeavesTheOldFile) {
     EXPECT_EQ(x.error_source(), "ADDREC");
     EXPECT_EQ(file_bytes("W.DAT"), original) << "write " << k;
     EXPECT_FALSE(fs::exists("W.DAT.$$$")) << "write " << k;
-    if (k == 0) {
-      console.type({" "});
-      XSAM_REPORT(x);
-      const std::string seen = testing::screen_text(console.images_at_waits().back());
-      EXPECT_NE(seen.find("Fehler beim Schreiben in Datei:"), std::string::npos);
-      EXPECT_NE(seen.find("Fehlerquelle:ADDREC"), std::string::npos);
-    }
     // With room again the same object grows the file.
     vars::V_SET("w_nr", 1, nr(61));
     x.ADDREC();

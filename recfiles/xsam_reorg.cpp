@@ -50,14 +50,14 @@ void XSAM::REORGANISATION() {
   // run leaves the file as it was and the next open starts again.
   defer_key_writes_ = true;
   auto run = [&]() -> bool {
-    progress_->reorganisation_part(1, file_name_, c);
+    progress().reorganisation_part(1, file_name_, c);
     std::int32_t used = 0;
     for (std::int32_t s = 1; s <= c; ++s) {
-      if (progress_->escape_requested({})) {
+      if (progress().escape_requested({})) {
         set_error_code(e::kEscape);
         return false;
       }
-      progress_->records_checked(s, used);
+      progress().records_checked(s, used);
       READSATZ(s);
       if (error_ != 0) return false;
       for (int j = 1; j <= layout_.n; ++j) {
@@ -71,7 +71,7 @@ void XSAM::REORGANISATION() {
       if (!blank) ++used;
     }
 
-    progress_->reorganisation_part(2, file_name_, c);
+    progress().reorganisation_part(2, file_name_, c);
     for (int j = 0; j < layout_.n; ++j) {
       std::fill(order_[j].begin(), order_[j].end(), 0);
       order_used_[j] = 0;
@@ -80,11 +80,11 @@ void XSAM::REORGANISATION() {
     std::vector<std::int32_t> slots;
     std::int32_t sorted = 0;
     for (std::int32_t s = 1; s <= c; ++s) {
-      if (progress_->escape_requested({})) {
+      if (progress().escape_requested({})) {
         set_error_code(e::kEscape);
         return false;
       }
-      progress_->records_checked(s, sorted);
+      progress().records_checked(s, sorted);
       if (allocation_[s - 1] != kSlotUsed) continue;
       ++sorted;
       if (by_sorting) {
@@ -108,10 +108,10 @@ void XSAM::REORGANISATION() {
     tables_changed_ = true;
     keys_pending_ = keys_on_disk_;
     FLUSH();
-    progress_->report(*this);
-    progress_->run_ended();
+    progress().report(*this);
+    progress().run_ended();
   } else {
-    progress_->report(*this);
+    progress().report(*this);
   }
 }
 

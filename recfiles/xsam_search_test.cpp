@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "recfiles/recfiles_testing.h"
+#include "tests/support/text_columns.h"
 
 namespace recfiles {
 namespace {
@@ -43,10 +44,7 @@ class SearchTest : public testing::RecfilesTest, public ::testing::WithParamInte
   XSAM x;
 };
 
-std::string padded(std::string s) {
-  s.resize(10, ' ');
-  return s;
-}
+std::string padded(std::string_view s) { return test_text::pad(s, 10); }
 
 TEST_P(SearchTest, SearchesOverMayerMeierMeierhofMueller) {
   for (auto n : {"MUELLER", "MEIERHOF", "MAYER", "MEIER", "meier"}) add(n);

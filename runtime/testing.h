@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/date.h"
@@ -44,6 +46,12 @@ class TempDir {
   static std::string read(const std::string& name) {
     std::ifstream in(name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  // Overwrites bytes of an existing file from offset on, leaving the rest as it is.
+  static void patch(const std::string& name, std::int64_t offset, std::string_view bytes) {
+    std::fstream f(name, std::ios::binary | std::ios::in | std::ios::out);
+    f.seekp(offset);
+    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   }
 
  private:

@@ -38,4 +38,7 @@ for day in 2028-02-29 2030-03-05; do
    cd build-test && faketime -m --exclude-monotonic "$day 09:00:00" ctest --output-on-failure -j"$jobs" --timeout 600 -L 'unit|e2e')
 done
 
-FUZZ_JOBS=$jobs fuzz/run_all.sh "${FUZZ_SECONDS:-15}"
+# With the real clock even in a run under libfaketime: its start inside the allocator of
+# clang's AddressSanitizer ends every fuzz target at once, and the file readers under the
+# fuzzer do not depend on the day.
+env -u LD_PRELOAD FUZZ_JOBS="$jobs" fuzz/run_all.sh "${FUZZ_SECONDS:-15}"

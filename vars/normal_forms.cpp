@@ -13,10 +13,8 @@ namespace vars {
 
 namespace {
 
-std::string blanks(int n) { return std::string(static_cast<std::size_t>(std::max(n, 0)), ' '); }
-
 std::string right_aligned(const std::string& t, int width) {
-  return blanks(width - static_cast<int>(t.size())) + t;
+  return runtime::SPACES(width - static_cast<int>(t.size())) + t;
 }
 
 // Numbers in a descriptor from a file may be anything; layouts use them only within the
@@ -28,10 +26,10 @@ int layout_number(int n) { return std::clamp(n, 0, kMaxElementSize); }
 std::string decimal_form(std::string_view text, int n, int d) {
   const int width = n + d + 1;
   double value = runtime::TEXT_TO_REAL(text);
-  if (value == 0) return blanks(width);
+  if (value == 0) return runtime::SPACES(width);
   if (d == 2) value = runtime::ROUND2(value);
   const std::string t = runtime::fixed_text(value, d);
-  return static_cast<int>(t.size()) > width ? blanks(width) : right_aligned(t, width);
+  return static_cast<int>(t.size()) > width ? runtime::SPACES(width) : right_aligned(t, width);
 }
 
 // D2 and D4 show zero, and an amount too large for the field, as "0.00".
@@ -56,7 +54,7 @@ std::string signed_form(std::string_view text, int n, int d) {
   double magnitude = std::fabs(value);
   if (d == 2) magnitude = runtime::ROUND2(magnitude);
   const std::string t = runtime::fixed_text(magnitude, d);
-  const std::string body = static_cast<int>(t.size()) > width ? blanks(width) : right_aligned(t, width);
+  const std::string body = static_cast<int>(t.size()) > width ? runtime::SPACES(width) : right_aligned(t, width);
   // A value that rounds to zero shows no sign: "0.00-" would be a negative zero.
   const bool negative = value < 0 && shows_nonzero_digit(t);
   return body + (negative ? "-" : " ");
@@ -135,24 +133,24 @@ std::string VD_EMPTY(const Descriptor& d) {
   switch (d.type_code) {
     case kTypeK: {
       const int n = layout_number(d.width), dec = layout_number(d.decimals);
-      e = (n == 0 ? "." : blanks(n - 1) + "0.") + std::string(static_cast<std::size_t>(dec), '0') + " ";
+      e = (n == 0 ? "." : runtime::SPACES(n - 1) + "0.") + std::string(static_cast<std::size_t>(dec), '0') + " ";
       break;
     }
-    case kTypeH: e = blanks(3); break;
+    case kTypeH: e = runtime::SPACES(3); break;
     case kTypeT: {
       static constexpr int kSizes[] = {0, 2, 5, 8, 10};
-      e = blanks(kSizes[date_width(d)]);
+      e = runtime::SPACES(kSizes[date_width(d)]);
       break;
     }
-    case kTypeD1: e = blanks(9); break;
+    case kTypeD1: e = runtime::SPACES(9); break;
     case kTypeD2: e = "     0.00"; break;
-    case kTypeD3: e = blanks(11); break;
+    case kTypeD3: e = runtime::SPACES(11); break;
     case kTypeD4: e = "       0.00"; break;
-    case kTypeG: e = blanks(11); break;
+    case kTypeG: e = runtime::SPACES(11); break;
     case kTypeL: e = " "; break;
     case kTypeZ: {
       static constexpr int kSizes[] = {0, 2, 5, 8};
-      e = blanks(kSizes[time_width(d)]);
+      e = runtime::SPACES(kSizes[time_width(d)]);
       break;
     }
     default: break;  // S, N, B and unknown types: blanks

@@ -9,6 +9,7 @@
 #include "app/customers/customer_functions.h"
 #include "app/customers/customers_testing.h"
 #include "platform/cp437.h"
+#include "recfiles/screen/screen.h"
 
 namespace app::customers {
 namespace {

@@ -1,4 +1,5 @@
-// The e-invoice of a booking: gathered from the working set, checked, written.
+// The e-invoice of a booking: gathered from what the booking passes and the seller data,
+// checked, written.
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -25,10 +26,11 @@ namespace app::einvoice {
 
 namespace {
 
-// A variable element, trimmed, in UTF-8.
-std::string value(std::string_view name, int index = 1) {
-  return cp437::to_utf8(runtime::TRIM(vars::V_GET(name, index)));
-}
+// A text trimmed, in UTF-8.
+std::string utf8(std::string_view text) { return cp437::to_utf8(runtime::TRIM(text)); }
+
+// A seller variable, trimmed, in UTF-8.
+std::string value(vars::Var v) { return utf8(vars::V_GET(v, 1)); }
 
 // "dd.mm.yy"; the two-digit year counts from 2000. Nothing for another text or a month or
 // day out of range.
@@ -54,18 +56,18 @@ void set_time_of_supply(std::string_view text, Document& doc) {
   doc.delivery = d.known() ? d : Date{doc.year, doc.month, doc.day};
 }
 
-std::array<VatCategory, 3> categories(int invoice_type) {
+std::array<VatCategory, 3> categories(int invoice_type, const std::array<double, 3>& rates) {
   std::array<VatCategory, 3> cats;
-  for (int k = 0; k < 3; ++k) {
-    VatCategory& c = cats[static_cast<std::size_t>(k)];
+  for (std::size_t k = 0; k < 3; ++k) {
+    VatCategory& c = cats[k];
     if (invoice_type == 3) {
-      c = {value("er_kat3"), 0, value("er_grund3")};
+      c = {value(var::er_kat3), 0, value(var::er_grund3)};
     } else {
-      c.rate = runtime::TEXT_TO_REAL(vars::V_GET("st_mwst", k + 1));
+      c.rate = rates[k];
       if (c.rate != 0) {
         c.code = "S";
       } else if (k == 2) {
-        c = {value("er_kat2"), 0, value("er_grund2")};
+        c = {value(var::er_kat2), 0, value(var::er_grund2)};
       } else {
         c.code = "Z";
       }
@@ -106,16 +108,13 @@ std::vector<Line> lines_of(const std::vector<TableLine>& table) {
   return lines;
 }
 
-// Every non-blank line of the texts above the lines and the two closing texts.
-std::vector<std::string> notes() {
+// Every non-blank line of the texts above the lines and the closing texts.
+std::vector<std::string> notes(const InvoiceData& invoice) {
   std::vector<std::string> out;
-  for (int k = 1; k <= 5; ++k)
-    if (std::string t = value("r_text", k); !t.empty()) out.push_back(std::move(t));
-  for (std::string_view number : {"r_tex1", "r_tex2"}) {
-    const int n = vars::V_GETINT(number, 1);
-    if (n < 1 || n > 10) continue;
-    if (std::string t = value("st_tex", n); !t.empty()) out.push_back(std::move(t));
-  }
+  for (const std::string& text : invoice.texts)
+    if (std::string t = utf8(text); !t.empty()) out.push_back(std::move(t));
+  for (const std::string& text : invoice.closing_texts)
+    if (std::string t = utf8(text); !t.empty()) out.push_back(std::move(t));
   return out;
 }
 
@@ -127,57 +126,57 @@ Document document_from_booking(const Booking& booking) {
   doc.prices = booking.invoice_type == 2   ? PriceKind::kGross
                : booking.invoice_type == 3 ? PriceKind::kGrossWithoutVat
                                            : PriceKind::kNet;
-  doc.number = value("r_nr");
-  const Date date = parse_date(vars::V_GET("r_datum", 1));
+  const InvoiceData& invoice = booking.invoice;
+  doc.number = utf8(invoice.number);
+  const Date date = parse_date(invoice.date);
   doc.year = date.year, doc.month = date.month, doc.day = date.day;
-  doc.currency = value("er_waehrung");
-  set_time_of_supply(vars::V_GET("r_leistung", 1), doc);
-  doc.order_reference = value("r_bestellnr");
-  doc.notes = notes();
+  doc.currency = value(var::er_waehrung);
+  set_time_of_supply(invoice.supply_time, doc);
+  doc.order_reference = utf8(invoice.order_reference);
+  doc.notes = notes(invoice);
 
   Seller& s = doc.seller;
-  s.name = value("er_name");
-  s.address = {value("er_strasse"), "", "", value("er_plz"), value("er_ort"), value("er_land")};
-  s.email = value("er_email");
-  s.vat_id = compact_vat_id(value("er_ustid"));
-  s.tax_number = value("er_stnr");
-  s.contact_name = value("er_kontakt");
-  s.telephone = value("er_telefon");
-  s.iban = compact_iban(value("er_iban"));
-  s.bic = value("er_bic");
-  s.account_holder = value("er_inhaber");
+  s.name = value(var::er_name);
+  s.address = {value(var::er_strasse), "", "", value(var::er_plz), value(var::er_ort),
+               value(var::er_land)};
+  s.email = value(var::er_email);
+  s.vat_id = compact_vat_id(value(var::er_ustid));
+  s.tax_number = value(var::er_stnr);
+  s.contact_name = value(var::er_kontakt);
+  s.telephone = value(var::er_telefon);
+  s.iban = compact_iban(value(var::er_iban));
+  s.bic = value(var::er_bic);
+  s.account_holder = value(var::er_inhaber);
 
   std::array<std::string, 6> address;
-  for (int k = 1; k <= 6; ++k) address[static_cast<std::size_t>(k - 1)] = value("r_adr", k);
+  for (std::size_t k = 0; k < address.size(); ++k) address[k] = utf8(invoice.address[k]);
   static_cast<Party&>(doc.buyer) = parse_address(address, s.address.country);
   if (booking.to_customer) {
-    const std::string tel2 = value("ku_tel", 2), b1 = value("ku_bem", 1),
-                      b2 = value("ku_bem", 2), b3 = value("ku_bem", 3);
+    const CustomerData& customer = booking.customer;
+    const std::string tel2 = utf8(customer.telephone2), b1 = utf8(customer.remarks[0]),
+                      b2 = utf8(customer.remarks[1]), b3 = utf8(customer.remarks[2]);
     doc.buyer.email = first_email({tel2, b1, b2, b3});
     doc.buyer.reference = leitweg_id({b1, b2, b3});
     doc.buyer.vat_id = buyer_vat_id({b1, b2, b3});
-    if (doc.buyer.reference.empty()) doc.buyer.reference = value("ku_id");
+    if (doc.buyer.reference.empty()) doc.buyer.reference = utf8(customer.number);
   } else {
     doc.buyer.reference = doc.number;
   }
 
   doc.lines = lines_of(booking.lines);
-  doc.categories = categories(booking.invoice_type);
-  doc.discount_percent = runtime::TEXT_TO_REAL(vars::V_GET("r_rabatt", 1));
+  doc.categories = categories(booking.invoice_type, invoice.vat_rates);
+  doc.discount_percent = invoice.discount_percent;
   for (std::size_t k = 0; k < 3; ++k)
     doc.printed[k] = {runtime::ROUND2(booking.printed.bases[k]),
                       runtime::ROUND2(booking.printed.vat[k])};
   doc.part_payment = booking.printed.part_payment;
   doc.printed_due = runtime::ROUND2(booking.printed.final_amount - doc.part_payment);
   if (doc.kind == DocumentKind::kInvoice) {
-    const int terms = vars::V_GETINT("r_zbe", 1);
-    if (terms >= 1 && terms <= 10) doc.payment_terms = value("st_bed", terms);
-    if (doc.payment_terms.empty()) doc.payment_terms = value("er_bed");
+    doc.payment_terms = utf8(invoice.payment_terms);
+    if (doc.payment_terms.empty()) doc.payment_terms = value(var::er_bed);
   } else {
     // A credit note asks nobody to pay; it names the invoice it corrects.
-    std::array<std::string, 5> texts;
-    for (int k = 1; k <= 5; ++k) texts[static_cast<std::size_t>(k - 1)] = vars::V_GET("r_text", k);
-    doc.preceding_number = cp437::to_utf8(corrected_invoice_number(texts));
+    doc.preceding_number = cp437::to_utf8(corrected_invoice_number(invoice.texts));
     doc.preceding_date = parse_date(booking.corrected_invoice_date);
   }
   return doc;
@@ -363,7 +362,7 @@ std::string WRITE_EINVOICE(const Booking& booking, Issue issue, std::string* iss
   const Missing& missing = p.missing;
   const bool xrechnung = missing.xrechnung.empty();
   const std::string& xml = p.xml;
-  const std::string path = path_for(vars::V_GET("r_nr", 1));
+  const std::string path = path_for(booking.invoice.number);
   // An issued e-invoice never changes: the same bytes are left as they are, other ones
   // are not written over.
   if (runtime::FILE_EXISTS(path)) {
@@ -377,7 +376,7 @@ std::string WRITE_EINVOICE(const Booking& booking, Issue issue, std::string* iss
     if (issue == Issue::kDuplicate)
       return kTitle + std::string("Das Duplikat weicht von der\\ausgestellten E-Rechnung ab,\\"_cp) +
              "die Datei " + path + std::string("\\bleibt unverändert.\\"_cp);
-    return kTitle + "Die Rechnung Nr " + runtime::TRIM(vars::V_GET("r_nr", 1)) +
+    return kTitle + "Die Rechnung Nr " + runtime::TRIM(booking.invoice.number) +
            std::string(" wurde\\schon ausgestellt, die Datei\\"_cp) + path +
            std::string("\\bleibt unverändert.\\"_cp);
   }

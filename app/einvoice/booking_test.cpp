@@ -251,6 +251,47 @@ TEST_F(EinvoiceBooking, DocumentFromTheWorkingSet) {
   EXPECT_EQ(typed.buyer.email, "");
 }
 
+// The e-invoice reads the invoice, the master data and the customer only from what the
+// booking hands it: variables changed after the booking gathered its data change nothing.
+TEST_F(EinvoiceBooking, TheDocumentComesFromTheBookingAloneNotFromTheVariables) {
+  vars::V_SET("r_text", 1, "Ihr Auftrag vom 1.12.");
+  vars::V_SET("st_tex", 2, "Vielen Dank!");
+  vars::V_SET("r_tex1", 1, "2");
+  vars::V_SET("r_zbe", 1, "3");
+  vars::V_SET("st_bed", 3, "14 Tage netto");
+  vars::V_SET("r_rabatt", 1, "3");
+  const Booking booking = invoices::einvoice_booking(BookAs::kInvoice, invoices::booking_amounts());
+  vars::V_SET("r_nr", 1, "X/1");
+  vars::V_SET("r_datum", 1, "01.02.27");
+  vars::V_SET("r_leistung", 1, "05.01.27");
+  vars::V_SET("r_adr", 1, "Anders AG");
+  vars::V_SET("r_text", 1, "Neu");
+  vars::V_SET("st_tex", 2, "Anderer Text");
+  vars::V_SET("st_bed", 3, "Sofort");
+  vars::V_SET("r_rabatt", 1, "9");
+  vars::V_SET("st_mwst", 1, "0");
+  vars::V_SET("ku_id", 1, "2002");
+  vars::V_SET("ku_tel", 2, "");
+  vars::V_SET("ku_bem", 2, "");
+  const Document d = document_from_booking(booking);
+  EXPECT_EQ(d.number, "R/17");
+  EXPECT_EQ(d.year * 10000 + d.month * 100 + d.day, 20261224);
+  EXPECT_EQ(d.delivery.year * 10000 + d.delivery.month * 100 + d.delivery.day, 20261224);
+  EXPECT_EQ(d.buyer.name, "Meier KG");
+  EXPECT_EQ(d.buyer.email, "info@meier.de");
+  EXPECT_EQ(d.buyer.reference, "991-12345-67");
+  EXPECT_EQ(d.notes, (std::vector<std::string>{"Ihr Auftrag vom 1.12.", "Vielen Dank!"}));
+  EXPECT_EQ(d.payment_terms, "14 Tage netto");
+  EXPECT_EQ(d.discount_percent, 3);
+  EXPECT_EQ(d.categories[0].rate, 19);
+  EXPECT_EQ(d.categories[0].code, "S");
+  // The file takes the booking's number too.
+  const std::string box = WRITE_EINVOICE(booking, Issue::kBooking);
+  EXPECT_TRUE(has(box, "geschrieben")) << box;
+  EXPECT_TRUE(std::filesystem::exists("XRECHNG/" + file_name_for("R/17")));
+  EXPECT_FALSE(std::filesystem::exists("XRECHNG/" + file_name_for("X/1")));
+}
+
 // The time of supply from the header field: a date, a period, or blank for the invoice date.
 TEST_F(EinvoiceBooking, TimeOfSupply) {
   struct Case {

@@ -31,22 +31,46 @@ struct PrintedTotals {
   double final_amount = 0, part_payment = 0;
 };
 
+// The invoice's own data as the working set and the master data hold them (CP437, with
+// their blanks): number, date ("dd.mm.yy"), time of supply, order reference, the
+// recipient's address lines, the texts above the lines, the two standard texts chosen to
+// close the invoice and the standard payment terms chosen (each empty for a choice outside
+// 1..10), the invoice discount in percent and the VAT rates of the three keys.
+struct InvoiceData {
+  std::string number, date, supply_time, order_reference;
+  std::array<std::string, 6> address;
+  std::array<std::string, 5> texts;
+  std::array<std::string, 2> closing_texts;
+  double discount_percent = 0;
+  std::string payment_terms;
+  std::array<double, 3> vat_rates{};
+};
+
+// The record of the customer the invoice goes to (CP437, with their blanks): number, the
+// second telephone line and the three remark lines.
+struct CustomerData {
+  std::string number, telephone2;
+  std::array<std::string, 3> remarks;
+};
+
 // What the booking passes on: the document kind, the invoice type (1 net, 2 gross, 3 gross
-// without VAT), lines 1 to the last used one, the printed totals, whether the recipient is
-// the loaded customer (else "Direktfakturierung"), and for a credit note the date of the
-// corrected invoice from the journal ("dd.mm.yy", empty when it has none).
+// without VAT), the invoice's data, lines 1 to the last used one, the printed totals,
+// whether the recipient is the loaded customer (else "Direktfakturierung") with that
+// customer's data, and for a credit note the date of the corrected invoice from the
+// journal ("dd.mm.yy", empty when it has none).
 struct Booking {
   DocumentKind kind = DocumentKind::kInvoice;
   int invoice_type = 1;
+  InvoiceData invoice;
   std::vector<TableLine> lines;
   PrintedTotals printed;
   bool to_customer = false;
+  CustomerData customer;  // when to_customer
   std::string corrected_invoice_date;
 };
 
-// The e-invoice of the booking from the working set (r_ variables), the customer record
-// (ku_ variables, when the booking's recipient is the customer), the master data and the
-// seller data; texts converted to UTF-8.
+// The e-invoice of the booking from the data it passes, the master data and the seller
+// data; texts converted to UTF-8.
 Document document_from_booking(const Booking& booking);
 
 // What a document lacks: for any e-invoice (EN 16931), and what only XRechnung adds.

@@ -25,7 +25,7 @@ void declare_once() {
 }
 
 void set_defaults() {
-  for (std::string_view name : kSellerFields) vars::V_CLEAR(name);
+  for (vars::Var name : kSellerFields) vars::V_CLEAR(name);
   vars::V_SET(var::er_land, 1, "DE");
   vars::V_SET(var::er_waehrung, 1, "EUR");
   vars::V_SET(var::er_kat2, 1, "G");
@@ -65,7 +65,7 @@ void LOAD_SELLER_DATA() {
 void SAVE_SELLER_DATA() {
   runtime::SET_CURRENCY(vars::V_GET(var::er_waehrung, 1));
   std::string file = std::string(kSellerDataHeader) + "\r\n";
-  for (std::string_view name : kSellerFields) {
+  for (vars::Var name : kSellerFields) {
     std::string value = vars::V_GET(name, 1);
     while (!value.empty() && value.back() == ' ') value.pop_back();
     file += value + "\r\n";

@@ -12,23 +12,17 @@
 #include "runtime/dialogs.h"
 #include "runtime/keys.h"
 #include "runtime/screen.h"
+#include "runtime/text.h"
 #include "vars/vars.h"
 
 namespace app::einvoice {
 
 namespace {
 
-std::string trimmed_value(std::string_view name) {
-  std::string v = vars::V_GET(name, 1);
-  while (!v.empty() && v.back() == ' ') v.pop_back();
-  while (!v.empty() && v.front() == ' ') v.erase(v.begin());
-  return v;
-}
-
 // VAT key 2 at 0 % may also be an intra-community supply (K) or reverse charge (AE).
 bool category_allowed(std::string_view field, std::string_view code) {
   return code == "G" || code == "E" || code == "Z" ||
-         (field == "er_kat2" && (code == "K" || code == "AE"));
+         (field == var::er_kat2.name() && (code == "K" || code == "AE"));
 }
 
 // The reason the law gives for a category, proposed when the category is chosen.
@@ -42,17 +36,17 @@ std::string_view proposed_reason(std::string_view code) {
 
 std::string seller_value_problem(std::string_view field, std::string_view value) {
   if (value.empty()) return {};
-  if (field == "er_iban" && !iban_valid(value)) return "Die IBAN ist falsch";
-  if (field == "er_ustid" && !vat_id_shape_ok(value)) return "Die USt-IdNr. ist falsch";
-  if (field == "er_email" && !email_shape_ok(value)) return "Die E-Mail-Adresse ist falsch";
-  if (field == "er_land" && !country_code_known(value)) return "Das Land ist unbekannt";
+  if (field == var::er_iban.name() && !iban_valid(value)) return "Die IBAN ist falsch";
+  if (field == var::er_ustid.name() && !vat_id_shape_ok(value)) return "Die USt-IdNr. ist falsch";
+  if (field == var::er_email.name() && !email_shape_ok(value)) return "Die E-Mail-Adresse ist falsch";
+  if (field == var::er_land.name() && !country_code_known(value)) return "Das Land ist unbekannt";
   // "DEM" keeps the documents in DM; such an installation writes no e-invoices.
-  if (field == "er_waehrung" && value != "DEM" && !currency_code_known(value)) return std::string("Die Währung ist unbekannt"_cp);
-  if (field == "er_kat2" && !category_allowed(field, value))
+  if (field == var::er_waehrung.name() && value != "DEM" && !currency_code_known(value)) return std::string("Die Währung ist unbekannt"_cp);
+  if (field == var::er_kat2.name() && !category_allowed(field, value))
     return std::string("Die Kategorie muß G, E, Z, K oder AE sein"_cp);
-  if (field == "er_kat3" && !category_allowed(field, value))
+  if (field == var::er_kat3.name() && !category_allowed(field, value))
     return std::string("Die Kategorie muß G, E oder Z sein"_cp);
-  if (field == "er_aktiv" && value != "J" && value != "N") return "Bitte J oder N eingeben";
+  if (field == var::er_aktiv.name() && value != "J" && value != "N") return "Bitte J oder N eingeben";
   return {};
 }
 
@@ -66,10 +60,10 @@ class SellerMask : public masks::MASKE {
     redraw_request = masks::kRedrawNone;
     const masks::MaskField& f = fields[static_cast<std::size_t>(current_field)];
     const std::string name = vars::descriptor(f.variable).name();
-    const std::string value = trimmed_value(name);
+    const std::string value = runtime::TRIM(vars::V_GET(name, 1));
     const std::string problem = seller_value_problem(name, value);
     if (problem.empty()) {
-      if (name == "er_kat2" && value != category_) {
+      if (name == var::er_kat2.name() && value != category_) {
         category_ = value;
         if (const std::string_view reason = proposed_reason(value); !reason.empty()) {
           vars::V_SET(var::er_grund2, 1, cp437::from_utf8(reason));
@@ -87,7 +81,7 @@ class SellerMask : public masks::MASKE {
   }
 
  private:
-  std::string category_ = trimmed_value("er_kat2");
+  std::string category_ = runtime::TRIM(vars::V_GET(var::er_kat2, 1));
 };
 
 }  // namespace

@@ -33,9 +33,14 @@ std::string xsam_failure(recfiles::XSAM& file) {
 
 }  // namespace
 
+// A number read from a record file stands as the file holds it, which need not be the
+// padding of a number typed or copied into r_kuid: the numbers are compared without blanks.
+bool recipient_number_is_loaded() {
+  return runtime::TRIM(vars::V_GET(var::r_kuid, 1)) == runtime::TRIM(vars::V_GET(var::ku_id, 1));
+}
+
 bool recipient_is_customer() {
-  const std::string id = vars::V_GET(var::r_kuid, 1);
-  return !all_blank(id) && id == vars::V_GET(var::ku_id, 1);
+  return !all_blank(vars::V_GET(var::r_kuid, 1)) && recipient_number_is_loaded();
 }
 
 double amount_due(const BookingAmounts& amounts) {

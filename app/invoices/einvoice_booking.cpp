@@ -1,6 +1,7 @@
 // The invoice working set handed to the e-invoice: its lines read field by field, the
 // booking's printed amounts and recipient, and the checks of an invoice number against
 // what was booked and issued before.
+#include <array>
 #include <string>
 
 #include "app/einvoice/buyer.h"
@@ -13,6 +14,7 @@
 #include "app/shell/variables.h"
 #include "runtime/currency.h"
 #include "runtime/dialogs.h"
+#include "runtime/numbers.h"
 #include "runtime/screen.h"
 #include "runtime/text.h"
 #include "vars/vars.h"
@@ -42,6 +44,36 @@ std::string invoice_date_in_journal(const std::string& number) {
   return {};
 }
 
+// A standard text of the master data chosen by number; empty outside 1..10.
+std::string chosen(vars::Var choice, vars::Var texts) {
+  const int n = vars::V_GETINT(choice, 1);
+  return n >= 1 && n <= 10 ? vars::V_GET(texts, n) : std::string();
+}
+
+einvoice::InvoiceData invoice_data() {
+  einvoice::InvoiceData d;
+  d.number = vars::V_GET(var::r_nr, 1);
+  d.date = vars::V_GET(var::r_datum, 1);
+  d.supply_time = vars::V_GET(var::r_leistung, 1);
+  d.order_reference = vars::V_GET(var::r_bestellnr, 1);
+  for (std::size_t k = 0; k < d.address.size(); ++k)
+    d.address[k] = vars::V_GET(var::r_adr, static_cast<int>(k) + 1);
+  for (std::size_t k = 0; k < d.texts.size(); ++k)
+    d.texts[k] = vars::V_GET(var::r_text, static_cast<int>(k) + 1);
+  d.closing_texts = {chosen(var::r_tex1, var::st_tex), chosen(var::r_tex2, var::st_tex)};
+  d.discount_percent = runtime::TEXT_TO_REAL(vars::V_GET(var::r_rabatt, 1));
+  d.payment_terms = chosen(var::r_zbe, var::st_bed);
+  for (std::size_t k = 0; k < d.vat_rates.size(); ++k)
+    d.vat_rates[k] = runtime::TEXT_TO_REAL(vars::V_GET(var::st_mwst, static_cast<int>(k) + 1));
+  return d;
+}
+
+einvoice::CustomerData customer_data() {
+  return {vars::V_GET(var::ku_id, 1),
+          vars::V_GET(var::ku_tel, 2),
+          {vars::V_GET(var::ku_bem, 1), vars::V_GET(var::ku_bem, 2), vars::V_GET(var::ku_bem, 3)}};
+}
+
 }  // namespace
 
 bool NUMBER_MAY_BE_BOOKED() {
@@ -59,15 +91,15 @@ einvoice::Booking einvoice_booking(BookAs as, const BookingAmounts& amounts) {
   b.kind = as == BookAs::kInvoice ? einvoice::DocumentKind::kInvoice
                                   : einvoice::DocumentKind::kCreditNote;
   b.invoice_type = working_set().type;
+  b.invoice = invoice_data();
   b.lines = table_lines();
   b.printed = {amounts.printed_bases, amounts.printed_vat, amounts.final_amount,
                amounts.part_payment};
   b.to_customer = recipient_is_customer();
-  if (as == BookAs::kCreditNote) {
-    std::array<std::string, 5> texts;
-    for (int k = 1; k <= 5; ++k) texts[static_cast<std::size_t>(k - 1)] = vars::V_GET(var::r_text, k);
-    b.corrected_invoice_date = invoice_date_in_journal(einvoice::corrected_invoice_number(texts));
-  }
+  if (b.to_customer) b.customer = customer_data();
+  if (as == BookAs::kCreditNote)
+    b.corrected_invoice_date =
+        invoice_date_in_journal(einvoice::corrected_invoice_number(b.invoice.texts));
   return b;
 }
 

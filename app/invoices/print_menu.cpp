@@ -168,7 +168,7 @@ void run_item(int item, bool duplicate) {
 }  // namespace
 
 void print_menu() {
-  if (vars::V_GET(var::r_kuid, 1) != vars::V_GET(var::ku_id, 1)) {
+  if (!recipient_number_is_loaded()) {
     runtime::CLEAR_SCREEN();
     runtime::MESSAGE_BOX(0, 0,
                          "Druckprogramme:\\Wenn die Rechnung beim Drucken\\auch verbucht werden soll,\\"

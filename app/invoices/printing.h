@@ -64,6 +64,8 @@ void BOOK_DUNNING(BookAs as, const BookingAmounts& amounts, BookingRun& run);
 // The invoice belongs to the loaded customer record: it carries a customer number and that
 // number is the record's. An address typed by hand has none.
 bool recipient_is_customer();
+// The invoice's customer number (or its blank) is the loaded record's.
+bool recipient_number_is_loaded();
 
 // Before the booking questions: when the journal or the e-invoice folder already holds the
 // invoice number, asks whether to book it again. False when the booking is not to go on.

@@ -1,9 +1,11 @@
 #include "app/invoices/printing.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -306,6 +308,29 @@ TEST_F(BookingTest, AHandTypedAddressIsDirectInvoicing) {
         << loaded;
     EXPECT_EQ(vars::V_GET("ma_anrede", 1).substr(0, 30), "Sehr geehrte Damen und Herren,");
     EXPECT_DOUBLE_EQ(turnover(), 100);
+  }
+}
+
+// The invoice's customer number is set as typed or copied (in its normal form, "  12"); the
+// loaded record's stands as its file holds it, which a file written elsewhere may hold
+// left-aligned.
+TEST_F(BookingTest, TheRecipientIsTheCustomerWhenBothNumbersAgreeWithoutTheirBlanks) {
+  const struct {
+    const char* invoice;
+    const char* record;  // the four bytes of ku_id as read from the file
+    bool same_number, customer;
+  } cases[] = {
+      {"12", "  12", true, true},   {"12", "12  ", true, true},   {"12", " 12 ", true, true},
+      {"12", "  13", false, false}, {"12", "    ", false, false}, {"", "    ", true, false},
+      {"", "  12", false, false},
+  };
+  const std::span<char> record = vars::value_area(vars::descriptor(vars::FIND_DESCNR("ku_id")));
+  ASSERT_EQ(record.size(), 4u);
+  for (const auto& c : cases) {
+    vars::V_SET("r_kuid", 1, c.invoice);
+    std::copy_n(c.record, 4, record.begin());
+    EXPECT_EQ(recipient_number_is_loaded(), c.same_number) << c.invoice << " / '" << c.record << "'";
+    EXPECT_EQ(recipient_is_customer(), c.customer) << c.invoice << " / '" << c.record << "'";
   }
 }
 

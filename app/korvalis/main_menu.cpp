@@ -3,7 +3,6 @@
 #include "app/articles/articles.h"
 #include "app/customers/customers.h"
 #include "app/einvoice/einvoice.h"
-#include "app/einvoice/seller_variables.h"
 #include "app/export/export.h"
 #include "app/invoices/invoices.h"
 #include "app/mailing/mailing.h"
@@ -84,11 +83,9 @@ void korvalis_main() {
         invoices::REPORT_UNFINISHED_BOOKING();
         main_menu();
       },
-      // The seller's data come first: their currency decides the master data's VAT rates.
-      [] {
-        einvoice::LOAD_SELLER_DATA();
-        return runtime::TRIM(vars::V_GET(var::er_waehrung, 1));
-      });
+      // The seller's data come first: their currency (which loading them sets) decides the
+      // master data's VAT rates.
+      einvoice::LOAD_SELLER_DATA);
 }
 
 }  // namespace app

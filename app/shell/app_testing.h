@@ -92,15 +92,10 @@ class OtherRun {
   runtime::ScopedContext scope_;
 };
 
-inline std::string file_bytes(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+inline std::string file_bytes(const std::string& name) { return runtime::testing::TempDir::read(name); }
 
 inline void patch_file(const std::string& name, std::int64_t offset, std::string_view bytes) {
-  std::fstream f(name, std::ios::binary | std::ios::in | std::ios::out);
-  f.seekp(offset);
-  f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  runtime::testing::TempDir::patch(name, offset, bytes);
 }
 
 // The program's toolkit started on a headless console in a fresh working directory.

@@ -10,6 +10,7 @@
 #include "runtime/keys.h"
 #include "runtime/screen.h"
 #include "runtime/startup.h"
+#include "runtime/text.h"
 #include "vars/descriptor.h"
 #include "vars/vars.h"
 
@@ -21,16 +22,14 @@ bool is_amount(const vars::Descriptor& d) {
   return d.type_code >= vars::kTypeD1 && d.type_code <= vars::kTypeD4;
 }
 
-std::string trimmed(std::string s, bool leading) {
-  s.erase(s.find_last_not_of(' ') + 1);
-  if (leading) s.erase(0, s.find_first_not_of(' '));
-  return s;
-}
-
 // An element as a spreadsheet reads it: texts without their padding on the right, numbers
 // and dates without any padding, amounts with a decimal comma.
 std::string cell(const vars::Descriptor& d, int index) {
-  std::string value = trimmed(vars::VD_GET(d, index), d.type_code != vars::kTypeS);
+  std::string value = vars::VD_GET(d, index);
+  if (d.type_code == vars::kTypeS)
+    runtime::TRIM_RIGHT(value);
+  else
+    value = runtime::TRIM(value);
   if (is_amount(d)) std::replace(value.begin(), value.end(), '.', ',');
   return csv_field(cp437::to_utf8(value));
 }

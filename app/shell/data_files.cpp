@@ -13,6 +13,7 @@
 #include "recfiles/creation_files.h"
 #include "recfiles/damaged_files.h"
 #include "recfiles/net_io.h"
+#include "recfiles/screen/screen.h"
 #include "print/print.h"
 #include "runtime/context.h"
 #include "runtime/dialogs.h"
@@ -249,6 +250,8 @@ recfiles::XSAM& xsam_file(int which) {
 }
 
 bool SETUP_DATA_FILES() {
+  // Every record file of the program shows its progress and its errors in the boxes.
+  recfiles::install_screen_progress();
   DataFiles& files = data_files();
   if (!files.exit_handler_installed) {
     runtime::install_exit_handler(close_open_files);

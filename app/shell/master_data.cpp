@@ -7,6 +7,7 @@
 #include "app/shell/variables.h"
 #include "platform/dos_files.h"
 #include "runtime/context.h"
+#include "runtime/currency.h"
 #include "platform/cp437.h"
 #include "runtime/dialogs.h"
 #include "runtime/files.h"
@@ -49,8 +50,9 @@ std::vector<Line> file_lines() {
 
 MasterDataState& state() { return runtime::ctx().module<MasterDataState>(); }
 
-void set_defaults(std::string_view currency) {
-  vars::V_SET(var::st_mwst, 1, currency == kOldCurrency ? " 15 " : " 19 ");
+void set_defaults() {
+  // A new installation that still invoices in the old currency keeps the rate of its days.
+  vars::V_SET(var::st_mwst, 1, runtime::OLD_CURRENCY_MODE() ? " 15 " : " 19 ");
   vars::V_SET(var::st_mwst, 2, "  7 ");
   vars::V_SET(var::st_mwst, 3, "  0 ");
   vars::V_SET(var::st_zeilen, 0, "5");
@@ -75,8 +77,8 @@ std::vector<std::string> split_lines(std::string_view bytes) {
 
 }  // namespace
 
-void LOAD_MASTER_DATA(std::string_view currency) {
-  set_defaults(currency);
+void LOAD_MASTER_DATA() {
+  set_defaults();
   state().foreign_file = false;
   state().incomplete_lines = 0;
   if (!runtime::FILE_EXISTS(kMasterDataFile)) return;

@@ -28,14 +28,11 @@ struct MasterDataState {
 
 inline constexpr std::size_t kMasterDataLines = 41;
 
-// The currency with which a new installation keeps the VAT rates of the old days.
-inline constexpr std::string_view kOldCurrency = "DEM";
-
-// The defaults (VAT 19, 7, 0, or 15, 7, 0 when the installation's currency is "DEM", and
-// form offset 5), then the file when its first line is exactly the header; lines a file
-// cut short lacks keep their defaults. A read error ends the program through the
-// fatal-error screen.
-void LOAD_MASTER_DATA(std::string_view currency = {});
+// The defaults (VAT 19, 7, 0, or 15, 7, 0 when the installation's currency is the old one,
+// runtime::OLD_CURRENCY_MODE, and form offset 5), then the file when its first line is
+// exactly the header; lines a file cut short lacks keep their defaults. A read error ends
+// the program through the fatal-error screen.
+void LOAD_MASTER_DATA();
 // At start, once: a box saying that the file was cut short and will be kept as the backup.
 void REPORT_INCOMPLETE_MASTER_DATA();
 // Rewrites the file with its 41 lines; a write error is fatal. A file that was ignored for

@@ -11,6 +11,7 @@
 #include "app/shell/data_files.h"
 #include "platform/cp437.h"
 #include "platform/file_limit_testing.h"
+#include "runtime/currency.h"
 #include "runtime/keys.h"
 #include "tests/support/text_columns.h"
 
@@ -73,7 +74,8 @@ TEST_F(MasterDataTest, NewInstallationShowsTheDefaultsAndLeavingWritesTheWholeFi
   for (const auto& c : cases) {
     SCOPED_TRACE(c.currency);
     std::filesystem::remove("2_STAM.DAT");
-    LOAD_MASTER_DATA(c.currency);
+    runtime::SET_CURRENCY(c.currency);
+    LOAD_MASTER_DATA();
     // Mask 6, then mask 3, each left with ESC; then back to the main menu.
     const std::size_t first = console.images_at_waits().size();
     console.type({"6", "\x1b", "3", "\x1b", "0"});
@@ -100,7 +102,8 @@ TEST_F(MasterDataTest, NewInstallationShowsTheDefaultsAndLeavingWritesTheWholeFi
 
     EXPECT_EQ(file_bytes("2_STAM.DAT"), stam_file(new_installation(c.full_rate)));
     // A file that exists holds its own rates, whatever the currency.
-    LOAD_MASTER_DATA(c.full_rate == std::string(" 19 ") ? "DEM" : "EUR");
+    runtime::SET_CURRENCY(c.full_rate == std::string(" 19 ") ? "DEM" : "EUR");
+    LOAD_MASTER_DATA();
     EXPECT_EQ(vars::V_GET("st_mwst", 1), c.full_rate);
   }
 }

@@ -25,15 +25,15 @@ void init_modules() {
   masks::SCROLLED_INIT();
 }
 
-void run_session(const std::function<void()>& menu,
-                 const std::function<std::string()>& currency) {
+void run_session(const std::function<void()>& menu, const std::function<void()>& set_currency) {
   init_modules();
   SHOW_TITLE_PICTURE(kTitlePictureFile);
   runtime::RUN_MODULES("", "");
   // An error while opening the files has been shown by the file's report; the program
   // ends without the menu, and its exit status says that it failed.
   if (!SETUP_DATA_FILES()) runtime::HALT(1);
-  LOAD_MASTER_DATA(currency ? currency() : std::string());
+  if (set_currency) set_currency();
+  LOAD_MASTER_DATA();
   REPORT_INCOMPLETE_MASTER_DATA();
   menu();
   CLOSE_DATA_FILES();

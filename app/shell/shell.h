@@ -20,10 +20,11 @@ void init_modules();
 // One run of the program around its menu: the modules registered, the title picture, the
 // modules started, the data files opened or created and the master data loaded; then
 // menu(), then the data files closed. When the data files cannot be set up (the file's
-// report has been shown) the run ends without the menu, with exit status 1. currency, when
-// given, runs after the data files are set up and names the installation's currency,
-// which chooses the VAT defaults of the master data (LOAD_MASTER_DATA).
+// report has been shown) the run ends without the menu, with exit status 1. set_currency,
+// when given, runs after the data files are set up and sets the installation's currency
+// (runtime::SET_CURRENCY), which chooses the VAT defaults of the master data
+// (LOAD_MASTER_DATA).
 void run_session(const std::function<void()>& menu,
-                 const std::function<std::string()>& currency = {});
+                 const std::function<void()>& set_currency = {});
 
 }  // namespace app

@@ -11,6 +11,7 @@
 #include "runtime/context.h"
 #include "runtime/screen.h"
 #include "runtime/testing.h"
+#include "tests/support/text_columns.h"
 
 namespace print::lists {
 namespace {
@@ -114,10 +115,7 @@ class ScreenListTest : public runtime::testing::RuntimeTest {
     runtime::USE_ROLE(role);
     return runtime::ctx().rt.attribute;
   }
-  static std::string padded(std::string text) {
-    text.resize(80, ' ');
-    return text;
-  }
+  static std::string padded(std::string_view text) { return test_text::pad(text, 80); }
   static std::string full_rule() {
     std::string out;
     for (int i = 0; i < 80; ++i) out += "─"_cp;

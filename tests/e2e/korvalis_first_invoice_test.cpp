@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/text.h"
 #include "tests/e2e/data_files.h"
 #include "tests/e2e/korvalis_e2e.h"
 #include "tests/e2e/xterm_keys.h"
@@ -26,10 +27,6 @@ const std::string kClear = key::ctrl('y');
 using test_text::blanks;
 using test_text::pad;
 using test_text::right;
-std::string trimmed(const std::string& s) {
-  const std::size_t first = s.find_first_not_of(' ');
-  return first == std::string::npos ? std::string() : s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
 
 // setup is built beside korvalis.
 std::string setup_binary() { return (std::filesystem::path(kKorvalis).parent_path() / "setup").string(); }
@@ -211,12 +208,12 @@ TEST_F(KorvalisFirstInvoiceTest, TheReadmeStepsEndWithAPrintedFileAJournalLineAn
   // The open item and the customer's turnover.
   const auto items = records(term().dir().path(), "2_MAHN.DAT", {"ma_nr", "ma_betrag", "ma_dat"});
   ASSERT_EQ(items.size(), 1u);
-  EXPECT_EQ(trimmed(items[0][0]), "1");
-  EXPECT_EQ(trimmed(items[0][1]), "119.00");
-  EXPECT_EQ(trimmed(items[0][2]), "16.01.27");
+  EXPECT_EQ(runtime::TRIM(items[0][0]), "1");
+  EXPECT_EQ(runtime::TRIM(items[0][1]), "119.00");
+  EXPECT_EQ(runtime::TRIM(items[0][2]), "16.01.27");
   const auto customers = records(term().dir().path(), "2_KUND.DAT", {"ku_such", "ku_umsatz"});
   ASSERT_EQ(customers.size(), 1u);
-  EXPECT_EQ(trimmed(customers[0][1]), "119.00");
+  EXPECT_EQ(runtime::TRIM(customers[0][1]), "119.00");
 }
 
 // The printer port of a new installation cannot be opened: the box names channel and device

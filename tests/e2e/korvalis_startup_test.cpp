@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/text.h"
 #include "tests/e2e/korvalis_e2e.h"
 #include "tests/e2e/xterm_keys.h"
 
@@ -40,13 +41,6 @@ const std::array<std::string, 8> kJobs = {
     "OP-LISTEN           ", "MAHNUNGEN           ", "RECHNUNGSABLAGE     ", "FAKTURABELEGE       "};
 const std::string kJobHeader = std::string("wuka VOXRAN Druckerjobs\x1a") + "1.00";
 
-std::string trimmed(std::string t) {
-  const std::size_t first = t.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  t.erase(0, first);
-  t.erase(t.find_last_not_of(' ') + 1);
-  return t;
-}
 
 // Replays everything the program wrote through a terminal of its own and tells which of
 // the expected progress boxes (title row and bottom line) were on the screen at some
@@ -65,7 +59,7 @@ std::vector<std::string> progress_boxes_seen(const std::string& output,
       vterm_screen_get_cell(screen, VTermPos{r, c}, &cell);
       text += Cell{cell.chars[0] == 0 ? U' ' : static_cast<char32_t>(cell.chars[0])}.utf8();
     }
-    return trimmed(text);
+    return runtime::TRIM(text);
   };
   std::vector<std::string> seen;
   for (char byte : output) {

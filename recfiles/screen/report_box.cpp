@@ -1,4 +1,4 @@
-#include "recfiles/report_box.h"
+#include "recfiles/screen/report_box.h"
 
 #include "platform/cp437.h"
 #include "runtime/dialogs.h"

@@ -1,4 +1,4 @@
-#include "recfiles/creation_box.h"
+#include "recfiles/screen/creation_box.h"
 
 #include <string>
 

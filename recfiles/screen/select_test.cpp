@@ -10,6 +10,7 @@
 #include "masks/masks.h"
 #include "platform/cp437.h"
 #include "recfiles/recfiles.h"
+#include "recfiles/screen/screen.h"
 #include "runtime/keys.h"
 #include "runtime/long_text.h"
 #include "runtime/screen.h"
@@ -42,6 +43,7 @@ class SelectTest : public vars::testing::VarsTest {
   void SetUp() override {
     VarsTest::SetUp();
     masks::masked2_start();
+    install_screen_progress();  // the report boxes as the program shows them
     vars::V_DEFLIST("ku_such|S20],ku_nr|N5],ku_adr|S40[6]");
   }
 

@@ -1,4 +1,4 @@
-#include "recfiles/escape_check.h"
+#include "recfiles/screen/escape_check.h"
 
 #include "runtime/keys.h"
 

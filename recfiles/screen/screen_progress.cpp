@@ -1,12 +1,12 @@
-// The boxes the user sees while a file is created, grown or rebuilt.
+// The boxes the user sees while a file is created, grown or rebuilt, and its error reports.
+#include "recfiles/screen/screen.h"
+
 #include <chrono>
 #include <string>
 
 #include "platform/cp437.h"
-#include "recfiles/creation_box.h"
-#include "recfiles/escape_check.h"
-#include "recfiles/file_progress.h"
-#include "recfiles/xsam.h"
+#include "recfiles/screen/creation_box.h"
+#include "recfiles/screen/escape_check.h"
 #include "runtime/context.h"
 #include "runtime/dialogs.h"
 #include "runtime/screen.h"
@@ -69,7 +69,8 @@ class ScreenProgress : public FileProgress {
     return recfiles::escape_requested(on_input_end);
   }
 
-  void report(XSAM& file) override { XSAM_REPORT(file); }
+  void report(XSAM& file) override { show_xsam_report(file); }
+  void report(BRAM& file) override { show_bram_report(file); }
 
  private:
   void present() {
@@ -83,9 +84,8 @@ class ScreenProgress : public FileProgress {
 
 }  // namespace
 
-FileProgress& screen_progress() {
-  static ScreenProgress progress;
-  return progress;
-}
+FileProgress& screen_progress() { return runtime::ctx().module<ScreenProgress>(); }
+
+void install_screen_progress() { set_default_progress(&screen_progress()); }
 
 }  // namespace recfiles

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "recfiles/recfiles_testing.h"
+#include "recfiles/screen/screen.h"
 
 namespace recfiles {
 namespace {
@@ -14,7 +15,7 @@ using testing::file_bytes;
 using testing::patch_file;
 namespace e = xsam_error;
 
-// Keeps the screen as it was each time the program polled for ESC.
+// Keeps the screen as it was each time the program polled for ESC, and every presented one.
 class PollWatchingConsole : public platform::HeadlessConsole {
  public:
   std::optional<std::string> read_key(bool wait) override {
@@ -24,13 +25,20 @@ class PollWatchingConsole : public platform::HeadlessConsole {
     }
     return HeadlessConsole::read_key(wait);
   }
+  void present(const std::uint8_t* image) override {
+    presented.push_back(
+        testing::screen_text(std::vector<std::uint8_t>(image, image + 2 * platform::kRows * platform::kColumns)));
+    HeadlessConsole::present(image);
+  }
   std::vector<std::string> screens;
+  std::vector<std::string> presented;
 };
 
 class ProgressTest : public ::testing::Test {
  protected:
   void SetUp() override {
     testing::start_modules();
+    install_screen_progress();
     vars::V_DEFLIST("r_key|S6],r_text|S10]");
   }
   void init(XSAM& x, std::int32_t capacity = 5) {
@@ -65,6 +73,24 @@ TEST_F(ProgressTest, CreationCountsTheSlotsInItsBox) {
   EXPECT_EQ(at(third, 6, 17, 20), "Erzeuge Satz:      2");
   EXPECT_EQ(at(third, 9, 17, 33), std::string("Erzeugen der Datensätze 1 .. 5"_cp) + "   ");
   EXPECT_EQ(row(6), std::string(80, ' '));  // cleared when done
+}
+
+// Growth reads no key: its box reaches the terminal without a key wait.
+TEST_F(ProgressTest, GrowthShowsItsBoxWhileTheRecordsAreWritten) {
+  XSAM x;
+  init(x, 2);
+  x.OPEN_IO(false);
+  add(x, "A");
+  add(x, "B");
+  console.presented.clear();
+  add(x, "C");  // the third grows the file to 4 slots
+  ASSERT_EQ(x.capacity(), 4);
+  ASSERT_FALSE(console.presented.empty());
+  const std::string& box = console.presented.front();
+  EXPECT_NE(at(box, 4, 15, 40).find("ERWEITERE Datei R.DAT:"), std::string::npos);
+  EXPECT_EQ(at(box, 6, 17, 14), "Schreibe Satz:");
+  EXPECT_EQ(at(box, 9, 17, 31), std::string("Erweitern auf Datensätze 1 .. 4"_cp));
+  EXPECT_EQ(row(4), std::string(80, ' '));  // cleared afterwards
 }
 
 TEST_F(ProgressTest, EscDuringCreationLeavesNoFile) {

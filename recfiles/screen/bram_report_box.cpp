@@ -1,10 +1,11 @@
-// BRAM_REPORT: the message box for a block file's error state.
+// The report of a block file: the message box for its error state.
 #include <string>
 #include <utility>
 
 #include "platform/cp437.h"
 #include "recfiles/bram.h"
-#include "recfiles/report_box.h"
+#include "recfiles/screen/report_box.h"
+#include "recfiles/screen/screen.h"
 #include "recfiles/xsam.h"
 #include "vars/vars.h"
 
@@ -47,7 +48,7 @@ constexpr std::pair<int, std::string_view> kMessages[] = {
 
 std::string bram_message(int code) { return table_message(kMessages, code); }
 
-void BRAM_REPORT(BRAM& b) {
+void show_bram_report(BRAM& b) {
   if (b.error_code == 0) return;
   std::string message = bram_message(b.error_code);
   if (message.empty()) return vars::V_ERRMSG(b.error_code);

@@ -1,10 +1,12 @@
-// XSAM_REPORT: one message box naming the file, the failing operation and the problem.
+// The report of an indexed file: one message box naming the file, the failing operation
+// and the problem.
 #include <string>
 #include <utility>
 
 #include "masks/masks.h"
 #include "platform/cp437.h"
-#include "recfiles/report_box.h"
+#include "recfiles/screen/report_box.h"
+#include "recfiles/screen/screen.h"
 #include "recfiles/xsam.h"
 
 namespace recfiles {
@@ -59,7 +61,7 @@ constexpr std::pair<int, std::string_view> kMessages[] = {
 
 std::string xsam_message(int code) { return table_message(kMessages, code); }
 
-void XSAM_REPORT(XSAM& file) {
+void show_xsam_report(XSAM& file) {
   if (file.error_code() == 0) return;
   std::string message = xsam_message(file.error_code());
   // A full file that the disk has no room to enlarge.

@@ -1,0 +1,29 @@
+// The default callback of the file objects, kept in the context of the program.
+#include "recfiles/file_progress.h"
+
+#include "recfiles/bram.h"
+#include "runtime/context.h"
+
+namespace recfiles {
+
+namespace {
+
+struct ProgressState {
+  FileProgress* installed = nullptr;
+  SilentProgress silent;
+};
+
+ProgressState& state() { return runtime::ctx().module<ProgressState>(); }
+
+}  // namespace
+
+FileProgress& default_progress() {
+  ProgressState& s = state();
+  return s.installed ? *s.installed : s.silent;
+}
+
+void set_default_progress(FileProgress* progress) { state().installed = progress; }
+
+FileProgress& progress_of(const BRAM& b) { return b.progress ? *b.progress : default_progress(); }
+
+}  // namespace recfiles
