@@ -1,4 +1,5 @@
 // Drawing a mask: the window (frame and lines) and the field values.
+#include <algorithm>
 #include <string>
 
 #include "masks/masks.h"
@@ -31,6 +32,7 @@ void write_clipped(int row, int column, std::string_view text) {
 
 std::string repeat(std::string_view piece, int n) {
   std::string s;
+  s.reserve(piece.size() * static_cast<std::size_t>(std::max(n, 0)));
   for (int i = 0; i < n; ++i) s.append(piece);
   return s;
 }
@@ -38,20 +40,16 @@ std::string repeat(std::string_view piece, int n) {
 // A line text piece by piece, switching to role n at every ESC n.
 void draw_line(int row, int column, const MaskLine& line) {
   runtime::USE_ROLE(line.start_colour);
-  const std::string& t = line.text;
+  const std::string_view t = line.text;
   std::size_t piece = 0;
-  for (std::size_t i = 0; i < t.size();) {
-    if (t[i] != kColourEscape) {
-      ++i;
-      continue;
-    }
-    write_clipped(row, column, std::string_view(t).substr(piece, i - piece));
+  for (std::size_t i = t.find(kColourEscape); i != std::string_view::npos; i = t.find(kColourEscape, piece)) {
+    write_clipped(row, column, t.substr(piece, i - piece));
     column += static_cast<int>(i - piece);
     if (i + 1 < t.size()) runtime::USE_ROLE(static_cast<unsigned char>(t[i + 1]));
-    i += 2;
-    piece = i;
+    piece = i + 2;
+    if (piece >= t.size()) return;
   }
-  if (piece < t.size()) write_clipped(row, column, std::string_view(t).substr(piece));
+  write_clipped(row, column, t.substr(piece));
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 // DRUCKAUSGABE: a text stream whose buffer of 128 bytes is handed to the driver after
 // every write operation (the stream is unit-buffered) and whenever it is full.
-#include <algorithm>
-
 #include "print/postscript.h"
 #include "print/print.h"
 
@@ -24,19 +22,23 @@ void deliver(std::string_view piece) {
     send_text(s, piece);
     return;
   }
-  // The piece goes to the port as one run of its entries.
-  const auto& table = s.driver.characters;
-  std::size_t length = 0;
-  for (char c : piece) length += table[static_cast<unsigned char>(c)].size();
+  // The piece goes to the port as one run of its entries. Nearly every entry is one byte:
+  // those are copied from the flat table up to the first character that has another entry.
   std::string& run = s.translated;
-  run.resize(length);
-  char* out = run.data();
-  for (char c : piece) {
-    const std::string& entry = table[static_cast<unsigned char>(c)];
-    if (entry.size() == 1)
-      *out++ = entry[0];
+  run.resize(piece.size());
+  std::size_t done = 0;
+  for (; done < piece.size(); ++done) {
+    const auto c = static_cast<unsigned char>(piece[done]);
+    if (!s.has_one_byte_entry[c]) break;
+    run[done] = s.one_byte_entry[c];
+  }
+  run.resize(done);
+  for (char c : piece.substr(done)) {
+    const auto u = static_cast<unsigned char>(c);
+    if (s.has_one_byte_entry[u])
+      run.push_back(s.one_byte_entry[u]);
     else
-      out = std::copy(entry.begin(), entry.end(), out);
+      run.append(s.driver.characters[u]);
   }
   send_text(s, run);
 }

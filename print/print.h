@@ -260,6 +260,10 @@ struct PrintState {
   std::ostream stream{&buffer};
   // The open run's driver sends every character as itself: print text goes out unchanged.
   bool plain_characters = false;
+  // The open run's character table in the form the translation reads fastest: the entry of
+  // every character whose entry is one byte long, and which characters have such an entry.
+  std::array<char, kCharCount> one_byte_entry{};
+  std::array<bool, kCharCount> has_one_byte_entry{};
   std::string translated;  // a piece of print text as its character-table entries
 };
 
