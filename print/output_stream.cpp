@@ -23,22 +23,20 @@ void deliver(std::string_view piece) {
     return;
   }
   // The piece goes to the port as one run of its entries. Nearly every entry is one byte:
-  // those are copied from the flat table up to the first character that has another entry.
+  // the piece is translated through the flat table in one pass without branches, and only
+  // a piece with a character of another entry length is put together entry by entry.
   std::string& run = s.translated;
   run.resize(piece.size());
-  std::size_t done = 0;
-  for (; done < piece.size(); ++done) {
-    const auto c = static_cast<unsigned char>(piece[done]);
-    if (!s.has_one_byte_entry[c]) break;
-    run[done] = s.one_byte_entry[c];
+  char* out = run.data();
+  bool one_byte_each = true;
+  for (std::size_t i = 0; i < piece.size(); ++i) {
+    const auto c = static_cast<unsigned char>(piece[i]);
+    out[i] = s.one_byte_entry[c];
+    one_byte_each &= s.has_one_byte_entry[c];
   }
-  run.resize(done);
-  for (char c : piece.substr(done)) {
-    const auto u = static_cast<unsigned char>(c);
-    if (s.has_one_byte_entry[u])
-      run.push_back(s.one_byte_entry[u]);
-    else
-      run.append(s.driver.characters[u]);
+  if (!one_byte_each) {
+    run.clear();
+    for (char c : piece) run.append(s.driver.characters[static_cast<unsigned char>(c)]);
   }
   send_text(s, run);
 }

@@ -55,8 +55,9 @@ void print_letter() {
   lines(2);
   const std::string number = vars::V_GET(var::ma_nr, 1), date = vars::V_GET(var::ma_vom, 1),
                     amount = vars::V_GET(var::ma_betrag, 1);
+  const vars::Descriptor& letter_text = vars::descriptor_of(var::mt_text);
   for (int k = 1; k <= kTextLines; ++k) {
-    text(runtime::SPACES(8) + replace_placeholders(vars::V_GET(var::mt_text, k), number, date, amount));
+    text(runtime::SPACES(8) + replace_placeholders(vars::VD_GET(letter_text, k), number, date, amount));
     lines(1);
   }
   print::DR_SEQUENZ(slot::kFormFeed);
