@@ -30,11 +30,9 @@ void write_clipped(int row, int column, std::string_view text) {
   if (!text.empty()) runtime::WRITE_AT(row, column, text);
 }
 
-std::string repeat(std::string_view piece, int n) {
-  std::string s;
-  s.reserve(piece.size() * static_cast<std::size_t>(std::max(n, 0)));
-  for (int i = 0; i < n; ++i) s.append(piece);
-  return s;
+// n frame characters (one byte each in CP437).
+std::string repeat(std::string_view character, int n) {
+  return std::string(static_cast<std::size_t>(std::max(n, 0)), character[0]);
 }
 
 // A line text piece by piece, switching to role n at every ESC n.
@@ -76,9 +74,8 @@ void MASKE::FENSTER_ZEICHNEN() {
 void MASKE::FELD_ZEICHNEN(int field) {
   if (field < 1 || field > field_count) return;
   const MaskField& f = fields[static_cast<std::size_t>(field)];
-  std::string value = vars::VD_GET(vars::descriptor(f.variable), f.element);
-  if (f.width > 0 && value.size() > static_cast<std::size_t>(f.width))
-    value.resize(static_cast<std::size_t>(f.width));
+  std::string_view value = vars::VD_VIEW(vars::descriptor(f.variable), f.element);
+  if (f.width > 0) value = value.substr(0, static_cast<std::size_t>(f.width));
   runtime::USE_ROLE(f.colours[2]);
   write_clipped(field_screen_row(f), field_screen_column(f), value);
 }

@@ -86,12 +86,7 @@ std::int16_t DR_KANAL_OEFFNEN(int channel) {
     return kDriverFaulty;
   }
 
-  s.plain_characters = sends_characters_as_they_are(s.driver);
-  for (std::size_t c = 0; c < s.driver.characters.size(); ++c) {
-    const std::string& entry = s.driver.characters[c];
-    s.has_one_byte_entry[c] = entry.size() == 1;
-    s.one_byte_entry[c] = entry.empty() ? '\0' : entry[0];
-  }
+  take_character_table(s);
 
   const bool named = pdf && device.find('#') != std::string::npos && !document.base.empty();
   PortRequest request{with_counter(pdf ? with_document_name(device, document) : device),

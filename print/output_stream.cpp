@@ -1,11 +1,29 @@
 // DRUCKAUSGABE: a text stream whose buffer of 128 bytes is handed to the driver after
 // every write operation (the stream is unit-buffered) and whenever it is full.
+#include <algorithm>
+
 #include "print/postscript.h"
 #include "print/print.h"
 
 namespace print {
 
 namespace {
+
+constexpr unsigned char kFirstPrintable = 0x20, kLastPrintable = 0x7E;
+
+bool is_printable_ascii(unsigned char c) { return c >= kFirstPrintable && c <= kLastPrintable; }
+
+// The lowest and the highest byte, in one pass without an early exit, which the compiler
+// turns into wide minimum and maximum operations.
+bool all_printable_ascii(std::string_view piece) {
+  unsigned char lowest = 0xFF, highest = 0;
+  for (char c : piece) {
+    const auto u = static_cast<unsigned char>(c);
+    lowest = std::min(lowest, u);
+    highest = std::max(highest, u);
+  }
+  return piece.empty() || (is_printable_ascii(lowest) && is_printable_ascii(highest));
+}
 
 // The output routine: PostScript text output, or each byte as its character-table entry.
 void deliver(std::string_view piece) {
@@ -18,7 +36,7 @@ void deliver(std::string_view piece) {
     s.postscript->text(piece);
     return;
   }
-  if (s.plain_characters) {
+  if (s.plain_characters || (s.printable_as_they_are && all_printable_ascii(piece))) {
     send_text(s, piece);
     return;
   }
@@ -42,6 +60,19 @@ void deliver(std::string_view piece) {
 }
 
 }  // namespace
+
+void take_character_table(PrintState& s) {
+  s.plain_characters = sends_characters_as_they_are(s.driver);
+  s.printable_as_they_are = true;
+  for (std::size_t c = 0; c < s.driver.characters.size(); ++c) {
+    const std::string& entry = s.driver.characters[c];
+    s.has_one_byte_entry[c] = entry.size() == 1;
+    s.one_byte_entry[c] = entry.empty() ? '\0' : entry[0];
+    if (is_printable_ascii(static_cast<unsigned char>(c)) &&
+        (entry.size() != 1 || static_cast<unsigned char>(entry[0]) != c))
+      s.printable_as_they_are = false;
+  }
+}
 
 OutputBuffer::OutputBuffer() { setp(buffer_.data(), buffer_.data() + buffer_.size()); }
 

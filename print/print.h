@@ -264,6 +264,9 @@ struct PrintState {
   // every character whose entry is one byte long, and which characters have such an entry.
   std::array<char, kCharCount> one_byte_entry{};
   std::array<bool, kCharCount> has_one_byte_entry{};
+  // Every printable ASCII character (20h to 7Eh) is sent as itself: text made of them only
+  // needs no translation.
+  bool printable_as_they_are = false;
   std::string translated;  // a piece of print text as its character-table entries
 };
 
@@ -273,5 +276,8 @@ PrintState& state();
 void send_text(PrintState& s, std::string_view text);
 // flush_output on the state at hand.
 void flush_port(PrintState& s);
+// Takes the loaded driver's character table into the forms the print text stream
+// translates with (at the open of a run).
+void take_character_table(PrintState& s);
 
 }  // namespace print

@@ -124,9 +124,10 @@ void USE_ROLE(int number) {
 }
 
 void SET_CURSOR(int row, int column) {
-  rt().cursor_row = row;
-  rt().cursor_column = column;
-  if (ansi()) send("\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "f");
+  RuntimeState& s = rt();
+  s.cursor_row = row;
+  s.cursor_column = column;
+  if (s.display_mode == 0) send("\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "f");
 }
 
 void WRITE_AT(int row, int column, std::string_view text) {
