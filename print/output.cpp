@@ -181,7 +181,7 @@ void DR_SEQUENZ(int slot) {
     else
       s.fehler = kAborted;  // nothing is open
   } else if (slot >= 0 && slot < kSlotCount) {
-    DR_TEXT(s.driver.sequences[static_cast<std::size_t>(slot)]);
+    send_text(s, s.driver.sequences[static_cast<std::size_t>(slot)]);
   }
   if (slot == print::slot::kFormFeed) {
     // The page is complete: the port hands it on, so that a failed write shows at the

@@ -26,8 +26,7 @@ bool all_printable_ascii(std::string_view piece) {
 }
 
 // The output routine: PostScript text output, or each byte as its character-table entry.
-void deliver(std::string_view piece) {
-  PrintState& s = state();
+void deliver(PrintState& s, std::string_view piece) {
   if (!s.stream_open) {
     s.fehler = -1;
     return;
@@ -80,7 +79,7 @@ void OutputBuffer::hand_over() {
   const auto n = static_cast<std::size_t>(pptr() - pbase());
   setp(buffer_.data(), buffer_.data() + buffer_.size());
   // Nothing writes to the stream while a piece is delivered, so it is read in place.
-  if (n != 0) deliver(std::string_view(buffer_.data(), n));
+  if (n != 0) deliver(state(), std::string_view(buffer_.data(), n));
 }
 
 OutputBuffer::int_type OutputBuffer::overflow(int_type c) {
@@ -97,5 +96,16 @@ int OutputBuffer::sync() {
 }
 
 std::ostream& DRUCKAUSGABE() { return state().stream; }
+
+void print_text(std::string_view text) {
+  PrintState& s = state();
+  // Whatever the stream still holds goes first.
+  s.buffer.pubsync();
+  while (!text.empty()) {
+    const std::string_view piece = text.substr(0, OutputBuffer::kSize);
+    deliver(s, piece);
+    text.remove_prefix(piece.size());
+  }
+}
 
 }  // namespace print

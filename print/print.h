@@ -180,6 +180,9 @@ void DR_ZEICHEN(std::uint8_t byte);
 // The print text stream: every write operation hands its bytes (in pieces of up to 128)
 // to the driver, each byte as its character-table entry.
 std::ostream& DRUCKAUSGABE();
+// Writes text as one write operation on DRUCKAUSGABE does (the same pieces of up to 128
+// bytes to the driver), without the stream's own work for it.
+void print_text(std::string_view text);
 // 0 ok; -1 aborted (by the user, or nothing open); -2, -4, -5 as at open.
 std::int16_t DR_FEHLER();
 // The caller's own prompt ended the run early (ESC at its "next page" box): DR_FEHLER -1,

@@ -28,7 +28,7 @@ namespace slot = print::slot;
 constexpr int kLastLevel = 4;
 constexpr int kTextLines = 16;
 
-void text(std::string_view t) { print::DRUCKAUSGABE() << t << std::flush; }
+void text(std::string_view t) { print::print_text(t); }
 void lines(int n) {
   for (int i = 0; i < n; ++i) print::DR_SEQUENZ(slot::kNewLine);
 }
@@ -56,8 +56,11 @@ void print_letter() {
   const std::string number = vars::V_GET(var::ma_nr, 1), date = vars::V_GET(var::ma_vom, 1),
                     amount = vars::V_GET(var::ma_betrag, 1);
   const vars::Descriptor& letter_text = vars::descriptor_of(var::mt_text);
+  std::string line;
   for (int k = 1; k <= kTextLines; ++k) {
-    text(runtime::SPACES(8) + replace_placeholders(vars::VD_GET(letter_text, k), number, date, amount));
+    line.assign(8, ' ');
+    line += replace_placeholders(vars::VD_GET(letter_text, k), number, date, amount);
+    text(line);
     lines(1);
   }
   print::DR_SEQUENZ(slot::kFormFeed);

@@ -15,7 +15,7 @@ namespace {
 constexpr int kFirstSenderLine = 2, kLastSenderLine = 11;
 constexpr int kAddressLines = 6;
 
-void text(std::string_view t) { print::DRUCKAUSGABE() << t; }
+void text(std::string_view t) { print::print_text(t); }
 
 }  // namespace
 
