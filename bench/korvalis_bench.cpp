@@ -556,7 +556,7 @@ void BM_CustomerPick(benchmark::State& state) {
     p.console.type_text(term_of(static_cast<int>(random() % static_cast<unsigned>(n))));
     p.console.type({"\r", "\r"});
     std::int16_t status = -1;
-    if (!dialog(state, [&] { app::customers::PICK_CUSTOMER("Kunde w\x84hlen:", status); })) break;
+    if (!dialog(state, [&] { status = app::customers::PICK_CUSTOMER("Kunde w\x84hlen:"); })) break;
     if (status != 0) state.SkipWithError("no customer chosen");
   }
 }

@@ -123,11 +123,10 @@ class CupsPortTest : public PrintTest {
   std::shared_ptr<Refusals> act_on_first_refusal(std::function<void()> action) {
     auto pending = std::make_shared<std::function<void()>>(std::move(action));
     auto refusals = std::make_shared<Refusals>();
-    state().port_factory = [pending, refusals](const PortRequest& r,
-                                               std::int16_t& status) -> std::unique_ptr<Port> {
-      std::unique_ptr<Port> inner = open_port(r, status);
-      if (!inner) return nullptr;
-      return std::make_unique<ActedUponPort>(std::move(inner), pending, refusals);
+    state().port_factory = [pending, refusals](const PortRequest& r) -> OpenedPort {
+      OpenedPort inner = open_port(r);
+      if (!inner.port) return inner;
+      return {std::make_unique<ActedUponPort>(std::move(inner.port), pending, refusals)};
     };
     return refusals;
   }
@@ -203,9 +202,8 @@ TEST_F(CupsPortTest, JobIsNamedAfterTheProgramAndTheChannel) {
   ASSERT_TRUE(server->add_queue("LPT2")) << server->logs();
   // A CP437 channel name goes into the title as UTF-8; without a name the device stands in.
   for (const std::string& channel_name : {std::string("Büro  "_cp), std::string()}) {
-    std::int16_t status = -1;
     PortRequest request{"LPT2", false, false, channel_name};
-    std::unique_ptr<Port> port = open_port(request, status);
+    auto [port, status] = open_port(request);
     ASSERT_EQ(status, 0);
     ASSERT_TRUE(port);
     EXPECT_EQ(port->kind(), PortKind::kDosDevice);

@@ -96,9 +96,7 @@ std::int16_t DR_KANAL_OEFFNEN(int channel) {
   request.pdf_time_limit = s.pdf_time_limit;
   request.keep_existing = named && document.existing == DocumentName::Existing::kKeep;
   request.keep_spool = pdf && document.keep_spool;
-  std::int16_t status = 0;
-  std::unique_ptr<Port> port =
-      s.port_factory ? s.port_factory(request, status) : open_port(request, status);
+  auto [port, status] = s.port_factory ? s.port_factory(request) : open_port(request);
   if (!port) {
     if (status == 0) status = kFileNotOpened;
     s.fehler = status;

@@ -488,10 +488,7 @@ TEST_F(OutputTest, PrintedToEndOnlyForARunClosedWithoutAFailure) {
 
   // A channel that cannot be opened, and a job whose channel choice is left with ESC.
   complete_run();
-  state().port_factory = [](const PortRequest&, std::int16_t& status) {
-    status = -4;
-    return std::unique_ptr<Port>();
-  };
+  state().port_factory = [](const PortRequest&) { return OpenedPort{nullptr, -4}; };
   EXPECT_EQ(DR_KANAL_OEFFNEN(1), -4);
   EXPECT_FALSE(printed_to_end()) << "device not opened";
   log = use_test_port();

@@ -140,23 +140,18 @@ class PdfPort : public Port {
 
 }  // namespace
 
-std::unique_ptr<Port> open_pdf_port(const PortRequest& request, std::int16_t& status) {
+OpenedPort open_pdf_port(const PortRequest& request) {
   // An existing document is replaced whatever the case of its name (unless the request
   // keeps it); a new one is made under the name as the channel writes it.
   std::string document = platform::resolve_name(request.device);
-  if (request.keep_existing && platform::plain_file_size(document) >= 0) {
-    status = kFileExists;
-    return nullptr;
-  }
+  if (request.keep_existing && platform::plain_file_size(document) >= 0)
+    return {nullptr, kFileExists};
   std::string spool;
   int fd = -1;
-  if (platform::create_temp_beside(document, kPdfTempPrefix, ".ps", spool, fd) != 0) {
-    status = kFileNotOpened;
-    return nullptr;
-  }
-  status = 0;
-  return std::make_unique<PdfPort>(std::move(document), std::move(spool), fd,
-                                   request.pdf_time_limit, request.keep_spool);
+  if (platform::create_temp_beside(document, kPdfTempPrefix, ".ps", spool, fd) != 0)
+    return {nullptr, kFileNotOpened};
+  return {std::make_unique<PdfPort>(std::move(document), std::move(spool), fd,
+                                    request.pdf_time_limit, request.keep_spool)};
 }
 
 }  // namespace print

@@ -177,36 +177,27 @@ bool is_pdf_device(std::string_view d) {
   return runtime::UPPER(d.substr(d.size() - 4)) == ".PDF";
 }
 
-std::unique_ptr<Port> open_port(const PortRequest& request, std::int16_t& status) {
+OpenedPort open_port(const PortRequest& request) {
   const DeviceClass device = classify_device(request.device);
   if (device.kind == PortKind::kFile)
-    return is_pdf_device(request.device) ? open_pdf_port(request, status)
-                                         : open_file_port(request, status);
-  return open_printer_port(request, device, status);
+    return is_pdf_device(request.device) ? open_pdf_port(request) : open_file_port(request);
+  return open_printer_port(request, device);
 }
 
-std::unique_ptr<Port> open_printer_port(const PortRequest& request, const DeviceClass& device,
-                                        std::int16_t& status) {
+OpenedPort open_printer_port(const PortRequest& request, const DeviceClass& device) {
   const platform::CupsDestination d = platform::cups_destination_for_port(request.device);
-  if (d.result != platform::CupsLookup::kFound) {
-    status = kDeviceNotOpened;
-    return nullptr;
-  }
+  if (d.result != platform::CupsLookup::kFound) return {nullptr, kDeviceNotOpened};
   // A BIOS port's reset (flag I) sends nothing: a CUPS queue has no port to initialise,
   // and the printer itself is initialised by the driver's slot 2, which the caller sends.
-  status = 0;
   std::string what = cp437::to_utf8(runtime::TRIM(request.channel_name));
   if (what.empty()) what = request.device;
-  return std::make_unique<CupsPort>(
+  return {std::make_unique<CupsPort>(
       device.kind, d.name, std::move(what),
-      request.postscript ? platform::CupsFormat::kPostScript : platform::CupsFormat::kRaw);
+      request.postscript ? platform::CupsFormat::kPostScript : platform::CupsFormat::kRaw)};
 }
 
-std::unique_ptr<Port> open_file_port(const PortRequest& request, std::int16_t& status) {
-  if (platform::is_null_device(request.device)) {
-    status = 0;
-    return std::make_unique<NullPort>();
-  }
+OpenedPort open_file_port(const PortRequest& request) {
+  if (platform::is_null_device(request.device)) return {std::make_unique<NullPort>()};
   // An existing file is found whatever the case of its name; a new one is created under
   // the name as the channel writes it. A link is refused, never written through.
   const std::string path = platform::resolve_name(request.device);
@@ -217,12 +208,8 @@ std::unique_ptr<Port> open_file_port(const PortRequest& request, std::int16_t& s
     if (!opened) platform::shared_close(fd);
   }
   if (!opened) opened = platform::shared_create_own(path, fd) == 0;
-  if (!opened) {
-    status = kFileNotOpened;
-    return nullptr;
-  }
-  status = 0;
-  return std::make_unique<FilePort>(fd);
+  if (!opened) return {nullptr, kFileNotOpened};
+  return {std::make_unique<FilePort>(fd)};
 }
 
 std::size_t Port::write(std::string_view bytes) {
@@ -247,10 +234,9 @@ bool TestPort::close() {
 }
 
 PortFactory test_port_factory(std::shared_ptr<TestPortLog> log) {
-  return [log](const PortRequest& request, std::int16_t& status) -> std::unique_ptr<Port> {
+  return [log](const PortRequest& request) -> OpenedPort {
     ++log->opens;
-    status = 0;
-    return std::make_unique<TestPort>(log, classify_device(request.device).kind);
+    return {std::make_unique<TestPort>(log, classify_device(request.device).kind)};
   };
 }
 

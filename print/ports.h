@@ -70,10 +70,15 @@ struct PortRequest {
   bool keep_spool = false;     // a PDF document keeps the run's PostScript (spooled())
 };
 
-// Opens a port; on failure nullptr and status -2 (file), -3 (a PDF document that is kept
-// exists) or -4 (device).
-using PortFactory =
-    std::function<std::unique_ptr<Port>(const PortRequest& request, std::int16_t& status)>;
+// What opening a port gives: the port and status 0, or on failure nullptr and the status
+// -2 (file), -3 (a PDF document that is kept exists) or -4 (device).
+struct [[nodiscard]] OpenedPort {
+  std::unique_ptr<Port> port;
+  std::int16_t status = 0;
+};
+
+// Opens a port for a request.
+using PortFactory = std::function<OpenedPort(const PortRequest& request)>;
 
 // How the device name is taken: a DOS printer device, a BIOS printer port, or a file.
 struct DeviceClass {
@@ -87,18 +92,17 @@ bool is_pdf_device(std::string_view normalised_device);
 
 // The default factory: printer ports through open_printer_port, PDF documents through
 // open_pdf_port, other files through open_file_port.
-std::unique_ptr<Port> open_port(const PortRequest& request, std::int16_t& status);
+OpenedPort open_port(const PortRequest& request);
 
 // A printer port: jobs on the CUPS destination the device name means (see
 // platform/cups_printer.h), raw, or PostScript when the request says so. Status -4 when no scheduler answers or it has no such
 // destination. The job of a run is created at its first byte and finished at close.
-std::unique_ptr<Port> open_printer_port(const PortRequest& request, const DeviceClass& device,
-                                        std::int16_t& status);
+OpenedPort open_printer_port(const PortRequest& request, const DeviceClass& device);
 
 // A file port (the null device for "NUL"); status -2 when the file cannot be opened. The
 // bytes go to the file in blocks of at least 64 kB and at every flush, so that a failed
 // write shows at the latest at the end of its page.
-std::unique_ptr<Port> open_file_port(const PortRequest& request, std::int16_t& status);
+OpenedPort open_file_port(const PortRequest& request);
 
 // A PDF document: the run (PostScript) is kept under a hidden temporary name beside the
 // document, and at close Ghostscript's pdfwrite turns it into an A4 PDF with its fonts
@@ -111,7 +115,7 @@ std::unique_ptr<Port> open_file_port(const PortRequest& request, std::int16_t& s
 // file behind. With request.keep_spool the PostScript stays beside the document after a
 // close that made it (spooled() names both). Status -2 when the temporary file cannot be
 // made, -3 when request.keep_existing and the document exists.
-std::unique_ptr<Port> open_pdf_port(const PortRequest& request, std::int16_t& status);
+OpenedPort open_pdf_port(const PortRequest& request);
 
 // The prefix of the temporary files of a PDF document (see platform::create_temp_beside),
 // for removing what a run that was cut off left.

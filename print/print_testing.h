@@ -56,9 +56,9 @@ class PrintTest : public runtime::testing::RuntimeTest {
   static std::shared_ptr<std::vector<std::string>> record_devices(std::shared_ptr<TestPortLog> log) {
     auto devices = std::make_shared<std::vector<std::string>>();
     PortFactory inner = test_port_factory(std::move(log));
-    state().port_factory = [devices, inner](const PortRequest& r, std::int16_t& status) {
+    state().port_factory = [devices, inner](const PortRequest& r) {
       devices->push_back(r.device);
-      return inner(r, status);
+      return inner(r);
     };
     return devices;
   }

@@ -41,8 +41,7 @@ void set_open_error(BRAM& b, int dos_error) {
 }
 
 void close_handle(BRAM& b) {
-  std::int16_t r = 0;
-  NET_CLOSE(b.handle, r);
+  close_unchecked(b.handle);
   b.handle = 0;
 }
 
@@ -55,17 +54,14 @@ struct StoredNumbers {
 // Reads kind text, description and the three numbers: 0, -318 or -305.
 int read_numbers(int handle, std::string& description, StoredNumbers& n) {
   std::string text;
-  std::int16_t r = 0;
-  NET_READ_TEXT(handle, kKindTextLength, text, r);
-  if (r != 0) return e::kRead;
+  if (NET_READ_TEXT(handle, kKindTextLength, text) != 0) return e::kRead;
   if (text != kBramKind) return e::kNotXsam;
-  NET_READ_TEXT(handle, kDescriptionLength + 1, text, r);
-  if (r != 0) return e::kRead;
+  if (NET_READ_TEXT(handle, kDescriptionLength + 1, text) != 0) return e::kRead;
   description = text.substr(0, kDescriptionLength);
-  NET_READ_WORD(handle, n.record_length, r);
-  if (r == 0) NET_READ_LONG(handle, n.record_count, r);
-  if (r == 0) NET_READ_WORD(handle, n.field_count, r);
-  return r == 0 ? 0 : e::kRead;
+  const bool read = NET_READ_WORD(handle, n.record_length) == 0 &&
+                    NET_READ_LONG(handle, n.record_count) == 0 &&
+                    NET_READ_WORD(handle, n.field_count) == 0;
+  return read ? 0 : e::kRead;
 }
 
 std::int64_t record_position(const BRAM& b, std::int32_t n) {
@@ -116,12 +112,11 @@ void BRAM_INIT_EXISTING(BRAM& b, std::string_view file_name) {
   b.file_name = cut(file_name, 80);
   if (!runtime::FILE_EXISTS(b.file_name)) return set_error(b, e::kNotFound, b.file_name);
   int handle = 0;
-  std::int16_t r = 0;
-  NET_OPEN_READ(handle, b.file_name, r);
-  if (r != 0) return set_open_error(b, r);
+  if (const std::int16_t r = NET_OPEN_READ(handle, b.file_name); r != 0)
+    return set_open_error(b, r);
   auto fail = [&](int code, std::string_view argument = {}) {
     set_error(b, code, argument);
-    NET_CLOSE(handle, r);
+    close_unchecked(handle);
   };
 
   StoredNumbers n;
@@ -135,8 +130,7 @@ void BRAM_INIT_EXISTING(BRAM& b, std::string_view file_name) {
   std::int64_t length = 0;
   for (int j = 0; j < n.field_count; ++j) {
     std::string text;
-    NET_READ_TEXT(handle, vars::kDescriptorBytes, text, r);
-    if (r != 0) return fail(e::kRead);
+    if (NET_READ_TEXT(handle, vars::kDescriptorBytes, text) != 0) return fail(e::kRead);
     const std::optional<vars::Descriptor> d = vars::decode_descriptor(text);
     if (!d || !vars::descriptor_is_valid(*d) || d->type_code < 0) return fail(e::kBadStructure);
     descriptors.push_back(*d);
@@ -152,8 +146,7 @@ void BRAM_INIT_EXISTING(BRAM& b, std::string_view file_name) {
     if (c == 0) vars::VD_DEFINE(d);
     b.fields[j] = vars::FIND_DESCNR(d.name());
   }
-  NET_CLOSE(handle, r);
-  if (r != 0) return set_error(b, e::kRead);
+  if (NET_CLOSE(handle) != 0) return set_error(b, e::kRead);
   b.description = description;
   b.record_length = n.record_length;
   b.record_count = n.record_count;
@@ -187,11 +180,8 @@ void BRAM_OPEN(BRAM& b, bool shared) {
   }
   if (runtime::FILE_SIZE(b.file_name) != b.file_size) return set_error(b, e::kBadSize, b.file_name);
   b.has_current = false;
-  std::int16_t r = 0;
-  if (shared)
-    NET_OPEN_SHARED(b.handle, b.file_name, r);
-  else
-    NET_OPEN_EXCL(b.handle, b.file_name, r);
+  const std::int16_t r =
+      shared ? NET_OPEN_SHARED(b.handle, b.file_name) : NET_OPEN_EXCL(b.handle, b.file_name);
   if (r != 0) return set_open_error(b, r);
   auto fail = [&](int code) {
     set_error(b, code);
@@ -206,8 +196,7 @@ void BRAM_OPEN(BRAM& b, bool shared) {
     return fail(e::kBadStructure);
   for (int j = 0; j < b.field_count; ++j) {
     std::string text;
-    NET_READ_TEXT(b.handle, vars::kDescriptorBytes, text, r);
-    if (r != 0) return fail(e::kRead);
+    if (NET_READ_TEXT(b.handle, vars::kDescriptorBytes, text) != 0) return fail(e::kRead);
     const std::optional<vars::Descriptor> d = vars::decode_descriptor(text);
     const vars::Descriptor& declared = vars::descriptor(b.fields[j]);
     if (!d || d->name() != declared.name() || d->type_code != declared.type_code ||
@@ -231,9 +220,8 @@ void BRAM_ERZEUGEN(BRAM& b) {
   }
   b.progress->creation_started(b.file_name, b.record_count, FileType::kBlock);
   b.error_code = 0;
-  std::int16_t r = 0;
   // The file is written under its creation name and gets its name only when complete.
-  r = static_cast<std::int16_t>(create_under_creation_name(b.file_name, b.handle));
+  const auto r = static_cast<std::int16_t>(create_under_creation_name(b.file_name, b.handle));
   if (r != 0) return set_error(b, create_failure(r).code);
   // A file that could not be finished is removed, so the next open starts afresh.
   auto close_and_delete = [&] {
@@ -265,8 +253,7 @@ void BRAM_ERZEUGEN(BRAM& b) {
     BRAM_WRITE(b, n);
     if (b.error_code != 0) return close_and_delete();
   }
-  NET_COMMIT(b.handle, r);
-  if (r != 0) {
+  if (NET_COMMIT(b.handle) != 0) {
     set_error(b, e::kWrite);
     return close_and_delete();
   }
@@ -276,9 +263,9 @@ void BRAM_ERZEUGEN(BRAM& b) {
     close_and_delete();
     if (published != platform::kDosFileExists) return set_error(b, e::kWrite);
   } else {
-    NET_CLOSE(b.handle, r);
+    const std::int16_t closed = NET_CLOSE(b.handle);
     b.handle = 0;
-    if (r != 0) return set_error(b, e::kWrite);
+    if (closed != 0) return set_error(b, e::kWrite);
   }
   b.error_code = 0;
   b.progress->run_ended();
@@ -350,8 +337,7 @@ void BRAM_REWRITE(BRAM& b) {
 
 void BRAM_CLOSE(BRAM& b) {
   if (!b.open) return set_error(b, e::kNotOpen);
-  std::int16_t r = 0;
-  NET_CLOSE(b.handle, r);
+  const std::int16_t r = NET_CLOSE(b.handle);
   b.handle = 0;
   b.open = false;
   b.has_current = false;

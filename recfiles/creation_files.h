@@ -15,16 +15,16 @@ std::string creation_name(std::string_view file_name);
 // new file, held exclusively, never one that exists and never through a link. What a run
 // cut off left under the name goes first (a link as a link); a file that another program
 // holds is refused (5). 0 or the DOS error number.
-int create_temporary_file(std::string_view name, int& handle);
+[[nodiscard]] int create_temporary_file(std::string_view name, int& handle);
 
 // Creates the file under its creation name as create_temporary_file does; 0 or the DOS
 // error number.
-int create_under_creation_name(std::string_view file_name, int& handle);
+[[nodiscard]] int create_under_creation_name(std::string_view file_name, int& handle);
 
 // Gives the complete, committed file its name while its handle still holds it: 0, or 80
 // when a file of that name appeared meanwhile (another program created it first), or
 // another DOS error number.
-int publish_creation(std::string_view file_name);
+[[nodiscard]] int publish_creation(std::string_view file_name);
 
 // Removes what a creation cut off left under the creation name of file_name; a creation
 // going on in another program holds its file and keeps it.

@@ -54,147 +54,136 @@ platform::Transfer write_some(int handle, const std::int64_t* position, const vo
   return t;
 }
 
-void open_with(platform::ShareMode mode, int& handle, std::string_view name,
-               std::int16_t& result) {
+std::int16_t open_with(platform::ShareMode mode, int& handle, std::string_view name) {
   int fd = -1;
-  result = dos(platform::shared_open(name, mode, fd));
+  const std::int16_t result = dos(platform::shared_open(name, mode, fd));
   handle = result == 0 ? fd : 0;
+  return result;
 }
 
 }  // namespace
 
 void NET_IO_INIT() { runtime::USE_MODUL(runtime::no_start_procedure, runtime::banner("NET_IO")); }
 
-void NET_DELETE(std::string_view name, std::int16_t& result) {
+std::int16_t NET_DELETE(std::string_view name) {
   // DOS takes at most 64 bytes of name including its terminating zero.
-  result = dos(platform::shared_delete(name.substr(0, 63)));
+  return dos(platform::shared_delete(name.substr(0, 63)));
 }
 
-void NET_CREATE(int& handle, std::string_view name, std::int16_t& result) {
+std::int16_t NET_CREATE(int& handle, std::string_view name) {
   int fd = -1;
-  result = dos(platform::shared_create(name, fd));
+  const std::int16_t result = dos(platform::shared_create(name, fd));
   handle = result == 0 ? fd : 0;
+  return result;
 }
 
-void NET_OPEN_READ(int& handle, std::string_view name, std::int16_t& result) {
-  open_with(platform::ShareMode::kRead, handle, name, result);
+std::int16_t NET_OPEN_READ(int& handle, std::string_view name) {
+  return open_with(platform::ShareMode::kRead, handle, name);
 }
 
-void NET_OPEN_SHARED(int& handle, std::string_view name, std::int16_t& result) {
-  open_with(platform::ShareMode::kShared, handle, name, result);
+std::int16_t NET_OPEN_SHARED(int& handle, std::string_view name) {
+  return open_with(platform::ShareMode::kShared, handle, name);
 }
 
-void NET_OPEN_EXCL(int& handle, std::string_view name, std::int16_t& result) {
-  open_with(platform::ShareMode::kExclusive, handle, name, result);
+std::int16_t NET_OPEN_EXCL(int& handle, std::string_view name) {
+  return open_with(platform::ShareMode::kExclusive, handle, name);
 }
 
-void NET_COMMIT(int handle, std::int16_t& result) { result = dos(platform::shared_commit(handle)); }
+std::int16_t NET_COMMIT(int handle) { return dos(platform::shared_commit(handle)); }
 
-void NET_CLOSE(int handle, std::int16_t& result) { result = dos(platform::shared_close(handle)); }
+std::int16_t NET_CLOSE(int handle) { return dos(platform::shared_close(handle)); }
 
-void NET_SEEK(int handle, std::int32_t position, std::int16_t& result) {
-  result = dos(platform::shared_seek(handle, position));
+void close_unchecked(int handle) { static_cast<void>(NET_CLOSE(handle)); }
+
+std::int16_t NET_SEEK(int handle, std::int32_t position) {
+  return dos(platform::shared_seek(handle, position));
 }
 
-void NET_WRITE(int handle, const void* buffer, std::int32_t count, std::int16_t& result) {
-  if (!expressible(count)) {
-    result = -1;
-    return;
-  }
-  result = finish(write_some(handle, nullptr, buffer, static_cast<std::size_t>(count)), count);
+std::int16_t NET_WRITE(int handle, const void* buffer, std::int32_t count) {
+  if (!expressible(count)) return -1;
+  return finish(write_some(handle, nullptr, buffer, static_cast<std::size_t>(count)), count);
 }
 
-void NET_READ(int handle, void* buffer, std::int32_t count, std::int16_t& result) {
-  if (!expressible(count)) {
-    result = -1;
-    return;
-  }
-  result = finish(platform::shared_read(handle, buffer, static_cast<std::size_t>(count)), count);
+std::int16_t NET_READ(int handle, void* buffer, std::int32_t count) {
+  if (!expressible(count)) return -1;
+  return finish(platform::shared_read(handle, buffer, static_cast<std::size_t>(count)), count);
 }
 
-void net_write_at(int handle, std::int64_t position, const void* buffer, std::int32_t count,
-                  std::int16_t& result) {
-  if (!expressible(count)) {
-    result = -1;
-    return;
-  }
-  result = finish(write_some(handle, &position, buffer, static_cast<std::size_t>(count)), count);
+std::int16_t net_write_at(int handle, std::int64_t position, const void* buffer,
+                          std::int32_t count) {
+  if (!expressible(count)) return -1;
+  return finish(write_some(handle, &position, buffer, static_cast<std::size_t>(count)), count);
 }
 
-void net_read_at(int handle, std::int64_t position, void* buffer, std::int32_t count,
-                 std::int16_t& result) {
-  if (!expressible(count)) {
-    result = -1;
-    return;
-  }
-  result = finish(
+std::int16_t net_read_at(int handle, std::int64_t position, void* buffer, std::int32_t count) {
+  if (!expressible(count)) return -1;
+  return finish(
       platform::shared_read_at(handle, position, buffer, static_cast<std::size_t>(count)), count);
 }
 
-void NET_WRITE_TEXT(int handle, std::string_view text, std::int16_t& result) {
-  NET_WRITE(handle, text.data(), static_cast<std::int32_t>(text.size()), result);
+std::int16_t NET_WRITE_TEXT(int handle, std::string_view text) {
+  return NET_WRITE(handle, text.data(), static_cast<std::int32_t>(text.size()));
 }
 
-void NET_READ_TEXT(int handle, std::int32_t count, std::string& text, std::int16_t& result) {
+std::int16_t NET_READ_TEXT(int handle, std::int32_t count, std::string& text) {
   std::string buffer(static_cast<std::size_t>(std::max<std::int32_t>(count, 0)), ' ');
-  NET_READ(handle, buffer.data(), count, result);
+  const std::int16_t result = NET_READ(handle, buffer.data(), count);
   text = std::move(buffer);
+  return result;
 }
 
-void NET_WRITE_LONG_TEXT(int handle, const runtime::LongText& buffer, std::int16_t& result) {
-  NET_WRITE(handle, buffer.chars.get(), buffer.used, result);
+std::int16_t NET_WRITE_LONG_TEXT(int handle, const runtime::LongText& buffer) {
+  return NET_WRITE(handle, buffer.chars.get(), buffer.used);
 }
 
-void NET_READ_LONG_TEXT(int handle, std::int32_t count, runtime::LongText& buffer,
-                        std::int16_t& result) {
-  if (count > buffer.capacity) {
-    result = 1;
-    return;
-  }
-  NET_READ(handle, buffer.chars.get(), count, result);
+std::int16_t NET_READ_LONG_TEXT(int handle, std::int32_t count, runtime::LongText& buffer) {
+  if (count > buffer.capacity) return 1;
+  const std::int16_t result = NET_READ(handle, buffer.chars.get(), count);
   if (result == 0) buffer.used = static_cast<std::uint16_t>(count);
+  return result;
 }
 
-void NET_WRITE_WORD(int handle, std::int16_t value, std::int16_t& result) {
+std::int16_t NET_WRITE_WORD(int handle, std::int16_t value) {
   const auto u = static_cast<std::uint16_t>(value);
   const std::array<unsigned char, 2> b{static_cast<unsigned char>(u & 0xFF),
                                        static_cast<unsigned char>(u >> 8)};
-  NET_WRITE(handle, b.data(), 2, result);
+  return NET_WRITE(handle, b.data(), 2);
 }
 
-void NET_READ_WORD(int handle, std::int16_t& value, std::int16_t& result) {
+std::int16_t NET_READ_WORD(int handle, std::int16_t& value) {
   std::array<unsigned char, 2> b{};
-  NET_READ(handle, b.data(), 2, result);
+  const std::int16_t result = NET_READ(handle, b.data(), 2);
   if (result == 0) value = static_cast<std::int16_t>(b[0] | (b[1] << 8));
+  return result;
 }
 
-void NET_WRITE_LONG(int handle, std::int32_t value, std::int16_t& result) {
+std::int16_t NET_WRITE_LONG(int handle, std::int32_t value) {
   const auto u = static_cast<std::uint32_t>(value);
   std::array<unsigned char, 4> b{};
   for (int i = 0; i < 4; ++i) b[i] = static_cast<unsigned char>(u >> (8 * i));
-  NET_WRITE(handle, b.data(), 4, result);
+  return NET_WRITE(handle, b.data(), 4);
 }
 
-void NET_READ_LONG(int handle, std::int32_t& value, std::int16_t& result) {
+std::int16_t NET_READ_LONG(int handle, std::int32_t& value) {
   std::array<unsigned char, 4> b{};
-  NET_READ(handle, b.data(), 4, result);
-  if (result != 0) return;
+  const std::int16_t result = NET_READ(handle, b.data(), 4);
+  if (result != 0) return result;
   std::uint32_t u = 0;
   for (int i = 3; i >= 0; --i) u = (u << 8) | b[i];
   value = static_cast<std::int32_t>(u);
+  return result;
 }
 
-void NET_FILL(int handle, std::int32_t count, char c, std::int16_t& result) {
+std::int16_t NET_FILL(int handle, std::int32_t count, char c) {
   constexpr std::int32_t kPiece = 250;
   std::array<char, kPiece> block;
   block.fill(c);
-  result = 0;
   while (count > kPiece) {
-    NET_WRITE(handle, block.data(), kPiece, result);
-    if (result != 0) return;
+    const std::int16_t result = NET_WRITE(handle, block.data(), kPiece);
+    if (result != 0) return result;
     count -= kPiece;
   }
-  NET_WRITE(handle, block.data(), std::max<std::int32_t>(count, 0), result);
+  return NET_WRITE(handle, block.data(), std::max<std::int32_t>(count, 0));
 }
 
 void net_io_fail_writes_after(std::int64_t writes) {

@@ -21,11 +21,11 @@ class NetIoTest : public runtime::testing::RuntimeTest {
   void SetUp() override {
     RuntimeTest::SetUp();
     runtime::testing::TempDir::write("DATA.DAT", std::string(20, 'a'));
-    NET_OPEN_EXCL(handle, "DATA.DAT", r);
+    r = NET_OPEN_EXCL(handle, "DATA.DAT");
     ASSERT_EQ(r, 0);
   }
   void TearDown() override {
-    if (handle != 0) NET_CLOSE(handle, r);
+    if (handle != 0) close_unchecked(handle);
   }
 
   runtime::testing::TempDir dir;
@@ -34,66 +34,66 @@ class NetIoTest : public runtime::testing::RuntimeTest {
 };
 
 TEST_F(NetIoTest, NumbersAndTextsAreLittleEndianWithoutLengthBytes) {
-  NET_WRITE_WORD(handle, -2, r);
+  r = NET_WRITE_WORD(handle, -2);
   EXPECT_EQ(r, 0);
-  NET_WRITE_LONG(handle, 0x01020304, r);
-  NET_WRITE_TEXT(handle, "XSAM", r);
+  r = NET_WRITE_LONG(handle, 0x01020304);
+  r = NET_WRITE_TEXT(handle, "XSAM");
   EXPECT_EQ(r, 0);
-  NET_SEEK(handle, 0, r);
+  r = NET_SEEK(handle, 0);
   std::int16_t w = 0;
   std::int32_t l = 0;
   std::string text;
-  NET_READ_WORD(handle, w, r);
-  NET_READ_LONG(handle, l, r);
-  NET_READ_TEXT(handle, 4, text, r);
+  r = NET_READ_WORD(handle, w);
+  r = NET_READ_LONG(handle, l);
+  r = NET_READ_TEXT(handle, 4, text);
   EXPECT_EQ(r, 0);
   EXPECT_EQ(w, -2);
   EXPECT_EQ(l, 0x01020304);
   EXPECT_EQ(text, "XSAM");
-  NET_CLOSE(handle, r);
+  r = NET_CLOSE(handle);
   handle = 0;
   EXPECT_EQ(file_bytes("DATA.DAT").substr(0, 10), std::string("\xFE\xFF\x04\x03\x02\x01XSAM", 10));
 }
 
 TEST_F(NetIoTest, AReadPastTheEndIsShort) {
-  NET_SEEK(handle, 0, r);
+  r = NET_SEEK(handle, 0);
   char buffer[35];
-  NET_READ(handle, buffer, 35, r);  // 20 bytes remain
+  r = NET_READ(handle, buffer, 35);  // 20 bytes remain
   EXPECT_EQ(r, -1);
   std::int32_t l = 0;
-  NET_SEEK(handle, 18, r);
-  NET_READ_LONG(handle, l, r);
+  r = NET_SEEK(handle, 18);
+  r = NET_READ_LONG(handle, l);
   EXPECT_EQ(r, -1);
 }
 
 TEST_F(NetIoTest, TransfersOf32768BytesOrMoreAreReportedShort) {
   std::vector<char> block(40000, 'z');
-  NET_WRITE(handle, block.data(), 40000, r);
+  r = NET_WRITE(handle, block.data(), 40000);
   EXPECT_EQ(r, -1);
   EXPECT_EQ(file_bytes("DATA.DAT").size(), 40000u);  // all of it was written
-  net_write_at(handle, 0, block.data(), kMaxTransfer, r);
+  r = net_write_at(handle, 0, block.data(), kMaxTransfer);
   EXPECT_EQ(r, 0);
-  NET_SEEK(handle, 0, r);
-  NET_READ(handle, block.data(), 32768, r);
+  r = NET_SEEK(handle, 0);
+  r = NET_READ(handle, block.data(), 32768);
   EXPECT_EQ(r, -1);
-  net_read_at(handle, 0, block.data(), kMaxTransfer, r);
+  r = net_read_at(handle, 0, block.data(), kMaxTransfer);
   EXPECT_EQ(r, 0);
 }
 
 TEST_F(NetIoTest, FillWritesPiecesAndStopsAtTheFirstFailure) {
   const std::int64_t before = net_io_write_count();
-  NET_SEEK(handle, 0, r);
-  NET_FILL(handle, 0, 'x', r);
+  r = NET_SEEK(handle, 0);
+  r = NET_FILL(handle, 0, 'x');
   EXPECT_EQ(r, 0);
   EXPECT_EQ(file_bytes("DATA.DAT"), std::string(20, 'a'));
-  NET_FILL(handle, 251, 'x', r);
+  r = NET_FILL(handle, 251, 'x');
   EXPECT_EQ(r, 0);
   EXPECT_EQ(net_io_write_count() - before, 3);  // the empty piece, then 250 and 1
   EXPECT_EQ(file_bytes("DATA.DAT"), std::string(251, 'x'));
 
   net_io_fail_writes_after(1);
-  NET_SEEK(handle, 0, r);
-  NET_FILL(handle, 1000, 'y', r);
+  r = NET_SEEK(handle, 0);
+  r = NET_FILL(handle, 1000, 'y');
   EXPECT_EQ(r, -1);
   EXPECT_EQ(file_bytes("DATA.DAT"), std::string(375, 'y'));  // 250, then half a piece
   net_io_clear_faults();
@@ -101,12 +101,12 @@ TEST_F(NetIoTest, FillWritesPiecesAndStopsAtTheFirstFailure) {
 
 TEST_F(NetIoTest, ASimulatedFullDiskFailsEveryLaterWriteUntilCleared) {
   net_io_fail_writes_after(0);
-  NET_WRITE_TEXT(handle, "0123456789", r);
+  r = NET_WRITE_TEXT(handle, "0123456789");
   EXPECT_EQ(r, -1);
-  NET_WRITE_TEXT(handle, "x", r);
+  r = NET_WRITE_TEXT(handle, "x");
   EXPECT_EQ(r, -1);
   net_io_clear_faults();
-  NET_WRITE_TEXT(handle, "x", r);
+  r = NET_WRITE_TEXT(handle, "x");
   EXPECT_EQ(r, 0);
   EXPECT_EQ(file_bytes("DATA.DAT").substr(0, 6), "01234x");
 }
@@ -115,52 +115,52 @@ TEST_F(NetIoTest, LongTextsMoveTheirUsedLength) {
   runtime::LongText b;
   runtime::LONG_TEXT_ALLOC(b, 100);
   runtime::LONG_TEXT_SET(b, "abc", "def");
-  NET_SEEK(handle, 0, r);
-  NET_WRITE_LONG_TEXT(handle, b, r);
+  r = NET_SEEK(handle, 0);
+  r = NET_WRITE_LONG_TEXT(handle, b);
   EXPECT_EQ(r, 0);
-  NET_SEEK(handle, 0, r);
-  NET_READ_LONG_TEXT(handle, 101, b, r);
+  r = NET_SEEK(handle, 0);
+  r = NET_READ_LONG_TEXT(handle, 101, b);
   EXPECT_EQ(r, 1);  // larger than the buffer: nothing read
   EXPECT_EQ(runtime::LONG_TEXT_GET(b, 1, 6), "abcdef");
-  NET_READ_LONG_TEXT(handle, 8, b, r);
+  r = NET_READ_LONG_TEXT(handle, 8, b);
   EXPECT_EQ(r, 0);
   EXPECT_EQ(runtime::LONG_TEXT_GET(b, 1, 100), "abcdefaa");
 }
 
 TEST_F(NetIoTest, CommitKeepsTheHandleAndItsPosition) {
-  NET_SEEK(handle, 5, r);
-  NET_COMMIT(handle, r);
+  r = NET_SEEK(handle, 5);
+  r = NET_COMMIT(handle);
   EXPECT_EQ(r, 0);
-  NET_WRITE_TEXT(handle, "!", r);
+  r = NET_WRITE_TEXT(handle, "!");
   EXPECT_EQ(r, 0);
   EXPECT_EQ(file_bytes("DATA.DAT")[5], '!');
 }
 
 TEST_F(NetIoTest, OpenResultsFollowTheSharingRules) {
   int other = 0;
-  NET_OPEN_READ(other, "DATA.DAT", r);
+  r = NET_OPEN_READ(other, "DATA.DAT");
   EXPECT_EQ(r, 5);
   EXPECT_EQ(other, 0);
-  NET_CLOSE(handle, r);
+  r = NET_CLOSE(handle);
   handle = 0;
-  NET_OPEN_SHARED(handle, "DATA.DAT", r);
+  r = NET_OPEN_SHARED(handle, "DATA.DAT");
   EXPECT_EQ(r, 0);
-  NET_OPEN_READ(other, "data.dat", r);
+  r = NET_OPEN_READ(other, "data.dat");
   EXPECT_EQ(r, 0);
-  NET_CLOSE(other, r);
-  NET_OPEN_EXCL(other, "DATA.DAT", r);
+  r = NET_CLOSE(other);
+  r = NET_OPEN_EXCL(other, "DATA.DAT");
   EXPECT_EQ(r, 5);
-  NET_OPEN_READ(other, "MISSING.DAT", r);
+  r = NET_OPEN_READ(other, "MISSING.DAT");
   EXPECT_EQ(r, 2);
-  NET_CREATE(other, "NOPE/NEW.DAT", r);
+  r = NET_CREATE(other, "NOPE/NEW.DAT");
   EXPECT_EQ(r, 3);
   EXPECT_EQ(other, 0);
-  NET_DELETE("DATA.DAT", r);
+  r = NET_DELETE("DATA.DAT");
   EXPECT_EQ(r, 5);
 }
 
 TEST_F(NetIoTest, AWriteToARealFullDiskIsShort) {
-  NET_CLOSE(handle, r);
+  r = NET_CLOSE(handle);
   handle = 0;
   const pid_t pid = fork();
   if (pid == 0) {
@@ -169,9 +169,9 @@ TEST_F(NetIoTest, AWriteToARealFullDiskIsShort) {
     setrlimit(RLIMIT_FSIZE, &limit);
     int h = 0;
     std::int16_t res = 0;
-    NET_OPEN_EXCL(h, "DATA.DAT", res);
-    NET_SEEK(h, 25, res);
-    NET_WRITE_TEXT(h, "0123456789", res);
+    res = NET_OPEN_EXCL(h, "DATA.DAT");
+    res = NET_SEEK(h, 25);
+    res = NET_WRITE_TEXT(h, "0123456789");
     _exit(res == -1 ? 0 : 1);
   }
   int status = 0;

@@ -43,7 +43,7 @@ std::int64_t RecordCache::block_bytes(std::int64_t block) const {
   return std::min(per_block_, capacity_ - first) * record_length_;
 }
 
-const char* RecordCache::record(std::int64_t slot, std::int16_t& result) {
+CachedRecord RecordCache::record(std::int64_t slot) {
   if (!map_tried_ && map_file_) {
     map_tried_ = true;
     view_ = platform::shared_map(handle_, view_size_);
@@ -55,44 +55,40 @@ const char* RecordCache::record(std::int64_t slot, std::int16_t& result) {
       view_size_ = 0;
     }
   }
-  result = 0;
   if (view_ != nullptr) {
     // Bytes of the view beyond the file's real end cannot be read (the process would end
     // with SIGBUS): a file that another program cut short ends the read as a short one.
     const std::int64_t end = data_offset_ + slot * record_length_;
     const std::optional<platform::FileStamp> now = platform::open_file_stamp(handle_);
-    if (!now || static_cast<std::int64_t>(now->size) < end) {
-      result = -1;
-      return nullptr;
-    }
-    return view_ + data_offset_ + (slot - 1) * record_length_;
+    if (!now || static_cast<std::int64_t>(now->size) < end) return {nullptr, -1};
+    return {view_ + data_offset_ + (slot - 1) * record_length_};
   }
   const std::int64_t block = block_of(slot);
   if (static_cast<std::size_t>(block) < blocks_.size() && blocks_[block])
-    return blocks_[block].get() + ((slot - 1) % per_block_) * record_length_;
-  return read_block(slot, result);
+    return {blocks_[block].get() + ((slot - 1) % per_block_) * record_length_};
+  return read_block(slot);
 }
 
-const char* RecordCache::read_block(std::int64_t slot, std::int16_t& result) {
+CachedRecord RecordCache::read_block(std::int64_t slot) {
   const std::int64_t block = block_of(slot);
   const std::int64_t bytes = block_bytes(block);
   try {
     if (held_bytes_ + bytes > budget_) drop_blocks();
     if (blocks_.empty()) blocks_.resize(static_cast<std::size_t>(block_of(capacity_) + 1));
     std::unique_ptr<char[]> data(new char[static_cast<std::size_t>(bytes)]);  // the read fills it
-    result = read_pieces(handle_, data_offset_ + block * per_block_ * record_length_, data.get(),
-                         bytes);
-    if (result != 0) return nullptr;
+    const std::int16_t result = read_pieces(
+        handle_, data_offset_ + block * per_block_ * record_length_, data.get(), bytes);
+    if (result != 0) return {nullptr, result};
     blocks_[block] = std::move(data);
     held_bytes_ += bytes;
-    return blocks_[block].get() + ((slot - 1) % per_block_) * record_length_;
+    return {blocks_[block].get() + ((slot - 1) % per_block_) * record_length_};
   } catch (const std::bad_alloc&) {
     // Without memory for a block the record is read on its own, as without the cache.
     drop_blocks();
     if (!single_) single_.reset(new char[static_cast<std::size_t>(record_length_)]);
-    result = read_pieces(handle_, data_offset_ + (slot - 1) * record_length_, single_.get(),
-                         record_length_);
-    return result == 0 ? single_.get() : nullptr;
+    const std::int16_t result = read_pieces(handle_, data_offset_ + (slot - 1) * record_length_,
+                                            single_.get(), record_length_);
+    return {result == 0 ? single_.get() : nullptr, result};
   }
 }
 

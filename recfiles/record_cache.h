@@ -19,6 +19,13 @@
 
 namespace recfiles {
 
+// A record asked of the cache: its bytes, or nullptr with the NET_IO result of the failed
+// read.
+struct [[nodiscard]] CachedRecord {
+  const char* bytes = nullptr;
+  std::int16_t result = 0;
+};
+
 class RecordCache {
  public:
   // Blocks hold at most this many bytes; a larger data area starts over when they are full.
@@ -36,9 +43,8 @@ class RecordCache {
              std::int64_t capacity);
   // Forgets what was held; called before the handle is closed.
   void clear();
-  // The record_length bytes of slot (1-based, within the capacity); nullptr with the NET_IO
-  // result of the failed read.
-  const char* record(std::int64_t slot, std::int16_t& result);
+  // The record_length bytes of slot (1-based, within the capacity).
+  CachedRecord record(std::int64_t slot);
   // A record was written through the handle with the result given: a held block takes the
   // bytes, or is dropped when the write failed, since the file may then hold part of them.
   void written(std::int64_t slot, const char* bytes, std::int16_t result);
@@ -46,7 +52,7 @@ class RecordCache {
  private:
   std::int64_t block_of(std::int64_t slot) const { return (slot - 1) / per_block_; }
   std::int64_t block_bytes(std::int64_t block) const;
-  const char* read_block(std::int64_t slot, std::int16_t& result);
+  CachedRecord read_block(std::int64_t slot);
   void drop_blocks();
 
   bool map_file_;

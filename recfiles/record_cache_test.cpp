@@ -30,25 +30,20 @@ class RecordCacheTest : public testing::RecfilesTest {
     std::string bytes(static_cast<std::size_t>(kOffset), 'h');
     for (std::int64_t s = 1; s <= kSlots; ++s) bytes += record_text(s, 'a');
     std::ofstream("C.DAT", std::ios::binary) << bytes;
-    std::int16_t r = 0;
-    NET_OPEN_SHARED(handle, "C.DAT", r);
-    ASSERT_EQ(r, 0);
+    ASSERT_EQ(NET_OPEN_SHARED(handle, "C.DAT"), 0);
   }
   void TearDown() override {
-    std::int16_t r = 0;
-    NET_CLOSE(handle, r);
+    close_unchecked(handle);
     RecfilesTest::TearDown();
   }
   std::string read(RecordCache& cache, std::int64_t slot) {
-    std::int16_t r = 1;
-    const char* p = cache.record(slot, r);
-    EXPECT_EQ(r, 0) << slot;
-    return p ? std::string(p, static_cast<std::size_t>(kLength)) : std::string();
+    const CachedRecord got = cache.record(slot);
+    EXPECT_EQ(got.result, 0) << slot;
+    return got.bytes ? std::string(got.bytes, static_cast<std::size_t>(kLength)) : std::string();
   }
   // Writes a record through the handle, as WRITESATZ does, and tells the cache.
   void write(RecordCache& cache, std::int64_t slot, const std::string& bytes) {
-    std::int16_t r = 0;
-    net_write_at(handle, kOffset + (slot - 1) * kLength, bytes.data(), kLength, r);
+    const std::int16_t r = net_write_at(handle, kOffset + (slot - 1) * kLength, bytes.data(), kLength);
     ASSERT_EQ(r, 0);
     cache.written(slot, bytes.data(), r);
   }
@@ -87,8 +82,9 @@ TEST_F(RecordCacheTest, AFailedWriteMakesTheBlockBeReadAgain) {
   EXPECT_EQ(read(cache, 8), record_text(8, 'a'));
   // A write that failed half-way: the file holds part of the new bytes.
   const std::string half = record_text(8, 'z').substr(0, kLength / 2);
-  std::int16_t r = 0;
-  net_write_at(handle, kOffset + 7 * kLength, half.data(), static_cast<std::int32_t>(half.size()), r);
+  ASSERT_EQ(net_write_at(handle, kOffset + 7 * kLength, half.data(),
+                         static_cast<std::int32_t>(half.size())),
+            0);
   cache.written(8, record_text(8, 'z').data(), -1);
   EXPECT_EQ(read(cache, 8), half + record_text(8, 'a').substr(kLength / 2));
 }
@@ -96,11 +92,11 @@ TEST_F(RecordCacheTest, AFailedWriteMakesTheBlockBeReadAgain) {
 TEST_F(RecordCacheTest, AFailedReadIsReportedAndNotKept) {
   RecordCache cache(false);
   cache.reset(handle, kOffset, kLength, kSlots + 1);  // one slot more than the file holds
-  std::int16_t r = 0;
-  EXPECT_EQ(cache.record(kSlots + 1, r), nullptr);
-  EXPECT_EQ(r, -1);
-  EXPECT_EQ(cache.record(kSlots + 1, r), nullptr);  // read again, not taken from a bad block
-  EXPECT_EQ(r, -1);
+  for (int read = 1; read <= 2; ++read) {  // the second read not taken from a bad block
+    const CachedRecord got = cache.record(kSlots + 1);
+    EXPECT_EQ(got.bytes, nullptr) << read;
+    EXPECT_EQ(got.result, -1) << read;
+  }
   EXPECT_EQ(read(cache, 1), record_text(1, 'a'));
 }
 

@@ -11,7 +11,7 @@ std::int16_t read_pieces(int handle, std::int64_t position, char* buffer, std::i
   std::int16_t result = 0;
   for (std::int64_t done = 0; done < count; done += kMaxTransfer) {
     const auto piece = static_cast<std::int32_t>(std::min<std::int64_t>(kMaxTransfer, count - done));
-    net_read_at(handle, position + done, buffer + done, piece, result);
+    result = net_read_at(handle, position + done, buffer + done, piece);
     if (result != 0) return result;
   }
   return result;
@@ -22,7 +22,7 @@ std::int16_t write_pieces(int handle, std::int64_t position, const char* buffer,
   std::int16_t result = 0;
   for (std::int64_t done = 0; done < count; done += kMaxTransfer) {
     const auto piece = static_cast<std::int32_t>(std::min<std::int64_t>(kMaxTransfer, count - done));
-    net_write_at(handle, position + done, buffer + done, piece, result);
+    result = net_write_at(handle, position + done, buffer + done, piece);
     if (result != 0) return result;
   }
   return result;
@@ -33,7 +33,7 @@ std::int16_t fill_pieces(int handle, std::int64_t position, std::int64_t count, 
   std::int16_t result = 0;
   for (std::int64_t done = 0; done < count; done += kMaxTransfer) {
     const auto piece = static_cast<std::int32_t>(std::min<std::int64_t>(kMaxTransfer, count - done));
-    net_write_at(handle, position + done, block.data(), piece, result);
+    result = net_write_at(handle, position + done, block.data(), piece);
     if (result != 0) return result;
   }
   return result;

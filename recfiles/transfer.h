@@ -7,10 +7,12 @@
 
 namespace recfiles {
 
-std::int16_t read_pieces(int handle, std::int64_t position, char* buffer, std::int64_t count);
-std::int16_t write_pieces(int handle, std::int64_t position, const char* buffer,
-                          std::int64_t count);
+[[nodiscard]] std::int16_t read_pieces(int handle, std::int64_t position, char* buffer,
+                                       std::int64_t count);
+[[nodiscard]] std::int16_t write_pieces(int handle, std::int64_t position, const char* buffer,
+                                        std::int64_t count);
 // count copies of c from position.
-std::int16_t fill_pieces(int handle, std::int64_t position, std::int64_t count, char c);
+[[nodiscard]] std::int16_t fill_pieces(int handle, std::int64_t position, std::int64_t count,
+                                       char c);
 
 }  // namespace recfiles

@@ -211,6 +211,9 @@ class XSAM {
 
   bool allocate_tables();
   void release_tables();
+  // Forgets the cache and closes the handle without its result (close_unchecked): used
+  // where nothing rests on the close, on the way out of a failed open, at the object's end
+  // and for the file that a grown one replaced.
   void close_handle();
   bool read_definition(int handle, bool keys_on_disk);
   bool load_tables();

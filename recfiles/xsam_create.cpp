@@ -33,13 +33,12 @@ void XSAM::ERZEUGEN() {
 
   error_ = 0;
   int handle = 0;
-  std::int16_t r = 0;
   // The file is written under its creation name and gets its name only when complete.
-  r = static_cast<std::int16_t>(create_under_creation_name(file_name_, handle));
-  if (r != 0) return set_error(create_failure(r).code, "", "ERZEUGEN");
+  const auto created = static_cast<std::int16_t>(create_under_creation_name(file_name_, handle));
+  if (created != 0) return set_error(create_failure(created).code, "", "ERZEUGEN");
   // A creation that cannot finish removes its file, so the next OPEN_IO starts afresh.
   auto close_and_delete = [&] {
-    NET_CLOSE(handle, r);
+    close_unchecked(handle);
     remove_creation_leftover(file_name_);
   };
 
@@ -102,9 +101,7 @@ void XSAM::ERZEUGEN() {
   // The file has no name until it is complete and committed, so one commit takes body and
   // status to the disk together before the file gets its name.
   const char done = kStatusConsistent;
-  net_write_at(handle, kStatusOffset, &done, 1, r);
-  if (r == 0) NET_COMMIT(handle, r);
-  if (r != 0) {
+  if (net_write_at(handle, kStatusOffset, &done, 1) != 0 || NET_COMMIT(handle) != 0) {
     set_error(e::kWrite, "", "ERZEUGEN");
     close_and_delete();
     return;
@@ -115,8 +112,7 @@ void XSAM::ERZEUGEN() {
     close_and_delete();
     if (published != platform::kDosFileExists) return set_error(e::kWrite, "", "ERZEUGEN");
   } else {
-    NET_CLOSE(handle, r);
-    if (r != 0) return set_error(e::kWrite, "", "ERZEUGEN");
+    if (NET_CLOSE(handle) != 0) return set_error(e::kWrite, "", "ERZEUGEN");
   }
   error_ = 0;
   progress_->run_ended();

@@ -119,19 +119,17 @@ void XSAM::INIT_EXISTING(std::string_view file_name, bool keys_on_disk) {
     return;
   }
   int handle = 0;
-  std::int16_t r = 0;
-  NET_OPEN_READ(handle, file_name_, r);
-  if (r != 0) {
+  if (const std::int16_t r = NET_OPEN_READ(handle, file_name_); r != 0) {
     const FileError f = open_failure(r, file_name_);
     return set_error(f.code, f.argument, "INIT_EXISTING");
   }
   const bool defined = read_definition(handle, keys_on_disk);
-  NET_CLOSE(handle, r);
+  const std::int16_t closed = NET_CLOSE(handle);
   if (!defined) {
     release_tables();
     return;
   }
-  if (r != 0) {
+  if (closed != 0) {
     release_tables();
     set_error(e::kRead, "", "INIT_EXISTING");
     return;
@@ -146,15 +144,12 @@ bool XSAM::read_definition(int handle, bool keys_on_disk) {
     return false;
   };
   std::string text;
-  std::int16_t r = 0;
-  NET_READ_TEXT(handle, kKindTextLength, text, r);
-  if (r != 0) return fail(e::kRead);
+  if (NET_READ_TEXT(handle, kKindTextLength, text) != 0) return fail(e::kRead);
   int kind = 0;
   for (int k : {kKindXsam, kKindMsam, kKindSsam})
     if (text == kind_text(k)) kind = k;
   if (kind == 0) return fail(e::kNotXsam);
-  NET_READ_TEXT(handle, kDescriptionLength + 1, text, r);
-  if (r != 0) return fail(e::kRead);
+  if (NET_READ_TEXT(handle, kDescriptionLength + 1, text) != 0) return fail(e::kRead);
   description_ = text.substr(0, kDescriptionLength);
 
   StoredHeader stored;
@@ -167,8 +162,7 @@ bool XSAM::read_definition(int handle, bool keys_on_disk) {
   // The descriptors: all read and checked before any variable is declared from them.
   std::vector<vars::Descriptor> descriptors;
   for (int i = 0; i < layout.n + layout.m; ++i) {
-    NET_READ_TEXT(handle, vars::kDescriptorBytes, text, r);
-    if (r != 0) return fail(e::kRead);
+    if (NET_READ_TEXT(handle, vars::kDescriptorBytes, text) != 0) return fail(e::kRead);
     const std::optional<vars::Descriptor> d = vars::decode_descriptor(text);
     // Codes above 12 are another program's types, kept as texts; below 0 there are none.
     if (!d || !vars::descriptor_is_valid(*d) || d->type_code < 0) return fail(e::kBadStructure);

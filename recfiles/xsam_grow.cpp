@@ -50,8 +50,9 @@ std::string XSAM::growth_name() const { return file_name_ + ".$$$"; }
 void XSAM::remove_growth_leftover() {
   const std::string temporary = growth_name();
   if (temporary.size() > kMaxTemporaryName || !runtime::FILE_EXISTS(temporary)) return;
-  std::int16_t r = 0;
-  NET_DELETE(temporary, r);
+  // A leftover that cannot be removed now is tried again at the next open; growth makes
+  // its file anew in any case.
+  static_cast<void>(NET_DELETE(temporary));
 }
 
 std::optional<XsamLayout> XSAM::bigger_layout() const {
@@ -96,9 +97,8 @@ bool XSAM::enlarge() {
 
   const std::string temporary = growth_name();
   int h = 0;
-  std::int16_t r = 0;
   // A new file that nothing else can have prepared: a link placed at the name is refused.
-  r = static_cast<std::int16_t>(create_temporary_file(temporary, h));
+  const auto r = static_cast<std::int16_t>(create_temporary_file(temporary, h));
   if (r != 0) {
     keep_old_mode();
     progress_->run_ended();
@@ -109,8 +109,10 @@ bool XSAM::enlarge() {
   const char status = damaged_ ? kStatusChanging : kStatusConsistent;
   if (!write_grown_header(h, bigger) || !write_grown_tables(h, bigger, tables) ||
       !copy_records(h, bigger) || !publish_grown(h, status)) {
-    NET_CLOSE(h, r);
-    NET_DELETE(temporary, r);
+    // The growth failed and is reported as such; the removal of what it wrote is best
+    // effort, like the leftover removal at open.
+    close_unchecked(h);
+    static_cast<void>(NET_DELETE(temporary));
     keep_old_mode();
     progress_->run_ended();
     set_error(e::kWrite, file_name_, "ADDREC");
@@ -184,10 +186,10 @@ bool XSAM::copy_records(int h, const XsamLayout& bigger) {
   std::string piece;
   piece.reserve(static_cast<std::size_t>(per_piece * length));
   std::int64_t first = 1;
-  std::int16_t r = 0;
   for (std::int64_t s = 1; s <= c2; ++s) {
     if (s <= c) {
-      const char* bytes = cache_.record(s, r);
+      // A record that cannot be read fails the growth, reported as a write error.
+      const char* bytes = cache_.record(s).bytes;
       if (bytes == nullptr) return false;
       piece.append(bytes, static_cast<std::size_t>(length));
     } else {
@@ -207,11 +209,9 @@ bool XSAM::copy_records(int h, const XsamLayout& bigger) {
 
 // Complete on disk before the status byte says so, and that before it takes the name.
 bool XSAM::publish_grown(int h, char status) {
-  std::int16_t r = 0;
-  NET_COMMIT(h, r);
-  if (r == 0) net_write_at(h, kStatusOffset, &status, 1, r);
-  if (r == 0) NET_COMMIT(h, r);
-  if (r != 0) return false;
+  if (NET_COMMIT(h) != 0 || net_write_at(h, kStatusOffset, &status, 1) != 0 ||
+      NET_COMMIT(h) != 0)
+    return false;
   if (shared_ && !platform::shared_relock(h, platform::ShareMode::kShared)) return false;
   return platform::shared_replace(growth_name(), file_name_) == 0;
 }

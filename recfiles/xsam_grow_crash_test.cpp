@@ -1,6 +1,6 @@
 // Kills during growth, with real processes: a child adds a record to a full file, which
 // makes it grow, and goes on adding; the parent kills it with SIGKILL at a random moment
-// and opens the file again. Every time the file opens with every record it held before,
+// (the last child ends on its own) and opens the file again. Every time the file opens with every record it held before,
 // under the old capacity or the doubled one, and no temporary file is left.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -110,11 +110,19 @@ TEST_F(GrowCrashTest, AKillAtAnyMomentOfTheGrowthLeavesAWholeFile) {
     char c = 0;
     ASSERT_EQ(read(ready[0], &c, 1), 1) << "the child could not open the file";
     close(ready[0]);
-    const auto delay = std::uniform_int_distribution<long>(0, growth.count() * 5 / 4)(rng);
-    std::this_thread::sleep_for(std::chrono::microseconds(delay));
-    kill(pid, SIGKILL);
+    // The growth's time varies with the machine's load: the first kill comes as soon as the
+    // temporary file is there, and in the last iteration the child ends on its own, so both
+    // outcomes occur whatever the load.
     int status = 0;
-    waitpid(pid, &status, 0);
+    bool reaped = false;
+    if (iteration == 1) {
+      while (!std::filesystem::exists(kTemporary) && !reaped) reaped = waitpid(pid, &status, WNOHANG) == pid;
+    } else if (iteration < kKills) {
+      const auto delay = std::uniform_int_distribution<long>(0, growth.count() * 5 / 4)(rng);
+      std::this_thread::sleep_for(std::chrono::microseconds(delay));
+    }
+    if (iteration < kKills) kill(pid, SIGKILL);
+    if (!reaped) waitpid(pid, &status, 0);
     if (!WIFSIGNALED(status)) {
       ASSERT_EQ(WEXITSTATUS(status), 0) << "iteration " << iteration;
     }

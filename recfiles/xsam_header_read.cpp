@@ -12,16 +12,15 @@ namespace recfiles {
 namespace {
 
 bool read_word(int handle, std::int64_t& v) {
-  std::int16_t w = 0, r = 0;
-  NET_READ_WORD(handle, w, r);
+  std::int16_t w = 0;
+  const std::int16_t r = NET_READ_WORD(handle, w);
   v = w;
   return r == 0;
 }
 
 bool read_long(int handle, std::int64_t& v) {
   std::int32_t l = 0;
-  std::int16_t r = 0;
-  NET_READ_LONG(handle, l, r);
+  const std::int16_t r = NET_READ_LONG(handle, l);
   v = l;
   return r == 0;
 }
@@ -33,9 +32,8 @@ int read_header_numbers(int handle, int kind, StoredHeader& out) {
   h = XsamLayout{};
   h.kind = kind;
   std::int64_t n = 0, m = 0;
-  std::int16_t r = 0;
-  NET_SEEK(handle, static_cast<std::int32_t>(header_at::kNumbers), r);
-  if (r != 0) return xsam_error::kRead;
+  if (NET_SEEK(handle, static_cast<std::int32_t>(header_at::kNumbers)) != 0)
+    return xsam_error::kRead;
   if (kind == kKindXsam) {
     if (!read_long(handle, h.data_offset) || !read_word(handle, n) || !read_word(handle, m) ||
         !read_long(handle, h.capacity) || !read_long(handle, h.record_length) ||

@@ -62,10 +62,8 @@ std::string XSAM::READINDEX(int index, std::int32_t slot) {
   if (!file_is_ours_to_read("READINDEX")) return {};
   const std::int64_t length = key_length(index);
   std::string key(static_cast<std::size_t>(length), ' ');
-  std::int16_t r = 0;
-  net_read_at(handle_, layout_.key_offset[index - 1] + (slot - 1) * length, key.data(),
-              static_cast<std::int32_t>(length), r);
-  if (r != 0) {
+  if (net_read_at(handle_, layout_.key_offset[index - 1] + (slot - 1) * length, key.data(),
+                  static_cast<std::int32_t>(length)) != 0) {
     set_error(e::kRead, "", "READINDEX");
     return {};
   }
@@ -83,9 +81,9 @@ void XSAM::WRITEINDEX(int index, std::int32_t slot, std::string_view key) {
   const std::int64_t length = key_length(index);
   // Never more than the slot's L_i characters, so a long key cannot run into the next slot.
   const std::string_view bytes = key.substr(0, static_cast<std::size_t>(length));
-  std::int16_t r = 0;
-  net_write_at(handle_, layout_.key_offset[index - 1] + (slot - 1) * length, bytes.data(),
-               static_cast<std::int32_t>(bytes.size()), r);
+  const std::int16_t r =
+      net_write_at(handle_, layout_.key_offset[index - 1] + (slot - 1) * length, bytes.data(),
+                   static_cast<std::int32_t>(bytes.size()));
   watch_.wrote();
   if (r != 0) set_error(e::kWrite, "", "WRITEINDEX");
 }

@@ -67,8 +67,7 @@ void XSAM::release_tables() {
 
 void XSAM::close_handle() {
   cache_.clear();
-  std::int16_t r = 0;
-  NET_CLOSE(handle_, r);
+  close_unchecked(handle_);
   handle_ = 0;
 }
 

@@ -49,11 +49,8 @@ void XSAM::OPEN_IO(bool shared) {
   plain_compare_ = typeid(*this) == typeid(XSAM);
 
   shared_ = shared;
-  std::int16_t r = 0;
-  if (shared)
-    NET_OPEN_SHARED(handle_, file_name_, r);
-  else
-    NET_OPEN_EXCL(handle_, file_name_, r);
+  const std::int16_t r =
+      shared ? NET_OPEN_SHARED(handle_, file_name_) : NET_OPEN_EXCL(handle_, file_name_);
   if (r != 0) {
     const FileError f = open_failure(r, file_name_);
     return set_error(f.code, f.argument, "OPEN_IO");
@@ -73,8 +70,7 @@ void XSAM::OPEN_IO(bool shared) {
     return;
   }
   char status = 0;
-  net_read_at(handle_, kStatusOffset, &status, 1, r);
-  if (r != 0) return fail(e::kRead);
+  if (net_read_at(handle_, kStatusOffset, &status, 1) != 0) return fail(e::kRead);
   if (status == kStatusUnfinished) return fail(e::kUnfinished);
 
   bool rebuilt = false;
@@ -155,12 +151,11 @@ bool XSAM::tables_valid() const {
 
 void XSAM::PRUEFE_HEADER() {
   set_error(e::kBadStructure, "", "PRUEFE_HEADER");
-  std::int16_t r = 0;
   std::string text;
-  NET_SEEK(handle_, 0, r);
-  if (r == 0) NET_READ_TEXT(handle_, kKindTextLength, text, r);
+  std::int16_t r = NET_SEEK(handle_, 0);
+  if (r == 0) r = NET_READ_TEXT(handle_, kKindTextLength, text);
   if (r == 0 && text == kind_text(layout_.kind)) {
-    NET_READ_TEXT(handle_, kDescriptionLength + 1, text, r);
+    r = NET_READ_TEXT(handle_, kDescriptionLength + 1, text);
     StoredHeader stored;
     if (r == 0) {
       const int err = read_header_numbers(handle_, layout_.kind, stored);
@@ -179,16 +174,14 @@ void XSAM::PRUEFE_HEADER() {
 
 void XSAM::PRUEFE_VARS() {
   set_error(e::kBadStructure, "", "PRUEFE_VARS");
-  std::int16_t r = 0;
-  NET_SEEK(handle_, static_cast<std::int32_t>(descriptor_offset(layout_.kind, layout_.n)), r);
-  if (r != 0) {
+  const auto descriptors_at = static_cast<std::int32_t>(descriptor_offset(layout_.kind, layout_.n));
+  if (NET_SEEK(handle_, descriptors_at) != 0) {
     set_error(e::kRead, "", "PRUEFE_VARS");
     return;
   }
   for (int nr : record_variables()) {
     std::string text;
-    NET_READ_TEXT(handle_, vars::kDescriptorBytes, text, r);
-    if (r != 0) {
+    if (NET_READ_TEXT(handle_, vars::kDescriptorBytes, text) != 0) {
       set_error(e::kRead, "", "PRUEFE_VARS");
       return;
     }

@@ -65,9 +65,9 @@ void XSAM::READSATZ(std::int32_t slot) {
   if (!file_is_ours_to_read("READSATZ")) return;
   std::array<char, 16> argument;
   set_error(e::kRead, slot_argument(argument, slot), "READSATZ");
-  std::int16_t r = 0;
-  const char* bytes = cache_.record(slot, r);
-  // A record the file no longer holds: cut short by another program, or a read error.
+  // A record the file no longer holds (cut short by another program, or a read error) is
+  // reported as the read error set above, whatever the transfer's own result.
+  const char* bytes = cache_.record(slot).bytes;
   if (bytes == nullptr) {
     file_is_ours("READSATZ");
     return;
@@ -109,11 +109,9 @@ void XSAM::WRITESATZ(std::int32_t slot) {
 }
 
 bool XSAM::write_status(char status) {
-  std::int16_t r = 0;
-  net_write_at(handle_, kStatusOffset, &status, 1, r);
+  const std::int16_t r = net_write_at(handle_, kStatusOffset, &status, 1);
   watch_.wrote();
-  if (r == 0) NET_COMMIT(handle_, r);
-  return r == 0;
+  return r == 0 && NET_COMMIT(handle_) == 0;
 }
 
 void XSAM::MARK() {
@@ -160,14 +158,12 @@ void XSAM::FLUSH() {
   }
   if (!file_is_ours("FLUSH")) return;
   set_error(e::kWrite, "", "FLUSH");
-  std::int16_t r = 0;
   const char changing = kStatusChanging;
-  net_write_at(handle_, kStatusOffset, &changing, 1, r);
-  const bool written = r == 0 && write_tables();
+  const bool written =
+      net_write_at(handle_, kStatusOffset, &changing, 1) == 0 && write_tables();
   watch_.wrote();
   if (!written) return;
-  NET_COMMIT(handle_, r);
-  if (r != 0) return;
+  if (NET_COMMIT(handle_) != 0) return;
   // From here the byte on disk may say "J": the next change must mark it again, even if
   // this flush fails now.
   status_marked_ = false;
@@ -186,8 +182,7 @@ void XSAM::CLOSE() {
   open_ = false;
   has_current_ = false;
   cache_.clear();
-  std::int16_t r = 0;
-  NET_CLOSE(handle_, r);
+  const std::int16_t r = NET_CLOSE(handle_);
   handle_ = 0;
   if (!flushed) return;
   if (r != 0) return set_error(e::kClose, "", "CLOSE");

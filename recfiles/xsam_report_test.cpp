@@ -148,9 +148,7 @@ TEST_F(ReportTest, AFileHeldExclusivelyByAnotherProcessIsRefused) {
   const pid_t holder = fork();
   if (holder == 0) {
     int h = 0;
-    std::int16_t r = 0;
-    NET_OPEN_EXCL(h, "R.DAT", r);
-    char c = r == 0 ? 'y' : 'n';
+    char c = NET_OPEN_EXCL(h, "R.DAT") == 0 ? 'y' : 'n';
     if (write(to_parent[1], &c, 1) != 1 || read(to_child[0], &c, 1) != 1) _exit(1);
     _exit(0);
   }

@@ -96,8 +96,7 @@ void CHECK_FILE_NAME(std::string& name) {
   if (!valid) name.clear();
 }
 
-void PICK_FILE(std::string_view pattern, std::string& chosen, std::string_view title,
-               int& status) {
+int PICK_FILE(std::string_view pattern, std::string& chosen, std::string_view title) {
   chosen.clear();
   DRAW_BOX(16, 3, 44, 14, title);
   draw_frame(pattern);
@@ -109,8 +108,7 @@ void PICK_FILE(std::string_view pattern, std::string& chosen, std::string_view t
     MESSAGE_BOX(0, 0, std::string(title) + "\\Keine Datei gefunden!\\" +
                           std::string("Bitte Taste drücken.\\"_cp));
     WAIT_KEY();
-    status = -1;
-    return;
+    return -1;
   }
   // Entries start with the name padded to 12, so their order is the order of the names.
   std::sort(list.begin(), list.end());
@@ -120,14 +118,10 @@ void PICK_FILE(std::string_view pattern, std::string& chosen, std::string_view t
   for (;;) {
     show_window(list, choice);
     const std::string k = READ_KEY();
-    if (k == std::string(1, key::kEsc)) {
-      status = 27;
-      return;
-    }
+    if (k == std::string(1, key::kEsc)) return 27;
     if (k == std::string(1, key::kEnter)) {
-      status = 0;
       chosen = TRIM(LEFT_PART(list[choice - 1], kNameWidth));
-      return;
+      return 0;
     }
     if (!key::is_extended(k)) continue;
     switch (static_cast<unsigned char>(k[1])) {

@@ -8,7 +8,8 @@ namespace runtime {
 
 // Removes blanks and keeps a valid DOS 8.3 name; an invalid name becomes empty.
 void CHECK_FILE_NAME(std::string& name);
-// Lets the user pick a file matching pattern; status 0 (ENTER), 27 (ESC) or -1 (none found).
-void PICK_FILE(std::string_view pattern, std::string& chosen, std::string_view title, int& status);
+// Lets the user pick a file matching pattern into chosen; returns the status 0 (ENTER), 27
+// (ESC) or -1 (none found).
+[[nodiscard]] int PICK_FILE(std::string_view pattern, std::string& chosen, std::string_view title);
 
 }  // namespace runtime

@@ -48,9 +48,7 @@ class PickFileTest : public testing::RuntimeTest {
   // Runs PICK_FILE over "*.TXT" with the keys; returns the status.
   int pick(std::initializer_list<std::string> keys, std::string_view pattern = "*.TXT") {
     console.type(keys);
-    int status = 99;
-    PICK_FILE(pattern, chosen, "Datei wählen"_cp, status);
-    return status;
+    return PICK_FILE(pattern, chosen, "Datei wählen"_cp);
   }
   static std::uint8_t role_attribute(int role) {
     USE_ROLE(role);
@@ -129,9 +127,7 @@ TEST_F(PickFileTest, KeysMoveTheChoiceWithinTheList) {
     const Case& c = cases[i];
     for (const auto& k : c.keys) console.type_key(k);
     console.type_key(kEnter);
-    int status = 99;
-    PICK_FILE("*.TXT", chosen, "Datei", status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(PICK_FILE("*.TXT", chosen, "Datei"), 0);
     EXPECT_EQ(chosen, c.chosen) << "case " << i;
     EXPECT_EQ(console.keys_left(), 0u);
   }

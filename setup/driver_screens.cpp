@@ -88,8 +88,7 @@ void driver_screens() {
 
 void load_driver() {
   std::string chosen;
-  int status = 0;
-  runtime::PICK_FILE("*.dtd", chosen, "Druckerdaten:", status);
+  const int status = runtime::PICK_FILE("*.dtd", chosen, "Druckerdaten:");
   if (status == 27) return;
   if (status != 0 || chosen.empty()) {
     notice("Druckertreiber laden:\\Keine Druckertreiber\\vorhanden!\\");

@@ -17,7 +17,7 @@ inline constexpr std::string_view kArticleCsvFile = "ARTIKEL.CSV";
 // Lets the user choose an article in the record selection dialog (search mask titled
 // `title`). 0 when an article was chosen and read, 27 for ESC, otherwise the record-file
 // error (already shown by the dialog where it shows one).
-std::int16_t PICK_ARTICLE(std::string_view title);
+[[nodiscard]] std::int16_t PICK_ARTICLE(std::string_view title);
 
 // Looks an article up by its number, the first 6 characters of `number` exactly as they
 // stand (blank-padded when shorter). True when found: the record is in the ar_ variables

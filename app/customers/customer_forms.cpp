@@ -111,9 +111,7 @@ void enter_customer() {
 }
 
 void change_customer() {
-  std::int16_t status = 0;
-  PICK_CUSTOMER("Kunde ändern:"_cp, status);
-  if (status != 0) return;
+  if (PICK_CUSTOMER("Kunde ändern:"_cp) != 0) return;
   recfiles::XSAM& file = xsam_file(kCustomerFile);
   runtime::CLEAR_SCREEN();
   if (!edit_until_valid(kChange)) return;
@@ -122,9 +120,7 @@ void change_customer() {
 }
 
 void delete_customer() {
-  std::int16_t status = 0;
-  PICK_CUSTOMER("Kunde löschen:"_cp, status);
-  if (status != 0) return;
+  if (PICK_CUSTOMER("Kunde löschen:"_cp) != 0) return;
   recfiles::XSAM& file = xsam_file(kCustomerFile);
   runtime::CLEAR_SCREEN();
   masks::MASKE& m = masks::STANDARDMASKE();

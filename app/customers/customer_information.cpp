@@ -27,9 +27,7 @@ void show_row(int& row, std::string_view label, std::string_view name, int index
 }  // namespace
 
 void customer_information() {
-  std::int16_t status = 0;
-  PICK_CUSTOMER("Kundeninfo:", status);
-  if (status != 0) return;
+  if (PICK_CUSTOMER("Kundeninfo:") != 0) return;
   runtime::TITLE_SCREEN(kTitleRole, kScreenRole, "Kundeninfo:");
   const std::string indent(14, ' ');
   int row = 2;  // row 1 stays empty

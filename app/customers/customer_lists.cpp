@@ -54,18 +54,19 @@ int edit_number_mask(std::string_view title, std::string_view line) {
   return m.status == 27 ? 27 : 0;
 }
 
-void choose_start(std::string_view title, std::int16_t& status, std::int16_t& type_filter) {
-  choose_start(title, title, status, type_filter);
+std::int16_t choose_start(std::string_view title, std::int16_t& type_filter) {
+  return choose_start(title, title, type_filter);
 }
 
-void choose_start(std::string_view title, std::string_view mask_title, std::int16_t& status,
-                  std::int16_t& type_filter) {
-  PICK_CUSTOMER(title, status);
-  if (status != 0) return;
+std::int16_t choose_start(std::string_view title, std::string_view mask_title,
+                          std::int16_t& type_filter) {
+  const std::int16_t picked = PICK_CUSTOMER(title);
+  if (picked != 0) return picked;
   vars::V_CLEAR(var::edit_num);
-  status = static_cast<std::int16_t>(
+  const auto status = static_cast<std::int16_t>(
       edit_number_mask(mask_title, " Kundentyp: >|edit_num]< Leer=alle "));
   if (status == 0) type_filter = vars::V_GETINT(var::edit_num, 1);
+  return status;
 }
 
 bool passes_type_filter(std::int16_t type_filter) {

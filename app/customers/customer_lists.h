@@ -17,12 +17,12 @@ namespace app::customers {
 int edit_number_mask(std::string_view title, std::string_view line);
 
 // The start dialog of every customer list: PICK_CUSTOMER chooses the first customer, a mask
-// (titled the same unless mask_title is given) asks for the customer type. status 0 when the
-// list can start; the customer's status, or 27 when the type mask was left with ESC.
-// type_filter 0 is all types.
-void choose_start(std::string_view title, std::int16_t& status, std::int16_t& type_filter);
-void choose_start(std::string_view title, std::string_view mask_title, std::int16_t& status,
-                  std::int16_t& type_filter);
+// (titled the same unless mask_title is given) asks for the customer type. Returns the
+// status: 0 when the list can start and type_filter holds the type (0 all types); the
+// customer's status, or 27 when the type mask was left with ESC.
+[[nodiscard]] std::int16_t choose_start(std::string_view title, std::int16_t& type_filter);
+[[nodiscard]] std::int16_t choose_start(std::string_view title, std::string_view mask_title,
+                                        std::int16_t& type_filter);
 // Whether the current customer has the type (0 takes every customer).
 bool passes_type_filter(std::int16_t type_filter);
 
@@ -39,7 +39,7 @@ class CustomerSource : public List {
   virtual void started() {}
 
   void read_first_record() override {
-    choose_start(start_title(), this->status, type_filter_);
+    this->status = choose_start(start_title(), type_filter_);
     if (this->status == 0) started();
   }
   void read_next_record() override;
@@ -105,7 +105,7 @@ class PrintedTurnoverList : public CustomerSource<print::lists::DRUCKLISTE> {
 };
 
 // The customer file's result after the next customer: 0, or not 0 at the end of the file.
-std::int16_t next_customer();
+[[nodiscard]] std::int16_t next_customer();
 
 template <class List>
 void CustomerSource<List>::read_next_record() {

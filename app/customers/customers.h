@@ -13,10 +13,10 @@ namespace app::customers {
 // The file that "Export (CSV)" of the printer lists writes into the data directory.
 inline constexpr std::string_view kCustomerCsvFile = "KUNDEN.CSV";
 
-// Lets the user choose a customer in the selection dialog. status 0: chosen, its record is
-// in the ku_ variables and the customer file stands on it; otherwise no customer was chosen
-// (27 ESC, or the customer file's error code).
-void PICK_CUSTOMER(std::string_view title, std::int16_t& status);
+// Lets the user choose a customer in the selection dialog and returns the status: 0 chosen,
+// its record is in the ku_ variables and the customer file stands on it; otherwise no
+// customer was chosen (27 ESC, or the customer file's error code).
+[[nodiscard]] std::int16_t PICK_CUSTOMER(std::string_view title);
 
 // The next customer number, right-aligned in width 4, also written to "2_KDNR.DAT" (an
 // older data set keeps the last number in the first 4 bytes of "2_SYST.DAT", read only).

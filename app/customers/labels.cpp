@@ -62,21 +62,20 @@ std::int16_t LABEL_TEST() {
 }
 
 void labels_for_one_customer() {
-  std::int16_t status = 0;
-  PICK_CUSTOMER("Etiketten zu 1 Kunde:", status);
-  if (status != 0) return;
+  if (PICK_CUSTOMER("Etiketten zu 1 Kunde:") != 0) return;
   if (edit_number_mask("Etiketten zu 1 Kunde:", " Anzahl: >|edit_num]< ") != 0) return;
   const int count = vars::V_GETINT(var::edit_num, 1);
   if (count <= 0) return;
   if (print::DR_JOB_OEFFNEN(kLabelJob) != 0) return;
-  status = LABEL_TEST();
+  const std::int16_t status = LABEL_TEST();
   for (int i = 0; status == 0 && i < count && print::DR_FEHLER() == 0; ++i) PRINT_LABEL();
   print::DR_SCHLIESSEN();
 }
 
 void labels_for_many_customers() {
-  std::int16_t status = 0, type_filter = 0;
-  choose_start("Kundenetiketten drucken ab:", "Kundenetiketten drucken:", status, type_filter);
+  std::int16_t type_filter = 0;
+  std::int16_t status =
+      choose_start("Kundenetiketten drucken ab:", "Kundenetiketten drucken:", type_filter);
   if (status != 0) return;
   if (print::DR_JOB_OEFFNEN(kLabelJob) != 0) return;
   status = LABEL_TEST();

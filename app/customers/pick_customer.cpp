@@ -9,7 +9,7 @@
 
 namespace app::customers {
 
-void PICK_CUSTOMER(std::string_view title, std::int16_t& status) {
+std::int16_t PICK_CUSTOMER(std::string_view title) {
   vars::V_CLEAR(var::ku_such);
   runtime::LongText& search_mask = runtime::long_text_buffer(2);
   runtime::LongText& record_mask = runtime::long_text_buffer(3);
@@ -19,7 +19,7 @@ void PICK_CUSTOMER(std::string_view title, std::int16_t& status) {
                          "|ku_adr[4] \\ |ku_adr[5] \\ |ku_adr[6] \\\\");
   recfiles::XSAM& file = xsam_file(kCustomerFile);
   recfiles::SELECT(file, 1, search_mask, record_mask);
-  status = file.error_code();
+  return file.error_code();
 }
 
 }  // namespace app::customers

@@ -10,7 +10,7 @@ namespace app::invoices {
 
 // Lets the user choose an archived invoice (search mask titled `title`); 0 when one was
 // chosen and read into the re_ variables, 27 for ESC, otherwise the record-file error.
-std::int16_t PICK_INVOICE(std::string_view title);
+[[nodiscard]] std::int16_t PICK_INVOICE(std::string_view title);
 
 // The archive menu behind item 5 of the invoice menu; returns on 0 or ESC.
 void archive_menu();

@@ -348,10 +348,9 @@ TEST_F(BookingTest, NothingIsBookedUnlessTheDocumentWasPrintedToItsEnd) {
     log->fail_at = 10;
     log->failures = c.ends == Ends::kErrorGivenUp ? 1 : 0;
     const print::PortFactory test_port = print::test_port_factory(log);
-    print::state().port_factory = [&](const print::PortRequest& r, std::int16_t& status) {
-      if (c.ends != Ends::kDeviceNotOpened) return test_port(r, status);
-      status = -4;
-      return std::unique_ptr<print::Port>();
+    print::state().port_factory = [&](const print::PortRequest& r) {
+      if (c.ends != Ends::kDeviceNotOpened) return test_port(r);
+      return print::OpenedPort{nullptr, -4};
     };
     const std::size_t waits = console.images_at_waits().size();
     for (const std::string& k : c.keys) console.type_key(k);
@@ -375,9 +374,8 @@ TEST_F(BookingTest, NothingIsBookedUnlessTheDocumentWasPrintedToItsEnd) {
 
 // The same invoice books once it is printed to its end again.
 TEST_F(BookingTest, AnInvoiceThatFailedToPrintBooksOncePrintedToItsEnd) {
-  print::state().port_factory = [](const print::PortRequest&, std::int16_t& status) {
-    status = -4;
-    return std::unique_ptr<print::Port>();
+  print::state().port_factory = [](const print::PortRequest&) {
+    return print::OpenedPort{nullptr, -4};
   };
   console.type({"3", " ", " ", "0"});
   print_menu();

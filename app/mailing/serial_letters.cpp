@@ -48,9 +48,7 @@ Answer confirm_address() {
 }  // namespace
 
 void serial_letter_all() {
-  std::int16_t status = 0;
-  customers::PICK_CUSTOMER("Mailing drucken ab:", status);
-  if (status != 0) return;
+  if (customers::PICK_CUSTOMER("Mailing drucken ab:") != 0) return;
   const int type = ask_customer_type();
   if (type < 0) return;
   message("Mailing drucken:\\Soll jede Adresse manuell\\bestätigt werden (J/N)?\\"_cp);
@@ -88,9 +86,7 @@ void serial_letter_all() {
 }
 
 void letter_to_one_customer() {
-  std::int16_t status = 0;
-  customers::PICK_CUSTOMER("Brief drucken:", status);
-  if (status != 0) return;
+  if (customers::PICK_CUSTOMER("Brief drucken:") != 0) return;
   message("Brief drucken:\\Bitte warten!\\");
   if (print::DR_JOB_OEFFNEN(kLetterJob) != 0) return;
   print_letter();

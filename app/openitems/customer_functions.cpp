@@ -39,16 +39,13 @@ bool edit_new_item() {
 }  // namespace
 
 void statement_from_menu() {
-  std::int16_t status = 0;
-  customers::PICK_CUSTOMER("Kontoauszug:", status);
-  if (status != 0) return;
+  if (customers::PICK_CUSTOMER("Kontoauszug:") != 0) return;
   CUSTOMER_STATEMENT(StatementCall::kMenu);
 }
 
 void add_item_by_hand() {
   items().CLEARVARS();
-  std::int16_t status = 0;
-  customers::PICK_CUSTOMER("Kunde wählen:"_cp, status);
+  const std::int16_t status = customers::PICK_CUSTOMER("Kunde wählen:"_cp);
   if (status == 0) {
     for (int k = 1; k <= 6; ++k) vars::V_SET(var::ma_adr, k, vars::V_GET(var::ku_adr, k));
     vars::V_SET(var::ma_kuid, 1, vars::V_GET(var::ku_id, 1));

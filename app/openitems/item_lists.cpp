@@ -25,9 +25,9 @@ namespace {
 constexpr int kLevels = 5;  // 0 (none) .. 4
 
 // The end of a list reached by PLUS: any status but 0 ends the records.
-void read_next_item(std::int16_t& status) {
+[[nodiscard]] std::int16_t read_next_item() {
   items().PLUS();
-  status = items().error_code();
+  return items().error_code();
 }
 
 class NumberScreenList : public print::lists::BILDLISTE {
@@ -41,7 +41,7 @@ class NumberScreenList : public print::lists::BILDLISTE {
     status = items().error_code();
     report_failure();
   }
-  void read_next_record() override { read_next_item(status); }
+  void read_next_record() override { status = read_next_item(); }
   void show_record() override {
     std::string line = item("ma_nr") + " " + item("ma_vom") + " " + item("ma_betrag") + "  " +
                        item("ma_stat");
@@ -71,7 +71,7 @@ class NumberPrintList : public print::lists::DRUCKLISTE {
 
   void open_output() override { status = print::DR_JOB_OEFFNEN(kListJob); }
   void read_first_record() override { status = PICK_OPEN_ITEM("OP-Liste drucken ab:"); }
-  void read_next_record() override { read_next_item(status); }
+  void read_next_record() override { status = read_next_item(); }
   void print_record() override {
     const bool second = !runtime::TRIM(item("ma_buhaid")).empty();
     const int lines = second ? 3 : 2;

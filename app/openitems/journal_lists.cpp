@@ -34,13 +34,13 @@ constexpr std::int16_t kNoMoreLines = -1;
 class JournalSource {
  protected:
   explicit JournalSource(std::vector<JournalLine> lines) : lines_(std::move(lines)) {}
-  void first(std::int16_t& status) {
+  [[nodiscard]] std::int16_t first() {
     next_ = 0;
-    status = lines_.empty() ? kNoMoreLines : 0;
+    return lines_.empty() ? kNoMoreLines : 0;
   }
-  void next(std::int16_t& status) {
+  [[nodiscard]] std::int16_t next() {
     ++next_;
-    status = next_ < lines_.size() ? 0 : kNoMoreLines;
+    return next_ < lines_.size() ? 0 : kNoMoreLines;
   }
   const JournalLine& current() const { return lines_[next_]; }
 
@@ -54,8 +54,8 @@ class JournalScreenList : public print::lists::BILDLISTE, JournalSource {
   explicit JournalScreenList(std::vector<JournalLine> lines)
       : BILDLISTE(0, 0, "Rechnungsjournal:", kHeading), JournalSource(std::move(lines)) {}
 
-  void read_first_record() override { first(status); }
-  void read_next_record() override { next(status); }
+  void read_first_record() override { status = first(); }
+  void read_next_record() override { status = next(); }
   void show_record() override {
     const JournalLine& l = current();
     runtime::WRITELN(l.date + "  " + l.document + "  " + amount11(l.final_amount));
@@ -78,7 +78,7 @@ class JournalPrintList : public print::lists::DRUCKLISTE, JournalSource {
 
   void open_output() override { status = print::DR_JOB_OEFFNEN(kListJob); }
   void read_first_record() override {
-    first(status);
+    status = first();
     if (status != 0) return;
     runtime::CLEAR_SCREEN();
     runtime::MESSAGE_BOX(0, 0, "Rechnungsjournal:\\Die Mehrwertsteuer gesondert\\ausweisen (J/N)?\\");
@@ -86,7 +86,7 @@ class JournalPrintList : public print::lists::DRUCKLISTE, JournalSource {
     if (choice == runtime::YesNo::kEsc) status = 27;
     with_vat_ = choice == runtime::YesNo::kYes;
   }
-  void read_next_record() override { next(status); }
+  void read_next_record() override { status = next(); }
   void print_record() override {
     const JournalLine& l = current();
     std::vector<int> rates;

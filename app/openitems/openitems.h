@@ -26,7 +26,7 @@ void open_items_menu();
 // The selection dialog on index 1 under the caller's title. Returns the file status: 0 when
 // an item was chosen (it is then the current record and in the ma_ variables), 27 for ESC,
 // else a file error that has been shown.
-std::int16_t PICK_OPEN_ITEM(std::string_view title);
+[[nodiscard]] std::int16_t PICK_OPEN_ITEM(std::string_view title);
 
 // Adds the item held in the ma_ variables (ADDREC) and shows a file error. Returns the file
 // status, 0 when the item was added.

@@ -25,10 +25,11 @@ bool has_field(const recfiles::XSAM& file, std::string_view name) {
   return false;
 }
 
+// Removes what a conversion wrote. A file that stays is never taken for the archive: the
+// next conversion removes it first, and a finished one replaces it.
 void remove_file(const std::string& name) {
   if (!runtime::FILE_EXISTS(name)) return;
-  std::int16_t r = 0;
-  recfiles::NET_DELETE(name, r);
+  static_cast<void>(recfiles::NET_DELETE(name));
 }
 
 // The box of a failed conversion, after which the program does not go on with the file.

@@ -295,10 +295,7 @@ TEST_F(PrintListTest, NothingHappensWithoutAFirstRecordOrAnOpenJob) {
   EXPECT_EQ(port->opens, 0);
 
   // The job's channel cannot be opened: the core reported it; the list stops quietly.
-  state().port_factory = [](const PortRequest&, std::int16_t& status) {
-    status = -4;
-    return std::unique_ptr<Port>();
-  };
+  state().port_factory = [](const PortRequest&) { return OpenedPort{nullptr, -4}; };
   console.type({"x"});  // acknowledges the core's error box
   RecordList unopened(numbered(2), "Nr");
   LISTENDRUCK(unopened);
