@@ -97,7 +97,9 @@ inline constexpr int kStandardLines = 25, kStandardFields = 100;
 // run_standard_mask would. A form that failed to build is built again at the next showing.
 class StandardForm {
  public:
-  StandardForm(std::string_view title, std::initializer_list<std::string_view> lines);
+  StandardForm(std::string_view title, std::span<const std::string_view> lines);
+  StandardForm(std::string_view title, std::initializer_list<std::string_view> lines)
+      : StandardForm(title, std::span<const std::string_view>(lines.begin(), lines.size())) {}
   // run_standard_mask's result for the form's title and lines.
   int run(int start_field);
 

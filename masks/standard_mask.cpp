@@ -39,7 +39,7 @@ int run_standard_mask(std::string_view title, std::initializer_list<std::string_
                            start_field);
 }
 
-StandardForm::StandardForm(std::string_view title, std::initializer_list<std::string_view> lines)
+StandardForm::StandardForm(std::string_view title, std::span<const std::string_view> lines)
     : title_(title), lines_(lines.begin(), lines.end()), mask_(MASKE_NEU(kStandardLines, kStandardFields)) {}
 
 int StandardForm::run(int start_field) {

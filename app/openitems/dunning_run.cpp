@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/openitems/item_file.h"
+#include "app/openitems/item_masks.h"
 #include "app/openitems/openitems.h"
 #include "app/shell/data_files.h"
 #include "app/shell/letterhead.h"
@@ -72,26 +73,19 @@ enum class Answer { kSkip, kPrint, kEnd };
 // letter, and the due date of the level after it.
 struct ItemForms {
   masks::StandardForm box{"Mahnung drucken:",
-                          {"",
-                           " |ma_adr[1] ",
-                           " |ma_adr[2] ",
-                           " |ma_adr[3] ",
-                           " |ma_adr[4] ",
-                           " |ma_adr[5] ",
-                           " |ma_adr[6] ",
-                           "",
-                           " Rechnung |ma_nr] vom |ma_vom] über |ma_betrag] "_cp,
-                           "",
-                           " Mahnstufe |ma_stat] ",
-                           " Mahndaten 1:|ma_dat[1] 2:|ma_dat[2] 3:|ma_dat[3] 4:|ma_dat[4] ",
-                           "",
-                           " |ma_bem[1] ",
-                           " |ma_bem[2] ",
-                           " |ma_bem[3] ",
-                           "",
-                           " Soll die |mt_titel] ",
-                           " gedruckt werden (J/N)? ",
-                           ""}};
+                          item_box_lines({"",
+                                          " Rechnung |ma_nr] vom |ma_vom] über |ma_betrag] "_cp,
+                                          "",
+                                          " Mahnstufe |ma_stat] ",
+                                          " Mahndaten 1:|ma_dat[1] 2:|ma_dat[2] 3:|ma_dat[3] 4:|ma_dat[4] ",
+                                          "",
+                                          " |ma_bem[1] ",
+                                          " |ma_bem[2] ",
+                                          " |ma_bem[3] ",
+                                          "",
+                                          " Soll die |mt_titel] ",
+                                          " gedruckt werden (J/N)? ",
+                                          ""})};
   masks::StandardForm next_date{
       "Mahnung drucken:", {"", " Bitte Datum für die nächste "_cp, " Mahnung eingeben: >|edit_datum]< ", ""}};
 };
