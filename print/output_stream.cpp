@@ -9,9 +9,24 @@ namespace print {
 
 namespace {
 
+constexpr unsigned char kFirstPrintable = 0x20, kLastPrintable = 0x7E;
+
+bool is_printable_ascii(unsigned char c) { return c >= kFirstPrintable && c <= kLastPrintable; }
+
+// The lowest and the highest byte, in one pass without an early exit, which the compiler
+// turns into wide minimum and maximum operations.
+bool all_printable_ascii(std::string_view piece) {
+  unsigned char lowest = 0xFF, highest = 0;
+  for (char c : piece) {
+    const auto u = static_cast<unsigned char>(c);
+    lowest = std::min(lowest, u);
+    highest = std::max(highest, u);
+  }
+  return piece.empty() || (is_printable_ascii(lowest) && is_printable_ascii(highest));
+}
+
 // The output routine: PostScript text output, or each byte as its character-table entry.
-void deliver(std::string_view piece) {
-  PrintState& s = state();
+void deliver(PrintState& s, std::string_view piece) {
   if (!s.stream_open) {
     s.fehler = -1;
     return;
@@ -20,28 +35,43 @@ void deliver(std::string_view piece) {
     s.postscript->text(piece);
     return;
   }
-  if (s.plain_characters) {
+  if (s.plain_characters || (s.printable_as_they_are && all_printable_ascii(piece))) {
     send_text(s, piece);
     return;
   }
-  // The piece goes to the port as one run of its entries.
-  const auto& table = s.driver.characters;
-  std::size_t length = 0;
-  for (char c : piece) length += table[static_cast<unsigned char>(c)].size();
+  // The piece goes to the port as one run of its entries. Nearly every entry is one byte:
+  // the piece is translated through the flat table in one pass without branches, and only
+  // a piece with a character of another entry length is put together entry by entry.
   std::string& run = s.translated;
-  run.resize(length);
+  run.resize(piece.size());
   char* out = run.data();
-  for (char c : piece) {
-    const std::string& entry = table[static_cast<unsigned char>(c)];
-    if (entry.size() == 1)
-      *out++ = entry[0];
-    else
-      out = std::copy(entry.begin(), entry.end(), out);
+  bool one_byte_each = true;
+  for (std::size_t i = 0; i < piece.size(); ++i) {
+    const auto c = static_cast<unsigned char>(piece[i]);
+    out[i] = s.one_byte_entry[c];
+    one_byte_each &= s.has_one_byte_entry[c];
+  }
+  if (!one_byte_each) {
+    run.clear();
+    for (char c : piece) run.append(s.driver.characters[static_cast<unsigned char>(c)]);
   }
   send_text(s, run);
 }
 
 }  // namespace
+
+void take_character_table(PrintState& s) {
+  s.plain_characters = sends_characters_as_they_are(s.driver);
+  s.printable_as_they_are = true;
+  for (std::size_t c = 0; c < s.driver.characters.size(); ++c) {
+    const std::string& entry = s.driver.characters[c];
+    s.has_one_byte_entry[c] = entry.size() == 1;
+    s.one_byte_entry[c] = entry.empty() ? '\0' : entry[0];
+    if (is_printable_ascii(static_cast<unsigned char>(c)) &&
+        (entry.size() != 1 || static_cast<unsigned char>(entry[0]) != c))
+      s.printable_as_they_are = false;
+  }
+}
 
 OutputBuffer::OutputBuffer() { setp(buffer_.data(), buffer_.data() + buffer_.size()); }
 
@@ -49,7 +79,7 @@ void OutputBuffer::hand_over() {
   const auto n = static_cast<std::size_t>(pptr() - pbase());
   setp(buffer_.data(), buffer_.data() + buffer_.size());
   // Nothing writes to the stream while a piece is delivered, so it is read in place.
-  if (n != 0) deliver(std::string_view(buffer_.data(), n));
+  if (n != 0) deliver(state(), std::string_view(buffer_.data(), n));
 }
 
 OutputBuffer::int_type OutputBuffer::overflow(int_type c) {
@@ -66,5 +96,16 @@ int OutputBuffer::sync() {
 }
 
 std::ostream& DRUCKAUSGABE() { return state().stream; }
+
+void print_text(std::string_view text) {
+  PrintState& s = state();
+  // Whatever the stream still holds goes first.
+  s.buffer.pubsync();
+  while (!text.empty()) {
+    const std::string_view piece = text.substr(0, OutputBuffer::kSize);
+    deliver(s, piece);
+    text.remove_prefix(piece.size());
+  }
+}
 
 }  // namespace print

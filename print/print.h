@@ -180,6 +180,9 @@ void DR_ZEICHEN(std::uint8_t byte);
 // The print text stream: every write operation hands its bytes (in pieces of up to 128)
 // to the driver, each byte as its character-table entry.
 std::ostream& DRUCKAUSGABE();
+// Writes text as one write operation on DRUCKAUSGABE does (the same pieces of up to 128
+// bytes to the driver), without the stream's own work for it.
+void print_text(std::string_view text);
 // 0 ok; -1 aborted (by the user, or nothing open); -2, -4, -5 as at open.
 std::int16_t DR_FEHLER();
 // The caller's own prompt ended the run early (ESC at its "next page" box): DR_FEHLER -1,
@@ -260,6 +263,13 @@ struct PrintState {
   std::ostream stream{&buffer};
   // The open run's driver sends every character as itself: print text goes out unchanged.
   bool plain_characters = false;
+  // The open run's character table in the form the translation reads fastest: the entry of
+  // every character whose entry is one byte long, and which characters have such an entry.
+  std::array<char, kCharCount> one_byte_entry{};
+  std::array<bool, kCharCount> has_one_byte_entry{};
+  // Every printable ASCII character (20h to 7Eh) is sent as itself: text made of them only
+  // needs no translation.
+  bool printable_as_they_are = false;
   std::string translated;  // a piece of print text as its character-table entries
 };
 
@@ -269,5 +279,8 @@ PrintState& state();
 void send_text(PrintState& s, std::string_view text);
 // flush_output on the state at hand.
 void flush_port(PrintState& s);
+// Takes the loaded driver's character table into the forms the print text stream
+// translates with (at the open of a run).
+void take_character_table(PrintState& s);
 
 }  // namespace print
