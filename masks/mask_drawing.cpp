@@ -1,4 +1,5 @@
 // Drawing a mask: the window (frame and lines) and the field values.
+#include <algorithm>
 #include <string>
 
 #include "masks/masks.h"
@@ -29,29 +30,24 @@ void write_clipped(int row, int column, std::string_view text) {
   if (!text.empty()) runtime::WRITE_AT(row, column, text);
 }
 
-std::string repeat(std::string_view piece, int n) {
-  std::string s;
-  for (int i = 0; i < n; ++i) s.append(piece);
-  return s;
+// n frame characters (one byte each in CP437).
+std::string repeat(std::string_view character, int n) {
+  return std::string(static_cast<std::size_t>(std::max(n, 0)), character[0]);
 }
 
 // A line text piece by piece, switching to role n at every ESC n.
 void draw_line(int row, int column, const MaskLine& line) {
   runtime::USE_ROLE(line.start_colour);
-  const std::string& t = line.text;
+  const std::string_view t = line.text;
   std::size_t piece = 0;
-  for (std::size_t i = 0; i < t.size();) {
-    if (t[i] != kColourEscape) {
-      ++i;
-      continue;
-    }
-    write_clipped(row, column, std::string_view(t).substr(piece, i - piece));
+  for (std::size_t i = t.find(kColourEscape); i != std::string_view::npos; i = t.find(kColourEscape, piece)) {
+    write_clipped(row, column, t.substr(piece, i - piece));
     column += static_cast<int>(i - piece);
     if (i + 1 < t.size()) runtime::USE_ROLE(static_cast<unsigned char>(t[i + 1]));
-    i += 2;
-    piece = i;
+    piece = i + 2;
+    if (piece >= t.size()) return;
   }
-  if (piece < t.size()) write_clipped(row, column, std::string_view(t).substr(piece));
+  write_clipped(row, column, t.substr(piece));
 }
 
 }  // namespace
@@ -78,9 +74,8 @@ void MASKE::FENSTER_ZEICHNEN() {
 void MASKE::FELD_ZEICHNEN(int field) {
   if (field < 1 || field > field_count) return;
   const MaskField& f = fields[static_cast<std::size_t>(field)];
-  std::string value = vars::VD_GET(vars::descriptor(f.variable), f.element);
-  if (f.width > 0 && value.size() > static_cast<std::size_t>(f.width))
-    value.resize(static_cast<std::size_t>(f.width));
+  std::string_view value = vars::VD_VIEW(vars::descriptor(f.variable), f.element);
+  if (f.width > 0) value = value.substr(0, static_cast<std::size_t>(f.width));
   runtime::USE_ROLE(f.colours[2]);
   write_clipped(field_screen_row(f), field_screen_column(f), value);
 }

@@ -10,8 +10,6 @@ namespace masks {
 
 namespace {
 
-constexpr int kStandardLines = 25, kStandardFields = 100;
-
 struct MasksState {
   std::unique_ptr<MASKE> standard;
 };

@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "masks/maske.h"
 #include "runtime/runtime_state.h"
@@ -86,6 +87,28 @@ int run_standard_mask(std::string_view title, std::span<const std::string_view> 
                       int start_field);
 int run_standard_mask(std::string_view title, std::initializer_list<std::string_view> lines,
                       int start_field);
+
+// The sizes of the shared mask, which a standard form's own mask has as well.
+inline constexpr int kStandardLines = 25, kStandardFields = 100;
+
+// The same dialog step for a form that a run shows again and again (a question per record):
+// its lines are parsed once, into a mask of its own, at the first showing; each showing
+// clears the screen and draws the form with the values its variables hold then, exactly as
+// run_standard_mask would. A form that failed to build is built again at the next showing.
+class StandardForm {
+ public:
+  StandardForm(std::string_view title, std::span<const std::string_view> lines);
+  StandardForm(std::string_view title, std::initializer_list<std::string_view> lines)
+      : StandardForm(title, std::span<const std::string_view>(lines.begin(), lines.size())) {}
+  // run_standard_mask's result for the form's title and lines.
+  int run(int start_field);
+
+ private:
+  std::string title_;
+  std::vector<std::string> lines_;
+  std::unique_ptr<MASKE> mask_;
+  bool built_ = false;
+};
 
 // Registers the start procedure with the runtime (banner "MASKED2").
 void MASKED2_INIT();

@@ -254,16 +254,6 @@ bool sends_characters_as_they_are(const Driver& d) {
   return true;
 }
 
-CharactersAsThemselves characters_as_themselves(const Driver& d) {
-  CharactersAsThemselves out;
-  for (std::size_t c = 0; c < out.each.size(); ++c) {
-    const std::string& entry = d.characters[c];
-    out.each[c] = entry.size() == 1 && static_cast<unsigned char>(entry[0]) == c;
-  }
-  out.printable = std::all_of(out.each.begin() + ' ', out.each.begin() + '~' + 1, [](bool b) { return b; });
-  return out;
-}
-
 Driver base_driver() {
   Driver d;
   for (auto& n : d.slot_names) n = std::string(kSlotNameMax, ' ');

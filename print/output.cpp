@@ -86,8 +86,7 @@ std::int16_t DR_KANAL_OEFFNEN(int channel) {
     return kDriverFaulty;
   }
 
-  s.plain_characters = sends_characters_as_they_are(s.driver);
-  s.as_themselves = characters_as_themselves(s.driver);
+  take_character_table(s);
 
   const bool named = pdf && device.find('#') != std::string::npos && !document.base.empty();
   PortRequest request{with_counter(pdf ? with_document_name(device, document) : device),
@@ -180,7 +179,7 @@ void DR_SEQUENZ(int slot) {
     else
       s.fehler = kAborted;  // nothing is open
   } else if (slot >= 0 && slot < kSlotCount) {
-    DR_TEXT(s.driver.sequences[static_cast<std::size_t>(slot)]);
+    send_text(s, s.driver.sequences[static_cast<std::size_t>(slot)]);
   }
   if (slot == print::slot::kFormFeed) {
     // The page is complete: the port hands it on, so that a failed write shows at the

@@ -1,9 +1,7 @@
 // DRUCKAUSGABE: a text stream whose buffer of 128 bytes is handed to the driver after
 // every write operation (the stream is unit-buffered) and whenever it is full; and print
-// text handed to the driver in whole runs without it.
+// text handed to the driver without it.
 #include <algorithm>
-#include <cstdint>
-#include <cstring>
 
 #include "print/postscript.h"
 #include "print/print.h"
@@ -12,46 +10,52 @@ namespace print {
 
 namespace {
 
-// True when none of the 8 bytes of w is below " " or above "~" (the bit tricks find a byte
-// below n, or above n, in a word without looking at each).
-bool printable_word(std::uint64_t w) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighBits = 0x8080808080808080u;
-  const std::uint64_t below_blank = (w - kOnes * ' ') & ~w & kHighBits;
-  const std::uint64_t above_tilde = ((w + kOnes * (127 - '~')) | w) & kHighBits;
-  return (below_blank | above_tilde) == 0;
-}
+constexpr unsigned char kFirstPrintable = 0x20, kLastPrintable = 0x7E;
 
-// How many of the first bytes of text the table sends as themselves; printable text is
-// looked at a word at a time.
-std::size_t sent_as_themselves(const CharactersAsThemselves& table, std::string_view text) {
-  std::size_t n = 0;
-  while (n < text.size()) {
-    if (table.printable && text.size() - n >= 8) {
-      std::uint64_t w;
-      std::memcpy(&w, text.data() + n, sizeof w);
-      if (printable_word(w)) {
-        n += 8;
-        continue;
-      }
-    }
-    for (const std::size_t word_end = std::min(text.size(), n + 8); n < word_end; ++n)
-      if (!table.each[static_cast<unsigned char>(text[n])]) return n;
+bool is_printable_ascii(unsigned char c) { return c >= kFirstPrintable && c <= kLastPrintable; }
+
+// The lowest and the highest byte, in one pass without an early exit, which the compiler
+// turns into wide minimum and maximum operations.
+bool all_printable_ascii(std::string_view piece) {
+  unsigned char lowest = 0xFF, highest = 0;
+  for (char c : piece) {
+    const auto u = static_cast<unsigned char>(c);
+    lowest = std::min(lowest, u);
+    highest = std::max(highest, u);
   }
-  return n;
+  return piece.empty() || (is_printable_ascii(lowest) && is_printable_ascii(highest));
 }
 
-// Appends the piece as its character-table entries to run.
+// The piece needs no translation: the driver sends each of its characters as itself.
+bool sent_as_it_stands(const PrintState& s, std::string_view piece) {
+  return s.plain_characters || (s.printable_as_they_are && all_printable_ascii(piece));
+}
+
+// Appends the piece as its character-table entries to run. Nearly every entry is one byte:
+// the piece is translated through the flat table in one pass without branches, and only a
+// piece with a character of another entry length is put together entry by entry.
 void append_translated(const PrintState& s, std::string_view piece, std::string& run) {
-  while (!piece.empty()) {
-    const std::size_t same = sent_as_themselves(s.as_themselves, piece);
-    run.append(piece.substr(0, same));
-    piece.remove_prefix(same);
-    for (; !piece.empty() && !s.as_themselves.each[static_cast<unsigned char>(piece[0])]; piece.remove_prefix(1))
-      run += s.driver.characters[static_cast<unsigned char>(piece[0])];
+  const std::size_t start = run.size();
+  if (sent_as_it_stands(s, piece)) {
+    run.append(piece);
+    return;
+  }
+  run.resize(start + piece.size());
+  char* out = run.data() + start;
+  bool one_byte_each = true;
+  for (std::size_t i = 0; i < piece.size(); ++i) {
+    const auto c = static_cast<unsigned char>(piece[i]);
+    out[i] = s.one_byte_entry[c];
+    one_byte_each &= s.has_one_byte_entry[c];
+  }
+  if (!one_byte_each) {
+    run.resize(start);
+    for (char c : piece) run.append(s.driver.characters[static_cast<unsigned char>(c)]);
   }
 }
 
-// The output routine: PostScript text output, or each byte as its character-table entry.
+// The output routine: PostScript text output, or each byte as its character-table entry,
+// as one run.
 void deliver(PrintState& s, std::string_view piece) {
   if (!s.stream_open) {
     s.fehler = -1;
@@ -61,8 +65,7 @@ void deliver(PrintState& s, std::string_view piece) {
     s.postscript->text(piece);
     return;
   }
-  // The piece goes to the port as one run, as it stands when every byte is sent as itself.
-  if (s.plain_characters || sent_as_themselves(s.as_themselves, piece) == piece.size()) {
+  if (sent_as_it_stands(s, piece)) {
     send_text(s, piece);
     return;
   }
@@ -71,10 +74,20 @@ void deliver(PrintState& s, std::string_view piece) {
   send_text(s, s.translated);
 }
 
-// Text can bypass the stream: nothing of it is held, and the driver takes bytes.
-bool bypasses_stream(const PrintState& s) { return s.stream_open && !s.postscript && !s.buffer.holds_text(); }
-
 }  // namespace
+
+void take_character_table(PrintState& s) {
+  s.plain_characters = sends_characters_as_they_are(s.driver);
+  s.printable_as_they_are = true;
+  for (std::size_t c = 0; c < s.driver.characters.size(); ++c) {
+    const std::string& entry = s.driver.characters[c];
+    s.has_one_byte_entry[c] = entry.size() == 1;
+    s.one_byte_entry[c] = entry.empty() ? '\0' : entry[0];
+    if (is_printable_ascii(static_cast<unsigned char>(c)) &&
+        (entry.size() != 1 || static_cast<unsigned char>(entry[0]) != c))
+      s.printable_as_they_are = false;
+  }
+}
 
 OutputBuffer::OutputBuffer() { setp(buffer_.data(), buffer_.data() + buffer_.size()); }
 
@@ -102,16 +115,26 @@ std::ostream& DRUCKAUSGABE() { return state().stream; }
 
 void print_text(std::string_view text) {
   PrintState& s = state();
+  // Whatever the stream still holds goes first.
+  s.buffer.pubsync();
   if (text.empty()) return;
-  if (bypasses_stream(s))
+  // Pieces or one run: the bytes, the page prompt before the first of them and the error
+  // window with its retry of the rest are the same, but the renderer draws each piece.
+  if (!s.postscript) {
     deliver(s, text);
-  else
-    s.stream << text << std::flush;
+    return;
+  }
+  while (!text.empty()) {
+    const std::string_view piece = text.substr(0, OutputBuffer::kSize);
+    deliver(s, piece);
+    text.remove_prefix(piece.size());
+  }
 }
 
 void print_line(std::string_view text) {
   PrintState& s = state();
-  if (!bypasses_stream(s)) {
+  s.buffer.pubsync();
+  if (!s.stream_open || s.postscript) {
     print_text(text);
     DR_SEQUENZ(slot::kNewLine);
     return;

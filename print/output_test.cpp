@@ -254,6 +254,35 @@ TEST_F(OutputTest, LongTextPassesTheCharacterTableWhole) {
   EXPECT_EQ(log->bytes, expected + "x42");
 }
 
+// print_text and a write on the stream send the same bytes: printable text, characters with
+// entries of other lengths, and text longer than the stream's buffer.
+TEST_F(OutputTest, PrintTextSendsWhatAStreamWriteSends) {
+  struct Case {
+    const char* driver;
+    std::string text, sent;
+  };
+  const std::string at_sign("\x1bR\x00@\x1bR\x02", 7);  // "@" in the US set of EPSONFX
+  const Case cases[] = {
+      {"ASCII", std::string(200, 'a') + "\x15 4 \x9a" + std::string(60, 'b'),
+       std::string(200, 'a') + "Par. 4 \x9a" + std::string(60, 'b')},
+      {"EPSONFX", "a@b", "a" + at_sign + "b"},
+      {"EPSONFX", "plain text", "plain text"},
+  };
+  for (const Case& c : cases) {
+    for (const bool stream : {true, false}) {
+      auto log = use_test_port();
+      set_channel(6, "LPT1", c.driver);
+      ASSERT_EQ(DR_KANAL_OEFFNEN(6), 0);
+      if (stream)
+        DRUCKAUSGABE() << c.text;
+      else
+        print_text(c.text);
+      DR_SCHLIESSEN();
+      EXPECT_EQ(log->bytes, c.sent) << c.driver << " " << c.text << (stream ? " stream" : " print_text");
+    }
+  }
+}
+
 TEST_F(OutputTest, StartPromptAsksForThePaperOfTheJob) {
   auto log = use_test_port();
   Channel& ch = set_channel(6, "LPT1");

@@ -81,12 +81,6 @@ bool builtin_driver(std::string_view name, Driver& out);
 Driver base_driver();
 // True when every character of the driver's table is sent as itself.
 bool sends_characters_as_they_are(const Driver& d);
-// Which characters a driver's table sends as themselves, for translating text in runs.
-struct CharactersAsThemselves {
-  std::array<bool, kCharCount> each{};
-  bool printable = false;  // all of " " .. "~"
-};
-CharactersAsThemselves characters_as_themselves(const Driver& d);
 
 // 0 loaded, -1 not loaded (EPSONLQ is then in force). Empty name: "DRUCKER.DTD" when it
 // exists, else EPSONLQ with result 0.
@@ -186,9 +180,9 @@ void DR_ZEICHEN(std::uint8_t byte);
 // The print text stream: every write operation hands its bytes (in pieces of up to 128)
 // to the driver, each byte as its character-table entry.
 std::ostream& DRUCKAUSGABE();
-// Print text as DRUCKAUSGABE takes it, each byte as its character-table entry, handed to
-// the driver as one run instead of through the stream's buffer (the PostScript renderer,
-// which draws each piece it gets, still gets the stream's pieces).
+// Writes text as one write operation on DRUCKAUSGABE does, without the stream's own work
+// for it: the PostScript renderer, which draws each piece it gets, gets the same pieces of
+// up to 128 bytes; any other driver gets the same bytes as one run.
 void print_text(std::string_view text);
 // print_text and then the driver's line end (slot::kNewLine), as one run where the driver
 // takes both as bytes.
@@ -218,8 +212,6 @@ class OutputBuffer : public std::streambuf {
  public:
   static constexpr std::size_t kSize = 128;
   OutputBuffer();
-  // Text written to the stream that was not handed over yet.
-  bool holds_text() const { return pptr() != pbase(); }
 
  protected:
   int_type overflow(int_type c) override;
@@ -275,8 +267,13 @@ struct PrintState {
   std::ostream stream{&buffer};
   // The open run's driver sends every character as itself: print text goes out unchanged.
   bool plain_characters = false;
-  // Of the open run's driver (characters_as_themselves).
-  CharactersAsThemselves as_themselves;
+  // The open run's character table in the form the translation reads fastest: the entry of
+  // every character whose entry is one byte long, and which characters have such an entry.
+  std::array<char, kCharCount> one_byte_entry{};
+  std::array<bool, kCharCount> has_one_byte_entry{};
+  // Every printable ASCII character (20h to 7Eh) is sent as itself: text made of them only
+  // needs no translation.
+  bool printable_as_they_are = false;
   std::string translated;  // a piece of print text as its character-table entries
 };
 
@@ -286,5 +283,8 @@ PrintState& state();
 void send_text(PrintState& s, std::string_view text);
 // flush_output on the state at hand.
 void flush_port(PrintState& s);
+// Takes the loaded driver's character table into the forms the print text stream
+// translates with (at the open of a run).
+void take_character_table(PrintState& s);
 
 }  // namespace print

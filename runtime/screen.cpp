@@ -1,6 +1,8 @@
 #include "runtime/screen.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <string>
 
 #include "platform/pc_colours.h"
@@ -17,13 +19,25 @@ void send(std::string_view bytes) { ctx().console.write_stdout(bytes); }
 
 bool ansi() { return rt().display_mode == 0; }
 
+constexpr std::size_t kRowBytes = 2 * platform::kColumns;
+
+// A row of blank cells in the attribute. Blank cells are copied in by whole rows: a loop
+// over the cells' byte pairs is compiled into a store that stalls at every step, and the
+// screen is cleared for every mask and box.
+std::array<std::uint8_t, kRowBytes> blank_row(std::uint8_t attribute) {
+  std::array<std::uint8_t, kRowBytes> row{};
+  for (std::size_t i = 0; i < row.size(); i += 2) {
+    row[i] = ' ';
+    row[i + 1] = attribute;
+  }
+  return row;
+}
+
 // The loops below take the state once: the context is not a value the compiler may keep.
 void fill(std::uint8_t attribute) {
-  std::uint8_t* cell = rt().image.data();
-  for (int i = 0; i < platform::kCells; ++i, cell += 2) {
-    cell[0] = ' ';
-    cell[1] = attribute;
-  }
+  const auto row = blank_row(attribute);
+  std::uint8_t* image = rt().image.data();
+  for (int r = 0; r < platform::kRows; ++r) std::memcpy(image + r * kRowBytes, row.data(), row.size());
 }
 
 void clear_with_current() {
@@ -34,16 +48,22 @@ void clear_with_current() {
 // Stores text into consecutive cells from a linear offset; what falls past the last cell
 // is dropped.
 void store(int offset, std::string_view text) {
+  if (offset < 0) {
+    const auto before = static_cast<std::size_t>(-static_cast<long>(offset));
+    if (before >= text.size()) return;
+    text.remove_prefix(before);
+    offset = 0;
+  }
+  if (offset >= platform::kCells) return;
+  text = text.substr(0, static_cast<std::size_t>(platform::kCells - offset));
   RuntimeState& s = rt();
-  auto& img = s.image;
+  // The cells are filled in one pass without checks, which the compiler turns into wide
+  // stores: masks and boxes write thousands of characters per screen.
+  std::uint8_t* cell = s.image.data() + 2 * offset;
   const std::uint8_t attribute = s.attribute;
-  for (char c : text) {
-    if (offset >= platform::kCells) return;
-    if (offset >= 0) {
-      img[2 * offset] = static_cast<std::uint8_t>(c);
-      img[2 * offset + 1] = attribute;
-    }
-    ++offset;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    cell[2 * i] = static_cast<std::uint8_t>(text[i]);
+    cell[2 * i + 1] = attribute;
   }
 }
 
@@ -51,11 +71,9 @@ void scroll_up() {
   RuntimeState& s = rt();
   auto& img = s.image;
   const std::uint8_t attribute = s.attribute;
-  std::copy(img.begin() + 160, img.end(), img.begin());
-  for (int i = platform::kCells - 80; i < platform::kCells; ++i) {
-    img[2 * i] = ' ';
-    img[2 * i + 1] = attribute;
-  }
+  std::copy(img.begin() + kRowBytes, img.end(), img.begin());
+  const auto row = blank_row(attribute);
+  std::memcpy(img.data() + img.size() - kRowBytes, row.data(), row.size());
 }
 
 void next_row() {
@@ -106,9 +124,10 @@ void USE_ROLE(int number) {
 }
 
 void SET_CURSOR(int row, int column) {
-  rt().cursor_row = row;
-  rt().cursor_column = column;
-  if (ansi()) send("\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "f");
+  RuntimeState& s = rt();
+  s.cursor_row = row;
+  s.cursor_column = column;
+  if (s.display_mode == 0) send("\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "f");
 }
 
 void WRITE_AT(int row, int column, std::string_view text) {

@@ -32,7 +32,7 @@ TEST_F(Screen, RolesPickThePairOfTheDisplay) {
   }
 }
 
-TEST_F(Screen, WriteAtWrapsAndDropsPastTheLastCell) {
+TEST_F(Screen, WriteAtWrapsAndDropsWhatFallsOffTheScreen) {
   USE_ROLE(9);
   WRITE_AT(24, 70, "ABCDEFGHIJKLMNOPQRST");
   EXPECT_EQ(row(24, 70), "ABCDEFGHIJ");
@@ -42,6 +42,12 @@ TEST_F(Screen, WriteAtWrapsAndDropsPastTheLastCell) {
   EXPECT_EQ(row(3, 78), "wx");
   EXPECT_EQ(row(4, 0, 2), "yz");
   EXPECT_EQ(cell_attr(4, 1), 0x70);
+  // Before the first cell: only the part from cell 0 on is stored.
+  CLEAR_SCREEN();
+  WRITE_AT(-1, 78, "abcd");
+  EXPECT_EQ(row(0, 0, 3), "cd ");
+  WRITE_AT(-1, 0, "efgh");
+  EXPECT_EQ(row(0, 0, 3), "cd ");
 }
 
 TEST_F(Screen, ClearingFillsEveryCellWithTheRole) {

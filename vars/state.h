@@ -3,10 +3,10 @@
 
 #include <array>
 #include <functional>
-#include <map>
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "vars/descriptor.h"
@@ -19,7 +19,13 @@ struct VarsState {
   std::vector<char> store;                           // kStoreSize bytes once started
   int next_free = 1;                                 // 1-based
   // Name -> lowest descriptor number with that name; empty names are never entered.
-  std::map<std::string, int, std::less<>> index;
+  // Hashed, and asked with a string_view as it stands: the program looks variables up by
+  // name at every V_GET and V_SET.
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+  };
+  std::unordered_map<std::string, int, NameHash, std::equal_to<>> index;
 };
 
 VarsState& state();

@@ -59,6 +59,11 @@ std::string V_GET(std::string_view name, int index) {
 
 std::string VD_GET(const Descriptor& d, int index) { return text_of(element_of(d, index, "VD_GET")); }
 
+std::string_view VD_VIEW(const Descriptor& d, int index) {
+  const std::span<const char> element = element_of(d, index, "VD_GET");
+  return {element.data(), element.size()};
+}
+
 double V_GETREAL(std::string_view name, int index) { return runtime::TEXT_TO_REAL(V_GET(name, index)); }
 
 std::int16_t V_GETINT(std::string_view name, int index) {

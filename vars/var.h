@@ -38,6 +38,9 @@ inline std::string V_GET(Var v, int index) { return V_GET(v.name(), index); }
 inline double V_GETREAL(Var v, int index) { return V_GETREAL(v.name(), index); }
 inline std::int16_t V_GETINT(Var v, int index) { return V_GETINT(v.name(), index); }
 inline void V_CLEAR(Var v) { V_CLEAR(v.name()); }
+// The descriptor of a variable, found once for a caller that reads many of its elements
+// (VD_GET).
+inline const Descriptor& descriptor_of(Var v) { return descriptor(FIND_DESCNR(v.name())); }
 
 // The date of today, declared when the variable store starts.
 inline constexpr std::string_view kTodayDeclaration = "datum|T3]";

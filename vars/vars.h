@@ -63,6 +63,8 @@ int VD_COMPARE(const Descriptor& d);
 void V_SET(std::string_view name, int index, std::string_view text);
 std::string V_GET(std::string_view name, int index);
 std::string VD_GET(const Descriptor& d, int index);
+// The same characters without a copy: valid until the variable's value changes.
+std::string_view VD_VIEW(const Descriptor& d, int index);
 double V_GETREAL(std::string_view name, int index);
 std::int16_t V_GETINT(std::string_view name, int index);
 void V_CLEAR(std::string_view name);

@@ -8,6 +8,7 @@
 #include "app/shell/data_files.h"
 #include "app/shell/letterhead.h"
 #include "app/shell/variables.h"
+#include "masks/masks.h"
 #include "platform/cp437.h"
 #include "print/print.h"
 #include "recfiles/recfiles.h"
@@ -28,7 +29,7 @@ namespace slot = print::slot;
 constexpr int kLastLevel = 4;
 constexpr int kTextLines = 16;
 
-void text(std::string_view t) { print::DRUCKAUSGABE() << t << std::flush; }
+void text(std::string_view t) { print::print_text(t); }
 void lines(int n) {
   for (int i = 0; i < n; ++i) print::DR_SEQUENZ(slot::kNewLine);
 }
@@ -55,8 +56,12 @@ void print_letter() {
   lines(2);
   const std::string number = vars::V_GET(var::ma_nr, 1), date = vars::V_GET(var::ma_vom, 1),
                     amount = vars::V_GET(var::ma_betrag, 1);
+  const vars::Descriptor& letter_text = vars::descriptor_of(var::mt_text);
+  std::string line;
   for (int k = 1; k <= kTextLines; ++k) {
-    text(runtime::SPACES(8) + replace_placeholders(vars::V_GET(var::mt_text, k), number, date, amount));
+    line.assign(8, ' ');
+    line += replace_placeholders(vars::VD_GET(letter_text, k), number, date, amount);
+    text(line);
     lines(1);
   }
   print::DR_SEQUENZ(slot::kFormFeed);
@@ -64,37 +69,35 @@ void print_letter() {
 
 enum class Answer { kSkip, kPrint, kEnd };
 
-// The item box with the question for the next level's letter.
-Answer ask(int level) {
-  const MaskLines box = {"",
-                         " |ma_adr[1] ",
-                         " |ma_adr[2] ",
-                         " |ma_adr[3] ",
-                         " |ma_adr[4] ",
-                         " |ma_adr[5] ",
-                         " |ma_adr[6] ",
-                         "",
-                         " Rechnung |ma_nr] vom |ma_vom] über |ma_betrag] "_cp,
-                         "",
-                         " Mahnstufe |ma_stat] ",
-                         " Mahndaten 1:|ma_dat[1] 2:|ma_dat[2] 3:|ma_dat[3] 4:|ma_dat[4] ",
-                         "",
-                         " |ma_bem[1] ",
-                         " |ma_bem[2] ",
-                         " |ma_bem[3] ",
-                         "",
-                         " Soll die |mt_titel] ",
-                         " gedruckt werden (J/N)? ",
-                         ""};
-  if (!show_mask("Mahnung drucken:", box)) return Answer::kEnd;
+// The forms of an item, parsed once per run: the box with the question for the next level's
+// letter, and the due date of the level after it.
+struct ItemForms {
+  masks::StandardForm box{"Mahnung drucken:",
+                          item_box_lines({"",
+                                          " Rechnung |ma_nr] vom |ma_vom] über |ma_betrag] "_cp,
+                                          "",
+                                          " Mahnstufe |ma_stat] ",
+                                          " Mahndaten 1:|ma_dat[1] 2:|ma_dat[2] 3:|ma_dat[3] 4:|ma_dat[4] ",
+                                          "",
+                                          " |ma_bem[1] ",
+                                          " |ma_bem[2] ",
+                                          " |ma_bem[3] ",
+                                          "",
+                                          " Soll die |mt_titel] ",
+                                          " gedruckt werden (J/N)? ",
+                                          ""})};
+  masks::StandardForm next_date{
+      "Mahnung drucken:", {"", " Bitte Datum für die nächste "_cp, " Mahnung eingeben: >|edit_datum]< ", ""}};
+};
+
+Answer ask(ItemForms& forms, int level) {
+  if (forms.box.run(masks::kShowOnly) < 0) return Answer::kEnd;
   const runtime::YesNo choice = runtime::CHOOSE_YES_NO();
   if (choice == runtime::YesNo::kEsc) return Answer::kEnd;
   if (choice == runtime::YesNo::kNo) return Answer::kSkip;
   if (level < kLastLevel - 1) {
-    // The due date of the level after this one.
     vars::V_CLEAR(var::edit_datum);
-    const int left = edit_mask("Mahnung drucken:", {"", " Bitte Datum für die nächste "_cp,
-                                                    " Mahnung eingeben: >|edit_datum]< ", ""});
+    const int left = forms.next_date.run(0);
     if (left < 0 || left == runtime::key::kEsc) return Answer::kEnd;
     vars::V_SET(var::ma_dat, level + 2, vars::V_GET(var::edit_datum, 1));
   }
@@ -103,14 +106,14 @@ Answer ask(int level) {
 
 // One due item: the question, the letter and the new state. False ends the run; the print
 // output is then closed.
-bool dun_item(int level) {
+bool dun_item(ItemForms& forms, int level) {
   recfiles::BRAM& texts = data_files().dunning_texts;
   recfiles::BRAM_READ(texts, level + 1);
   if (texts.error_code != 0) {
     recfiles::BRAM_REPORT(texts);
     return false;
   }
-  const Answer answer = ask(level);
+  const Answer answer = ask(forms, level);
   if (answer == Answer::kEnd) return false;
   if (answer == Answer::kSkip) return true;
   vars::V_SET(var::ma_dat, level + 1, vars::V_GET(vars::datum, 1));
@@ -136,10 +139,11 @@ void dunning_run() {
   items().FIRST(kNumberIndex);
   if (report_failure()) return;
   if (print::DR_JOB_OEFFNEN(kDunningJob) != 0) return;
+  ItemForms forms;
   for (;;) {
     const int level = std::max<int>(runtime::TEXT_TO_INT(vars::V_GET(var::ma_stat, 1)), 0);
     if (level < kLastLevel && dunning_date_key(vars::V_GET(var::ma_dat, level + 1)) <= today &&
-        !dun_item(level)) {
+        !dun_item(forms, level)) {
       print::DR_SCHLIESSEN();
       return;
     }

@@ -46,6 +46,8 @@ std::string replace_placeholders(std::string line, std::string_view number, std:
   };
   const std::array<Placeholder, 3> placeholders = {
       {{"##RE_NR#", number}, {"#RE_DAT#", date}, {"##BETRAG###", amount}}};
+  // Every placeholder begins with "#": most lines have none.
+  if (line.find('#') == std::string::npos) return line;
   for (const Placeholder& p : placeholders) {
     const int at = runtime::POS_FROM(1, line, p.mark);
     if (at == 0) continue;

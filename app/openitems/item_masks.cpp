@@ -23,6 +23,13 @@ std::string invoice_amount_line(bool editable) {
   return head + field("ma_betrag") + " " + runtime::CURRENCY_TEXT() + " ";
 }
 
+MaskLines item_box_lines(std::initializer_list<std::string_view> rest) {
+  MaskLines lines = {"", " |ma_adr[1] ", " |ma_adr[2] ", " |ma_adr[3] ",
+                     " |ma_adr[4] ", " |ma_adr[5] ", " |ma_adr[6] "};
+  lines.insert(lines.end(), rest.begin(), rest.end());
+  return lines;
+}
+
 MaskLines item_edit_lines(const std::string& amount_line) {
   return {
       "",

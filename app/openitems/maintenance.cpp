@@ -19,19 +19,7 @@ namespace {
 // The address, number and amount lines that the payment and the deletion box share.
 // `amount_line` (invoice_amount_line) must outlive the result.
 MaskLines confirmation_lines(std::string_view question, const std::string& amount_line) {
-  return {"",
-          " |ma_adr[1] ",
-          " |ma_adr[2] ",
-          " |ma_adr[3] ",
-          " |ma_adr[4] ",
-          " |ma_adr[5] ",
-          " |ma_adr[6] ",
-          "",
-          " |ma_buhaid] ",
-          amount_line,
-          "",
-          question,
-          ""};
+  return item_box_lines({"", " |ma_buhaid] ", amount_line, "", question, ""});
 }
 
 // Shows the box and deletes the current item on J.

@@ -15,7 +15,7 @@ namespace {
 constexpr int kFirstSenderLine = 2, kLastSenderLine = 11;
 constexpr int kAddressLines = 6;
 
-void text(std::string_view t) { print::DRUCKAUSGABE() << t; }
+void text(std::string_view t) { print::print_text(t); }
 
 }  // namespace
 
@@ -26,8 +26,11 @@ void PRINT_LETTERHEAD(std::string_view address_variable, std::string_view recipi
   text(vars::V_GET(var::st_gross, 1));
   print::DR_SEQUENZ(print::slot::kWideOff);
   print::DR_SEQUENZ(print::slot::kNewLine);
+  const vars::Descriptor& head = vars::descriptor_of(var::st_kopf);
+  std::string line;
   for (int k = 1; k <= 3; ++k) {
-    text(runtime::SPACES(7) + vars::V_GET(var::st_kopf, k));
+    line.assign(7, ' ');
+    text(line += vars::VD_GET(head, k));
     print::DR_SEQUENZ(print::slot::kNewLine);
   }
 
@@ -36,19 +39,24 @@ void PRINT_LETTERHEAD(std::string_view address_variable, std::string_view recipi
   // block follows 54 columns; after it only 50, so that a form offset of 0 puts the sixth
   // sender line four columns further left.
   const int offset = vars::V_GETINT(var::st_zeilen, 1);
+  const vars::Descriptor& address = vars::descriptor(vars::FIND_DESCNR(address_variable));
+  const vars::Descriptor& sender = vars::descriptor_of(var::st_adr);
+  const std::string_view note = recipient_note.substr(0, 40);
   for (int i = 1; i <= offset + 10; ++i) {
-    std::string line;
     if (i <= offset) {
-      line = runtime::SPACES(54);
+      line.assign(54, ' ');
     } else if (i - offset <= kAddressLines) {
-      line = runtime::SPACES(10) + vars::V_GET(address_variable, i - offset) + runtime::SPACES(4);
-    } else if (i - offset == kAddressLines + 1 && !recipient_note.empty()) {
-      std::string note(recipient_note.substr(0, 40));
-      line = runtime::SPACES(10) + note + runtime::SPACES(40 - static_cast<int>(note.size()));
+      line.assign(10, ' ');
+      line += vars::VD_GET(address, i - offset);
+      line.append(4, ' ');
+    } else if (i - offset == kAddressLines + 1 && !note.empty()) {
+      line.assign(10, ' ');
+      line += note;
+      line.append(40 - note.size(), ' ');
     } else {
-      line = runtime::SPACES(10) + runtime::SPACES(40);
+      line.assign(50, ' ');
     }
-    if (i >= kFirstSenderLine && i <= kLastSenderLine) line += vars::V_GET(var::st_adr, i - 1);
+    if (i >= kFirstSenderLine && i <= kLastSenderLine) line += vars::VD_GET(sender, i - 1);
     text(line);
     print::DR_SEQUENZ(print::slot::kNewLine);
   }
