@@ -217,9 +217,14 @@ namespace {
 bool read_prefix_of(int fd, std::size_t max_bytes, std::string& out) {
   // Read in bounded steps so that a generous max_bytes costs no memory beyond the file.
   constexpr std::size_t kStep = 64 * 1024;
+  // A file's size known beforehand is room taken once, not grown step by step.
+  struct stat st {};
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+    out.reserve(std::min(max_bytes, static_cast<std::size_t>(st.st_size) + 1));
   std::size_t got = 0;
   while (got < max_bytes) {
-    const std::size_t want = std::min(max_bytes - got, kStep);
+    const std::size_t room = out.capacity() > got ? out.capacity() - got : kStep;
+    const std::size_t want = std::min({max_bytes - got, kStep, room});
     out.resize(got + want);
     const ssize_t n = read(fd, out.data() + got, want);
     if (n < 0) {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <sstream>
+#include <vector>
 
 #include "platform/cp437.h"
 #include "platform/dos_files.h"
@@ -209,6 +210,73 @@ TEST_F(DriverTest, PrintTextIsSentThroughTheCharacterTable) {
   EXPECT_EQ(printed_with("EPSONLQ", "§ 4"_cp), "\x15 4");
   EXPECT_EQ(printed_with("HPLJ2", "§"_cp), "\x15");
   EXPECT_EQ(printed_with("ASCIIWIN", "§"_cp), "\xA7");
+}
+
+// Text handed on in runs (print_text, print_line) is each byte's entry, whatever the entries
+// are: one byte, several, none, another byte for a printable character; every byte value at
+// every place in a word, in long plain runs and in short pieces.
+TEST_F(DriverTest, TextRunsAreTheEntriesOfTheirCharacters) {
+  Driver odd = base_driver();
+  odd.characters['a'] = "";
+  odd.characters['b'] = "<b>";
+  odd.characters['~'] = "-";
+  odd.characters[0xC4] = "=";
+  odd.sequences[slot::kNewLine] = "<NL>";
+  state().driver = odd;
+  ASSERT_EQ(DR_TREIBER_SPEICHERN("ODD.DTD"), 0);
+
+  std::string every_byte;
+  for (int c = 0; c < 256; ++c) every_byte += static_cast<char>(c);
+  std::vector<std::string> texts = {"", "x", "Rechnungsjournal 2026", std::string(70, ' ') + "b"};
+  for (std::size_t shift = 0; shift < 8; ++shift) texts.push_back(every_byte.substr(shift) + every_byte.substr(0, shift));
+  for (std::size_t at : {0u, 7u, 8u, 9u, 63u}) {
+    std::string plain(64, 'k');
+    plain[at] = '\x15';
+    texts.push_back(plain);
+  }
+
+  for (const char* driver : {"ASCII", "ASCIIWIN", "EPSONFX", "EPSONLQ", "HPDJ500", "HPLJ2", "ODD.DTD"}) {
+    auto log = std::make_shared<TestPortLog>();
+    state().port_factory = test_port_factory(log);
+    state().channels[7] = Channel{"Test", driver, "TEST.PRN"};
+    ASSERT_EQ(DR_KANAL_OEFFNEN(7), 0) << driver;
+    std::string expected;
+    for (const std::string& text : texts) {
+      std::string entries;
+      for (char c : text) entries += state().driver.characters[static_cast<unsigned char>(c)];
+      print_text(text);
+      print_line(text);
+      expected += entries + entries + state().driver.sequences[slot::kNewLine];
+    }
+    DR_SCHLIESSEN();
+    EXPECT_EQ(log->bytes, expected) << driver;
+  }
+}
+
+// The PostScript renderer draws each piece of text it is given: a run gets the pieces the
+// stream gives it.
+TEST_F(DriverTest, PostScriptTextRunsAreDrawnAsTheStreamDrawsThem) {
+  const std::string text = std::string(300, 'x') + "(Summe)";
+  auto printed = [&](auto&& print) {
+    auto log = std::make_shared<TestPortLog>();
+    state().port_factory = test_port_factory(log);
+    state().channels[7] = Channel{"Test", "PS", "TEST.PRN"};
+    EXPECT_EQ(DR_KANAL_OEFFNEN(7), 0);
+    print();
+    DR_SCHLIESSEN();
+    return log->bytes;
+  };
+  const std::string streamed = printed([&] {
+    DRUCKAUSGABE() << text << std::flush;
+    DR_SEQUENZ(slot::kNewLine);
+  });
+  EXPECT_NE(streamed.find("(xxx"), std::string::npos);
+  EXPECT_EQ(printed([&] {
+              print_text(text);
+              DR_SEQUENZ(slot::kNewLine);
+            }),
+            streamed);
+  EXPECT_EQ(printed([&] { print_line(text); }), streamed);
 }
 
 TEST_F(DriverTest, SavedDriverLoadsAgainUnchanged) {

@@ -1,5 +1,6 @@
 // DRUCKAUSGABE: a text stream whose buffer of 128 bytes is handed to the driver after
-// every write operation (the stream is unit-buffered) and whenever it is full.
+// every write operation (the stream is unit-buffered) and whenever it is full; and print
+// text handed to the driver without it.
 #include <algorithm>
 
 #include "print/postscript.h"
@@ -25,7 +26,36 @@ bool all_printable_ascii(std::string_view piece) {
   return piece.empty() || (is_printable_ascii(lowest) && is_printable_ascii(highest));
 }
 
-// The output routine: PostScript text output, or each byte as its character-table entry.
+// The piece needs no translation: the driver sends each of its characters as itself.
+bool sent_as_it_stands(const PrintState& s, std::string_view piece) {
+  return s.plain_characters || (s.printable_as_they_are && all_printable_ascii(piece));
+}
+
+// Appends the piece as its character-table entries to run. Nearly every entry is one byte:
+// the piece is translated through the flat table in one pass without branches, and only a
+// piece with a character of another entry length is put together entry by entry.
+void append_translated(const PrintState& s, std::string_view piece, std::string& run) {
+  const std::size_t start = run.size();
+  if (sent_as_it_stands(s, piece)) {
+    run.append(piece);
+    return;
+  }
+  run.resize(start + piece.size());
+  char* out = run.data() + start;
+  bool one_byte_each = true;
+  for (std::size_t i = 0; i < piece.size(); ++i) {
+    const auto c = static_cast<unsigned char>(piece[i]);
+    out[i] = s.one_byte_entry[c];
+    one_byte_each &= s.has_one_byte_entry[c];
+  }
+  if (!one_byte_each) {
+    run.resize(start);
+    for (char c : piece) run.append(s.driver.characters[static_cast<unsigned char>(c)]);
+  }
+}
+
+// The output routine: PostScript text output, or each byte as its character-table entry,
+// as one run.
 void deliver(PrintState& s, std::string_view piece) {
   if (!s.stream_open) {
     s.fehler = -1;
@@ -35,27 +65,13 @@ void deliver(PrintState& s, std::string_view piece) {
     s.postscript->text(piece);
     return;
   }
-  if (s.plain_characters || (s.printable_as_they_are && all_printable_ascii(piece))) {
+  if (sent_as_it_stands(s, piece)) {
     send_text(s, piece);
     return;
   }
-  // The piece goes to the port as one run of its entries. Nearly every entry is one byte:
-  // the piece is translated through the flat table in one pass without branches, and only
-  // a piece with a character of another entry length is put together entry by entry.
-  std::string& run = s.translated;
-  run.resize(piece.size());
-  char* out = run.data();
-  bool one_byte_each = true;
-  for (std::size_t i = 0; i < piece.size(); ++i) {
-    const auto c = static_cast<unsigned char>(piece[i]);
-    out[i] = s.one_byte_entry[c];
-    one_byte_each &= s.has_one_byte_entry[c];
-  }
-  if (!one_byte_each) {
-    run.clear();
-    for (char c : piece) run.append(s.driver.characters[static_cast<unsigned char>(c)]);
-  }
-  send_text(s, run);
+  s.translated.clear();
+  append_translated(s, piece, s.translated);
+  send_text(s, s.translated);
 }
 
 }  // namespace
@@ -101,11 +117,33 @@ void print_text(std::string_view text) {
   PrintState& s = state();
   // Whatever the stream still holds goes first.
   s.buffer.pubsync();
+  if (text.empty()) return;
+  // Pieces or one run: the bytes, the page prompt before the first of them and the error
+  // window with its retry of the rest are the same, but the renderer draws each piece.
+  if (!s.postscript) {
+    deliver(s, text);
+    return;
+  }
   while (!text.empty()) {
     const std::string_view piece = text.substr(0, OutputBuffer::kSize);
     deliver(s, piece);
     text.remove_prefix(piece.size());
   }
+}
+
+void print_line(std::string_view text) {
+  PrintState& s = state();
+  s.buffer.pubsync();
+  if (!s.stream_open || s.postscript) {
+    print_text(text);
+    DR_SEQUENZ(slot::kNewLine);
+    return;
+  }
+  std::string& run = s.translated;
+  run.clear();
+  append_translated(s, text, run);
+  run += s.driver.sequences[slot::kNewLine];
+  send_text(s, run);
 }
 
 }  // namespace print

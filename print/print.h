@@ -180,9 +180,13 @@ void DR_ZEICHEN(std::uint8_t byte);
 // The print text stream: every write operation hands its bytes (in pieces of up to 128)
 // to the driver, each byte as its character-table entry.
 std::ostream& DRUCKAUSGABE();
-// Writes text as one write operation on DRUCKAUSGABE does (the same pieces of up to 128
-// bytes to the driver), without the stream's own work for it.
+// Writes text as one write operation on DRUCKAUSGABE does, without the stream's own work
+// for it: the PostScript renderer, which draws each piece it gets, gets the same pieces of
+// up to 128 bytes; any other driver gets the same bytes as one run.
 void print_text(std::string_view text);
+// print_text and then the driver's line end (slot::kNewLine), as one run where the driver
+// takes both as bytes.
+void print_line(std::string_view text);
 // 0 ok; -1 aborted (by the user, or nothing open); -2, -4, -5 as at open.
 std::int16_t DR_FEHLER();
 // The caller's own prompt ended the run early (ESC at its "next page" box): DR_FEHLER -1,

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace runtime {
@@ -93,6 +94,33 @@ std::vector<std::size_t> real_number_ends(std::string_view t) {
   return ends;
 }
 
+
+// A number of the everyday form: [sign] digits [. digits], at most 15 digits, not followed
+// by a part that the general reading would take further ("," ahead of decimals, an
+// exponent). Its digits make an integer below 2^53 and ten to the number of decimals is
+// exact, so the one correctly rounded division gives what from_chars reads; any other
+// form is left to the general reading.
+std::optional<double> plain_decimal(std::string_view t) {
+  static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  constexpr int kMostDigits = 15;
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) {
+    negative = t[i] == '-';
+    ++i;
+  }
+  std::uint64_t digits = 0;
+  int count = 0, decimals = 0;
+  for (; i < t.size() && is_digit(t[i]); ++i, ++count) digits = digits * 10 + static_cast<unsigned>(t[i] - '0');
+  if (i < t.size() && t[i] == '.')
+    for (++i; i < t.size() && is_digit(t[i]); ++i, ++count, ++decimals)
+      digits = digits * 10 + static_cast<unsigned>(t[i] - '0');
+  if (count == 0 || count > kMostDigits) return std::nullopt;
+  if (i < t.size() && (t[i] == ',' || t[i] == 'e' || t[i] == 'E')) return std::nullopt;
+  const double value = static_cast<double>(digits) / kPowersOfTen[decimals];
+  return negative ? -value : value;
+}
 }  // namespace
 
 std::int16_t TEXT_TO_INT(std::string_view t) {
@@ -108,7 +136,8 @@ std::int32_t TEXT_TO_LONG(std::string_view t) {
 }
 
 double TEXT_TO_REAL(std::string_view t) {
-  t = skip_blanks(t);
+  while (!t.empty() && t[0] == ' ') t.remove_prefix(1);
+  if (const std::optional<double> v = plain_decimal(t)) return *v;
   std::string with_point;
   if (const std::size_t comma = t.find(','); comma != std::string_view::npos) {
     with_point = t;
@@ -213,47 +242,125 @@ std::string fixed_text(double value, int decimals) {
   return out;
 }
 
+namespace {
+
+// The cents of a magnitude below 10^13, rounded half up on its decimal value (the shortest
+// text that reads back as it, see fixed_text), when its binary value decides them. The
+// product with 100 and the decimal value times 100 lie within magnitude * 100 * 2^-52 of
+// each other; only a remainder closer to a half than a large multiple of that leaves the
+// decision to the decimal text.
+std::optional<std::uint64_t> decided_cents(double magnitude) {
+  if (!(magnitude < 1e13)) return std::nullopt;
+  const double hundredfold = magnitude * 100;
+  const auto whole = static_cast<std::uint64_t>(hundredfold);  // exact: below 2^53
+  const double rest = hundredfold - static_cast<double>(whole);
+  if (std::fabs(rest - 0.5) <= hundredfold * 0x1p-40) return std::nullopt;
+  return whole + (rest > 0.5 ? 1 : 0);
+}
+
+// Writes the text of cents with 2 decimals ("-12.35") to end at end; its first character.
+char* write_cents(char* end, std::uint64_t cents, bool negative) {
+  char* p = end;
+  for (int k = 0; k < 2; ++k, cents /= 10) *--p = static_cast<char>('0' + cents % 10);
+  *--p = '.';
+  do *--p = static_cast<char>('0' + cents % 10);
+  while ((cents /= 10) != 0);
+  if (negative) *--p = '-';
+  return p;
+}
+
+// A value's text with 2 decimals, fixed_text(value, 2), without the decimal text when the
+// cents are decided.
+class CentsText {
+ public:
+  explicit CentsText(double value) {
+    const std::optional<std::uint64_t> cents = decided_cents(std::fabs(value));
+    if (!cents) {
+      slow_ = fixed_text(value, 2);
+      text_ = slow_;
+      return;
+    }
+    char* end = buffer_ + sizeof buffer_;
+    char* p = write_cents(end, *cents, std::signbit(value) && *cents != 0);
+    text_ = std::string_view(p, static_cast<std::size_t>(end - p));
+  }
+  CentsText(const CentsText&) = delete;
+  CentsText& operator=(const CentsText&) = delete;
+  std::string_view text() const { return text_; }
+
+ private:
+  char buffer_[24];
+  std::string slow_;
+  std::string_view text_;
+};
+
+constexpr std::string_view kZeroCents = "0.00";
+
+// digits right-aligned in width, or the zero form when there are none or too many.
+std::string amount_layout(std::string_view digits, int width, bool with_zero) {
+  const std::size_t w = static_cast<std::size_t>(std::max(width, 0));
+  if (digits.empty() || digits.size() > w) digits = with_zero ? kZeroCents : std::string_view{};
+  const std::size_t blanks = w - std::min(w, digits.size());
+  // The usual widths are laid out on the stack and copied once.
+  char small[32];
+  if (blanks + digits.size() > sizeof small) return std::string(blanks, ' ').append(digits);
+  std::fill(small, small + blanks, ' ');
+  std::copy(digits.begin(), digits.end(), small + blanks);
+  return std::string(small, blanks + digits.size());
+}
+
+// The layout of a value as it stands; only exactly 0 (and what is not a number) has no digits.
+std::string amount_layout(double value, int width, bool with_zero) {
+  if (value == 0 || !std::isfinite(value)) return amount_layout(std::string_view{}, width, with_zero);
+  const CentsText digits(value);
+  return amount_layout(digits.text(), width, with_zero);
+}
+
+}  // namespace
+
 double ROUND2(double r) {
   if (!std::isfinite(r)) return r;
   // Below the double nearest 0.005 the shortest text is below 0.005 too (the texts of
   // neighbouring doubles never overlap): the value rounds to 0.
   if (std::fabs(r) < 0.005) return 0;
+  // The text's number read back: the division by 100 is the one correctly rounded reading
+  // of the decided cents (below 2^53).
+  if (const std::optional<std::uint64_t> cents = decided_cents(std::fabs(r))) {
+    const double rounded = static_cast<double>(*cents) / 100;
+    return *cents == 0 ? 0 : std::signbit(r) ? -rounded : rounded;
+  }
   const std::string text = fixed_text(r, 2);
   double rounded = 0;
   std::from_chars(text.data(), text.data() + text.size(), rounded);
   return rounded;
 }
 
-namespace {
-
-// digits: fixed_text(value, 2) when the caller has it already.
-std::string amount_layout(double value, int width, bool with_zero, std::string digits = {}) {
-  if (value == 0 || !std::isfinite(value))
-    digits.clear();
-  else if (digits.empty())
-    digits = fixed_text(value, 2);
-  const std::size_t w = static_cast<std::size_t>(std::max(width, 0));
-  if (digits.empty() || digits.size() > w) {
-    const std::string_view zero = with_zero ? "0.00" : "";
-    return std::string(w - std::min(w, zero.size()), ' ') += zero;
-  }
-  return std::string(w - digits.size(), ' ') += digits;
-}
-
-}  // namespace
-
 std::string AMOUNT_TEXT(std::string_view value, int width, bool with_zero) {
   return amount_layout(TEXT_TO_REAL(value), width, with_zero);
 }
 
 std::string AMOUNT_TEXT(double value, int width, bool with_zero) {
+  // Decided cents that are not 0 and fit: written into the text itself, from its end.
+  if (value != 0 && width > 0 && std::isfinite(value)) {
+    if (const std::optional<std::uint64_t> cents = decided_cents(std::fabs(value)); cents && *cents != 0) {
+      const bool negative = std::signbit(value);
+      std::size_t length = 4 + (negative ? 1 : 0);  // "0.00"
+      for (std::uint64_t whole = *cents / 1000; whole != 0; whole /= 10) ++length;
+      if (length <= static_cast<std::size_t>(width)) {
+        std::string out(static_cast<std::size_t>(width), ' ');
+        write_cents(out.data() + out.size(), *cents, negative);
+        return out;
+      }
+    }
+  }
   // With at most 15 significant digits the rounded text reads back as a double whose
   // shortest text is that text again, so it is the layout of ROUND2(value) without the
   // detour; longer texts take the detour.
   if (std::isfinite(value)) {
-    const std::string digits = fixed_text(value, 2);
-    if (digits.size() <= 16 + (digits[0] == '-' ? 1u : 0u))
-      return amount_layout(digits == "0.00" ? 0 : value, width, with_zero, digits);
+    const CentsText digits(value);
+    const std::string_view d = digits.text();
+    if (d.size() <= 16 + (d[0] == '-' ? 1u : 0u))
+      return amount_layout(d == kZeroCents ? std::string_view{} : d, width, with_zero);
   }
   return amount_layout(ROUND2(value), width, with_zero);
 }

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace runtime {
 namespace {
@@ -162,6 +166,130 @@ TEST(AmountText, RealFormRoundsFirst) {
   for (const auto& c : cases)
     EXPECT_EQ(AMOUNT_TEXT(c.in, c.width, c.with_zero), c.out)
         << c.in << " " << c.width << " " << c.with_zero;
+}
+
+
+TEST(AmountText, ZerosHalvesAndLargeAmounts) {
+  struct Case {
+    double in;
+    int width;
+    bool with_zero;
+    std::string_view out;
+  };
+  const double inf = std::numeric_limits<double>::infinity();
+  const Case cases[] = {
+      {-0.0, 11, true, "       0.00"},        {-0.0, 11, false, "           "},
+      {-0.004, 11, false, "           "},     {-0.005, 11, false, "      -0.01"},
+      {1.005, 9, false, "     1.01"},         {-1.005, 9, false, "    -1.01"},
+      {1.015, 9, false, "     1.02"},         {2.345, 9, false, "     2.35"},
+      {0.285, 9, false, "     0.29"},         {-2.675, 11, true, "      -2.68"},
+      {1234567.125, 11, false, " 1234567.13"}, {0.1 + 0.2, 9, false, "     0.30"},
+      {226.5, 11, true, "     226.50"},       {-19.0, 11, true, "     -19.00"},
+      {99999999.99, 11, false, "99999999.99"}, {-9999999.99, 11, false, "-9999999.99"},
+      {-99999999.99, 11, true, "       0.00"}, {9999999999999.99, 16, false, "9999999999999.99"},
+      {9999999999999.994, 17, false, " 9999999999999.99"}, {1e13, 17, false, "10000000000000.00"},
+      {123456789012.345, 15, false, "123456789012.35"}, {1e20, 11, true, "       0.00"},
+      {1e-300, 9, true, "     0.00"},        {5e-324, 9, false, "         "},
+      {inf, 9, true, "     0.00"},          {-inf, 9, false, "         "},
+      {std::nan(""), 11, true, "       0.00"}, {9999999999999.998, 17, false, "10000000000000.00"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(AMOUNT_TEXT(c.in, c.width, c.with_zero), c.out)
+        << c.in << " " << c.width << " " << c.with_zero;
+}
+
+// The rules written out on the decimal text of fixed_text: ROUND2 reads the text back; the
+// amount layout shows it unless it is 0 (or too wide), and a text of more than 15
+// significant digits is laid out from ROUND2's value.
+double round2_by_text(double r) {
+  if (!std::isfinite(r)) return r;
+  if (std::fabs(r) < 0.005) return 0;
+  const std::string text = fixed_text(r, 2);
+  double rounded = 0;
+  std::from_chars(text.data(), text.data() + text.size(), rounded);
+  return rounded;
+}
+
+std::string amount_by_text(double value, int width, bool with_zero) {
+  std::string digits = std::isfinite(value) ? fixed_text(value, 2) : "";
+  if (digits.size() > 16 + (digits[0] == '-' ? 1u : 0u)) {
+    value = round2_by_text(value);
+    digits = fixed_text(value, 2);
+  }
+  const auto w = static_cast<std::size_t>(width);
+  if (value == 0 || digits.empty() || digits == "0.00" || digits.size() > w)
+    digits = with_zero ? "0.00" : "";
+  return std::string(w - std::min(w, digits.size()), ' ') + digits;
+}
+
+// Amounts as they are typed (whole cents) and the halves between them, each with its
+// neighbouring doubles, and doubles of every size; of both signs.
+std::vector<double> amounts_to_compare() {
+  std::mt19937_64 random(20261224);
+  std::vector<double> values;
+  for (std::uint64_t limit : {1000ull, 100000000ull, 1000000000000000ull}) {
+    std::uniform_int_distribution<std::uint64_t> cents(0, limit);
+    for (int i = 0; i < 4000; ++i) {
+      const auto c = static_cast<double>(cents(random));
+      for (double v : {c / 100, (c + 0.5) / 100}) {
+        values.push_back(v);
+        values.push_back(std::nextafter(v, 0.0));
+        values.push_back(std::nextafter(v, 1e300));
+      }
+    }
+  }
+  std::uniform_real_distribution<double> exponent(-4, 18);
+  std::uniform_real_distribution<double> mantissa(1, 10);
+  for (int i = 0; i < 20000; ++i) values.push_back(mantissa(random) * std::pow(10.0, std::floor(exponent(random))));
+  const std::size_t n = values.size();
+  for (std::size_t i = 0; i < n; ++i) values.push_back(-values[i]);
+  return values;
+}
+
+TEST(AmountText, SameAsTheRulesOnTheDecimalText) {
+  int differences = 0;
+  for (double v : amounts_to_compare()) {
+    for (int width : {11, 20}) {
+      const std::string want = amount_by_text(v, width, width == 11);
+      if (AMOUNT_TEXT(v, width, width == 11) != want && ++differences <= 10)
+        ADD_FAILURE() << std::hexfloat << v << " " << width << ": '" << AMOUNT_TEXT(v, width, width == 11)
+                      << "' instead of '" << want << "'";
+    }
+    const double want = round2_by_text(v);
+    if ((ROUND2(v) != want || std::signbit(ROUND2(v)) != std::signbit(want)) && ++differences <= 10)
+      ADD_FAILURE() << std::hexfloat << v << ": ROUND2 " << ROUND2(v) << " instead of " << want;
+  }
+  EXPECT_EQ(differences, 0);
+}
+
+// Typed numbers of every length, with what may follow them, against from_chars on the
+// text with its first comma made a point.
+TEST(TextToReal, SameAsTheDecimalReadingOfTheText) {
+  std::mt19937_64 random(4711);
+  const std::string_view signs[] = {"", "-", "+"};
+  const std::string_view tails[] = {"", " ", "  12", "x", ",5", ".7", "e3", "E-2", ",", "-", "."};
+  int differences = 0;
+  for (int i = 0; i < 50000; ++i) {
+    std::string t(signs[random() % 3]);
+    const auto whole = static_cast<int>(random() % 18), decimals = static_cast<int>(random() % 8);
+    for (int k = 0; k < whole; ++k) t += static_cast<char>('0' + random() % 10);
+    if (random() % 4 != 0) t += random() % 2 ? '.' : ',';
+    for (int k = 0; k < decimals; ++k) t += static_cast<char>('0' + random() % 10);
+    t += tails[random() % std::size(tails)];
+    std::string read = t.substr(std::min(t.find_first_not_of(' '), t.size()));
+    if (const std::size_t comma = read.find(','); comma != std::string::npos) read[comma] = '.';
+    const bool negative = !read.empty() && read[0] == '-';
+    if (!read.empty() && (read[0] == '+' || read[0] == '-')) read.erase(0, 1);
+    // Nothing read is 0 whatever the sign.
+    double want = 0;
+    if (!read.empty() && read[0] != '-' && read[0] != '+' &&
+        std::from_chars(read.data(), read.data() + read.size(), want).ec == std::errc() && negative)
+      want = -want;
+    const double got = TEXT_TO_REAL(t);
+    if ((got != want || std::signbit(got) != std::signbit(want)) && ++differences <= 10)
+      ADD_FAILURE() << "'" << t << "': " << got << " instead of " << want;
+  }
+  EXPECT_EQ(differences, 0);
 }
 
 }  // namespace

@@ -25,14 +25,12 @@ constexpr char kEndOfFile = 0x1A;  // a DOS editor may end a text file with Ctrl
 // The journal is read only this far; at 177 bytes a line that is over a million bookings.
 constexpr std::size_t kReadLimit = 256u << 20;
 
-std::string field(std::string_view text, Field f) {
-  std::string out(static_cast<std::size_t>(f.width), ' ');
+// The field, padded with blanks when the line ends within it.
+void field(std::string_view text, Field f, std::string& out) {
   const auto start = static_cast<std::size_t>(f.position - 1);
-  if (start < text.size()) {
-    const std::string_view piece = text.substr(start, static_cast<std::size_t>(f.width));
-    out.replace(0, piece.size(), piece);
-  }
-  return out;
+  const auto width = static_cast<std::size_t>(f.width);
+  out.assign(start < text.size() ? text.substr(start, width) : std::string_view{});
+  out.resize(width, ' ');
 }
 
 // The field read in place: the blanks that pad a short line would end the number anyway.
@@ -66,44 +64,72 @@ std::string journal_line_text(const JournalLine& line) {
   return out;
 }
 
-JournalLine parse_journal_line(std::string_view text) {
-  JournalLine line;
-  line.marker = field(text, kMarker);
-  line.number = field(text, kNumber);
-  line.date = field(text, kDate);
-  line.name = field(text, kName);
-  line.document = field(text, kDocument);
+void parse_journal_line(std::string_view text, JournalLine& line) {
+  field(text, kMarker, line.marker);
+  field(text, kNumber, line.number);
+  field(text, kDate, line.date);
+  field(text, kName, line.name);
+  field(text, kDocument, line.document);
   line.final_amount = amount(text, 0);
   for (int k = 0; k < 3; ++k) {
     line.base[static_cast<std::size_t>(k)] = amount(text, 1 + k);
     line.vat[static_cast<std::size_t>(k)] = amount(text, 4 + k);
   }
+}
+
+JournalLine parse_journal_line(std::string_view text) {
+  JournalLine line;
+  parse_journal_line(text, line);
   return line;
 }
 
-std::vector<JournalLine> parse_journal(std::string_view bytes) {
-  // The end mark counts only as the file's last byte, as the appender takes it.
+namespace {
+
+// The end mark counts only as the file's last byte, as the appender takes it.
+std::string_view without_end_mark(std::string_view bytes) {
   if (!bytes.empty() && bytes.back() == kEndOfFile) bytes.remove_suffix(1);
+  return bytes;
+}
+
+// Parses the line that begins at at into line and moves at past its end; false when no
+// complete line is left.
+bool parse_next_line(std::string_view bytes, std::size_t& at, JournalLine& line) {
+  const std::size_t end = bytes.find('\n', at);
+  if (end == std::string_view::npos) return false;
+  std::string_view text = bytes.substr(at, end - at);
+  if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+  parse_journal_line(text, line);
+  at = end + 1;
+  return true;
+}
+
+}  // namespace
+
+JournalReader::JournalReader(std::string bytes) : bytes_(std::move(bytes)) {
+  bytes_.resize(without_end_mark(bytes_).size());
+}
+
+bool JournalReader::next(JournalLine& line) { return parse_next_line(bytes_, at_, line); }
+
+std::vector<JournalLine> parse_journal(std::string_view bytes) {
+  bytes = without_end_mark(bytes);
   std::vector<JournalLine> lines;
   lines.reserve(bytes.size() / (kJournalLineLength + 2) + 1);
-  for (std::size_t end = bytes.find('\n'); end != std::string_view::npos;
-       end = bytes.find('\n')) {
-    std::string_view text = bytes.substr(0, end);
-    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
-    lines.push_back(parse_journal_line(text));
-    bytes.remove_prefix(end + 1);
-  }
+  std::size_t at = 0;
+  for (JournalLine line; parse_next_line(bytes, at, line);) lines.push_back(line);
   return lines;
 }
 
-std::vector<JournalLine> read_journal() {
+std::string read_journal_bytes() {
   if (!runtime::FILE_EXISTS(kJournalFile)) return {};
   errno = 0;
   std::string bytes;
   if (!platform::read_file_prefix(kJournalFile, kReadLimit, bytes))
     runtime::RUN_ERROR(errno != 0 ? runtime::dos_error_number(errno, false) : 100);
-  return parse_journal(bytes);
+  return bytes;
 }
+
+std::vector<JournalLine> read_journal() { return parse_journal(read_journal_bytes()); }
 
 int append_journal_line(const JournalLine& line) {
   // A link or a directory in place of the journal is refused as access denied (5).

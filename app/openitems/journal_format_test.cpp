@@ -70,16 +70,28 @@ TEST(JournalReader, TakesAnyFile) {
       {"AmountThatIsNoNumber", line.substr(0, 98) + "  abcdefghi\r\n", {0}},
       {"Empty", "", {}},
       {"OnlyALineEnd", "\n", {0}},
+      {"ShortLineAfterAFullOne", line + "\r\n~G0042\r\n", {119, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     const std::vector<JournalLine> lines = parse_journal(c.bytes);
     ASSERT_EQ(lines.size(), c.finals.size());
     for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i].final_amount, c.finals[i]);
+    // One by one into the same line, twice over: nothing of a line stays in the next.
+    JournalReader reader(c.bytes);
+    JournalLine reused;
+    for (int pass = 0; pass < 2; ++pass, reader.rewind()) {
+      for (const JournalLine& l : lines) {
+        ASSERT_TRUE(reader.next(reused));
+        EXPECT_EQ(journal_line_text(reused), journal_line_text(l));
+      }
+      EXPECT_FALSE(reader.next(reused));
+    }
   }
 
-  // A short line: its missing texts are blanks, its missing amounts 0.
+  // A short line: its missing texts are blanks, its missing amounts 0, also after a full one.
   const JournalLine short_line = parse_journal_line("~G0042");
+  EXPECT_EQ(journal_line_text(parse_journal(line + "\r\n~G0042\r\n").at(1)), journal_line_text(short_line));
   EXPECT_EQ(short_line.marker, "~G");
   EXPECT_EQ(short_line.number, "0042    ");
   EXPECT_EQ(short_line.date, "        ");

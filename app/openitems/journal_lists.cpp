@@ -1,5 +1,6 @@
 // The invoice journal on the screen and on paper.
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,29 +31,26 @@ constexpr std::string_view kHeading = "Datum     Beleg/Buchungstext             
 constexpr int kPageLines = 50;
 constexpr std::int16_t kNoMoreLines = -1;
 
-// The journal's lines with their source position, shared by both lists.
+// The journal's lines read one at a time into the current line, shared by both lists.
 class JournalSource {
  protected:
-  explicit JournalSource(std::vector<JournalLine> lines) : lines_(std::move(lines)) {}
+  explicit JournalSource(JournalReader reader) : reader_(std::move(reader)) {}
   [[nodiscard]] std::int16_t first() {
-    next_ = 0;
-    return lines_.empty() ? kNoMoreLines : 0;
+    reader_.rewind();
+    return next();
   }
-  [[nodiscard]] std::int16_t next() {
-    ++next_;
-    return next_ < lines_.size() ? 0 : kNoMoreLines;
-  }
-  const JournalLine& current() const { return lines_[next_]; }
+  [[nodiscard]] std::int16_t next() { return reader_.next(current_) ? 0 : kNoMoreLines; }
+  const JournalLine& current() const { return current_; }
 
  private:
-  std::vector<JournalLine> lines_;
-  std::size_t next_ = 0;
+  JournalReader reader_;
+  JournalLine current_;
 };
 
 class JournalScreenList : public print::lists::BILDLISTE, JournalSource {
  public:
-  explicit JournalScreenList(std::vector<JournalLine> lines)
-      : BILDLISTE(0, 0, "Rechnungsjournal:", kHeading), JournalSource(std::move(lines)) {}
+  explicit JournalScreenList(JournalReader reader)
+      : BILDLISTE(0, 0, "Rechnungsjournal:", kHeading), JournalSource(std::move(reader)) {}
 
   void read_first_record() override { status = first(); }
   void read_next_record() override { status = next(); }
@@ -71,10 +69,10 @@ class JournalScreenList : public print::lists::BILDLISTE, JournalSource {
 
 class JournalPrintList : public print::lists::DRUCKLISTE, JournalSource {
  public:
-  explicit JournalPrintList(std::vector<JournalLine> lines)
+  explicit JournalPrintList(JournalReader reader)
       : DRUCKLISTE(kPageLines, 0, "Rechnungsjournal",
                    "KORVALIS Rechnungsjournal per " + vars::V_GET(vars::datum, 1), kHeading),
-        JournalSource(std::move(lines)) {}
+        JournalSource(std::move(reader)) {}
 
   void open_output() override { status = print::DR_JOB_OEFFNEN(kListJob); }
   void read_first_record() override {
@@ -89,23 +87,25 @@ class JournalPrintList : public print::lists::DRUCKLISTE, JournalSource {
   void read_next_record() override { status = next(); }
   void print_record() override {
     const JournalLine& l = current();
-    std::vector<int> rates;
+    std::array<int, 3> rates{};
+    int shown_rates = 0;
     if (with_vat_)
       for (int k = 0; k < 3; ++k)
         if (shown(l.vat[static_cast<std::size_t>(k)], l.base[static_cast<std::size_t>(k)]))
-          rates.push_back(k);
-    const int lines = 2 + (with_vat_ ? static_cast<int>(rates.size()) + 1 : 0);
+          rates[static_cast<std::size_t>(shown_rates++)] = k;
+    const int lines = 2 + (with_vat_ ? shown_rates + 1 : 0);
     if (!first_line && lines_left() < lines) {
       page_break = true;
       return;
     }
-    print_text(margin + l.date + "  " + l.document + "  " + amount11(l.final_amount));
-    new_line();
-    print_text(margin + runtime::SPACES(10) + l.name);
-    new_line();
+    print_line(line_.assign(margin).append(l.date).append("  ").append(l.document).append("  ").append(
+        amount11(l.final_amount)));
+    print_line(line_.assign(margin).append(10, ' ').append(l.name));
     if (with_vat_) {
-      for (int k : rates)
-        vat_line(k, l.vat[static_cast<std::size_t>(k)], l.base[static_cast<std::size_t>(k)]);
+      for (int i = 0; i < shown_rates; ++i) {
+        const auto k = static_cast<std::size_t>(rates[static_cast<std::size_t>(i)]);
+        vat_line(k, l.vat[k], l.base[k]);
+      }
       new_line();
     }
     line_count = static_cast<std::int16_t>(line_count + lines);
@@ -116,56 +116,66 @@ class JournalPrintList : public print::lists::DRUCKLISTE, JournalSource {
     }
   }
   void before_list_end_rule() override {
-    print_text(margin + "Summe: " + trimmed_amount(final_sum_));
-    new_line();
+    print_line(line_.assign(margin).append("Summe: ").append(trimmed_amount(final_sum_)));
     if (!with_vat_) return;
-    for (int k = 0; k < 3; ++k) {
-      const auto i = static_cast<std::size_t>(k);
-      if (shown(vat_sums_[i], base_sums_[i])) vat_line(k, vat_sums_[i], base_sums_[i]);
-    }
+    for (std::size_t k = 0; k < 3; ++k)
+      if (shown(vat_sums_[k], base_sums_[k])) vat_line(k, vat_sums_[k], base_sums_[k]);
   }
 
  private:
   // A rate is shown unless its VAT plus its base come to 0.
   static bool shown(double vat, double base) { return runtime::ROUND2(vat + base) != 0; }
-  void vat_line(int k, double vat, double base) {
-    print_text(margin + "          MwSt " + rates_[static_cast<std::size_t>(k)] + "% " + amount11(vat) +
-               " aus " + runtime::OLD_CURRENCY_PREFIX("DM") + amount11(base) +
-               (runtime::OLD_CURRENCY_MODE() ? "" : " " + runtime::CURRENCY_TEXT()));
-    new_line();
+  void vat_line(std::size_t k, double vat, double base) {
+    print_line(line_.assign(margin)
+                   .append("          MwSt ")
+                   .append(rates_[k])
+                   .append("% ")
+                   .append(amount11(vat))
+                   .append(" aus ")
+                   .append(old_currency_)
+                   .append(amount11(base))
+                   .append(currency_));
   }
 
-  // The three VAT rates of the master data, read once for the whole list.
+  // The three VAT rates of the master data and the currency texts, read once for the whole
+  // list.
   const std::array<std::string, 3> rates_ = {vars::V_GET(var::st_mwst, 1), vars::V_GET(var::st_mwst, 2),
                                              vars::V_GET(var::st_mwst, 3)};
+  const std::string old_currency_ = runtime::OLD_CURRENCY_PREFIX("DM");
+  const std::string currency_ = runtime::OLD_CURRENCY_MODE() ? "" : " " + runtime::CURRENCY_TEXT();
+  std::string line_;  // the line being printed, its room kept from line to line
   bool with_vat_ = false;
   double final_sum_ = 0;
   std::array<double, 3> base_sums_{}, vat_sums_{};
 };
 
 // The journal's lines; the "no bookings" box when there are none.
-bool journal_lines(std::vector<JournalLine>& lines) {
-  lines = read_journal();
-  if (!lines.empty()) return true;
+std::optional<JournalReader> journal_lines() {
+  JournalReader reader(read_journal_bytes());
+  JournalLine first;
+  if (reader.next(first)) {
+    reader.rewind();
+    return reader;
+  }
   runtime::CLEAR_SCREEN();
   runtime::MESSAGE_BOX(0, 0, "Rechnungsjournal:\\Es sind keine Buchungen\\gespeichert!\\");
   runtime::WAIT_KEY();
-  return false;
+  return std::nullopt;
 }
 
 }  // namespace
 
 void show_journal() {
-  std::vector<JournalLine> lines;
-  if (!journal_lines(lines)) return;
-  JournalScreenList list(std::move(lines));
+  std::optional<JournalReader> lines = journal_lines();
+  if (!lines) return;
+  JournalScreenList list(std::move(*lines));
   print::lists::LISTENANZEIGE(list);
 }
 
 void print_journal() {
-  std::vector<JournalLine> lines;
-  if (!journal_lines(lines)) return;
-  JournalPrintList list(std::move(lines));
+  std::optional<JournalReader> lines = journal_lines();
+  if (!lines) return;
+  JournalPrintList list(std::move(*lines));
   print::lists::LISTENDRUCK(list);
   if (list.status != 0) return;
   const JournalExport& hooks = journal_export();

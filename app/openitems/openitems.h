@@ -74,12 +74,30 @@ std::string journal_line_text(const JournalLine& line);
 // Fields by position; a short line reads its missing texts as blanks and its missing
 // amounts as 0, an amount that is no number as 0.
 JournalLine parse_journal_line(std::string_view text);
+// The same into a line that is kept from one line to the next, reusing its texts' room.
+void parse_journal_line(std::string_view text, JournalLine& line);
 // The lines of a journal file's bytes: lines end at LF (a CR before it is dropped), a Ctrl-Z
 // as the very last byte is the DOS end mark (anywhere else it is a character of its line),
 // and a last piece without a line end, a write cut off, is not read.
 std::vector<JournalLine> parse_journal(std::string_view bytes);
 // The journal in the current directory; empty when the file is missing or empty.
 std::vector<JournalLine> read_journal();
+// The bytes of the journal in the current directory (at most as many as read_journal
+// reads); empty when the file is missing.
+std::string read_journal_bytes();
+// The lines of a journal file's bytes as parse_journal takes them, one at a time.
+class JournalReader {
+ public:
+  explicit JournalReader(std::string bytes);
+  // Parses the next line into line; false when no line is left.
+  [[nodiscard]] bool next(JournalLine& line);
+  // Goes back to the first line.
+  void rewind() { at_ = 0; }
+
+ private:
+  std::string bytes_;  // without the end mark
+  std::size_t at_ = 0;
+};
 // Appends the line with CR LF to "WG_RJ.DAT" in one write, creating the file when missing;
 // an end mark at the very end and a cut-off last line are removed first, never a complete
 // line. 0, or the DOS error number of the failure (5 for a symbolic link in place of the

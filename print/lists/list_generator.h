@@ -101,6 +101,8 @@ class DRUCKLISTE {
   // Print text through DRUCKAUSGABE, and line and page ends through the driver.
   static void print_text(std::string_view text);
   static void new_line();
+  // print_text and new_line in one run.
+  static void print_line(std::string_view text);
   static void form_feed();
   // margin + width x "─", NL.
   void rule();
@@ -108,6 +110,7 @@ class DRUCKLISTE {
  private:
   friend void LISTENDRUCK(DRUCKLISTE& list);
   bool step_interrupted_ = false;  // the last step stopped skipping records on ESC
+  std::string rule_;  // the last rule printed, for the next one of the same margin and width
 };
 
 // Runs a printed list; afterwards list.status is 0, 27, -1 or the record source's status.

@@ -62,13 +62,17 @@ DRUCKLISTE::DRUCKLISTE(int lines, int extra_end, std::string_view list_name,
   margin.assign(static_cast<std::size_t>(margin_width), ' ');
 }
 
-void DRUCKLISTE::print_text(std::string_view text) { DRUCKAUSGABE() << text << std::flush; }
+void DRUCKLISTE::print_text(std::string_view text) { print::print_text(text); }
 void DRUCKLISTE::new_line() { DR_SEQUENZ(slot::kNewLine); }
+void DRUCKLISTE::print_line(std::string_view text) { print::print_line(text); }
 void DRUCKLISTE::form_feed() { DR_SEQUENZ(slot::kFormFeed); }
 
 void DRUCKLISTE::rule() {
-  print_text(margin + repeated("─"_cp, width));
-  new_line();
+  const std::string_view piece = "─"_cp;
+  const auto length = margin.size() + piece.size() * static_cast<std::size_t>(std::max<int>(width, 0));
+  if (rule_.size() != length || rule_.compare(0, margin.size(), margin) != 0)
+    rule_ = margin + repeated(piece, width);
+  print_line(rule_);
 }
 
 void DRUCKLISTE::select_pitch(int n) {
