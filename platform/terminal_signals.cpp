@@ -95,6 +95,15 @@ void on_crash(int sig) {
   ::raise(sig);
 }
 
+// The pipe through which a handler wakes the key wait.
+bool open_wake_pipe() {
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+  g_signals.wake_read = ends[0];
+  g_signals.wake_write = ends[1];
+  return true;
+}
+
 void catch_signal(int sig, void (*handler)(int), int flags, struct sigaction* previous) {
   struct sigaction sa{};
   sa.sa_handler = handler;
@@ -109,16 +118,13 @@ TerminalSignals::TerminalSignals(bool take) {
   if (!take) return;
   bool expected = false;
   if (!g_signals.held.compare_exchange_strong(expected, true)) return;
-  int p[2];
-  if (::pipe2(p, O_CLOEXEC | O_NONBLOCK) != 0) {
+  if (!open_wake_pipe()) {
     g_signals.held = false;
     return;
   }
   held_ = true;
   g_signals.end_requested = 0;
   g_signals.resized = 0;
-  g_signals.wake_read = p[0];
-  g_signals.wake_write = p[1];
   g_signals.restore_length = 0;
   g_signals.have_modes = 0;
   for (std::size_t i = 0; i < std::size(kEndSignals); ++i)

@@ -87,7 +87,9 @@ bool BOOK_JOURNAL(BookAs as, const BookingAmounts& amounts, BookingRun& run) {
   const bool invoice = as == BookAs::kInvoice;
   const double sign = invoice ? 1 : -1;
   openitems::JournalLine line;
-  line.marker = invoice ? openitems::kInvoiceMarker : openitems::kCreditNoteMarker;
+  // Made a string first: assigned straight from the view, GCC 12's optimiser takes the copy
+  // for a read of bytes never set.
+  line.marker = std::string(invoice ? openitems::kInvoiceMarker : openitems::kCreditNoteMarker);
   line.number = vars::V_GET(var::r_nr, 1);
   line.date = vars::V_GET(var::r_datum, 1);
   line.document = (invoice ? "RECHNUNG " : "GUTSCHRIFT ") + vars::V_GET(var::r_nr, 1);
