@@ -212,7 +212,7 @@ TEST_F(DriverTest, PrintTextIsSentThroughTheCharacterTable) {
   EXPECT_EQ(printed_with("ASCIIWIN", "§"_cp), "\xA7");
 }
 
-// Text handed on in runs (print_text, print_line) is each byte's entry, whatever the entries
+// Text handed on in runs (print_text, print_line, print_lines) is each byte's entry, whatever the entries
 // are: one byte, several, none, another byte for a printable character; every byte value at
 // every place in a word, in long plain runs and in short pieces.
 TEST_F(DriverTest, TextRunsAreTheEntriesOfTheirCharacters) {
@@ -248,6 +248,13 @@ TEST_F(DriverTest, TextRunsAreTheEntriesOfTheirCharacters) {
       print_line(text);
       expected += entries + entries + state().driver.sequences[slot::kNewLine];
     }
+    // All of them at once: each its entries and a line end, the empty ones a bare line end.
+    const std::vector<std::string_view> lines(texts.begin(), texts.end());
+    print_lines(lines);
+    for (const std::string& text : texts) {
+      for (char c : text) expected += state().driver.characters[static_cast<unsigned char>(c)];
+      expected += state().driver.sequences[slot::kNewLine];
+    }
     DR_SCHLIESSEN();
     EXPECT_EQ(log->bytes, expected) << driver;
   }
@@ -277,6 +284,14 @@ TEST_F(DriverTest, PostScriptTextRunsAreDrawnAsTheStreamDrawsThem) {
             }),
             streamed);
   EXPECT_EQ(printed([&] { print_line(text); }), streamed);
+  const std::string streamed_twice = printed([&] {
+    for (int i = 0; i < 2; ++i) {
+      DRUCKAUSGABE() << text << std::flush;
+      DR_SEQUENZ(slot::kNewLine);
+    }
+  });
+  const std::vector<std::string_view> lines(2, text);
+  EXPECT_EQ(printed([&] { print_lines(lines); }), streamed_twice);
 }
 
 TEST_F(DriverTest, SavedDriverLoadsAgainUnchanged) {

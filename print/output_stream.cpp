@@ -132,17 +132,25 @@ void print_text(std::string_view text) {
 }
 
 void print_line(std::string_view text) {
+  print_lines(std::span<const std::string_view>(&text, 1));
+}
+
+void print_lines(std::span<const std::string_view> lines) {
   PrintState& s = state();
   s.buffer.pubsync();
   if (!s.stream_open || s.postscript) {
-    print_text(text);
-    DR_SEQUENZ(slot::kNewLine);
+    for (const std::string_view text : lines) {
+      print_text(text);
+      DR_SEQUENZ(slot::kNewLine);
+    }
     return;
   }
   std::string& run = s.translated;
   run.clear();
-  append_translated(s, text, run);
-  run += s.driver.sequences[slot::kNewLine];
+  for (const std::string_view text : lines) {
+    append_translated(s, text, run);
+    run += s.driver.sequences[slot::kNewLine];
+  }
   send_text(s, run);
 }
 

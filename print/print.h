@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <ostream>
 #include <streambuf>
 #include <string>
@@ -187,6 +188,9 @@ void print_text(std::string_view text);
 // print_text and then the driver's line end (slot::kNewLine), as one run where the driver
 // takes both as bytes.
 void print_line(std::string_view text);
+// print_line for each of the lines, all of them as one run where the driver takes them as
+// bytes: a record of several lines reaches the port in one write.
+void print_lines(std::span<const std::string_view> lines);
 // 0 ok; -1 aborted (by the user, or nothing open); -2, -4, -5 as at open.
 std::int16_t DR_FEHLER();
 // The caller's own prompt ended the run early (ESC at its "next page" box): DR_FEHLER -1,

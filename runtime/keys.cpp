@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "platform/coarse_clock.h"
 #include "platform/dos_files.h"
 #include "platform/key_decoder.h"
 #include "runtime/context.h"
@@ -49,9 +50,11 @@ std::string READ_KEY() {
 
 std::string POLL_KEY() {
   // Long runs poll for ESC between steps; showing the image at most every 20 ms keeps
-  // their progress visible without presenting it thousands of times a second.
+  // their progress visible without presenting it thousands of times a second. The clock
+  // is read at its tick's resolution, which a 20 ms throttle does not notice, as a poll
+  // between two records must cost next to nothing.
   auto& last = ctx().rt.last_poll_present;
-  const auto now = std::chrono::steady_clock::now();
+  const auto now = platform::coarse_now();
   if (ctx().rt.output_attached && now - last >= std::chrono::milliseconds(20)) {
     present_screen();
     last = now;

@@ -1,6 +1,8 @@
 // The invoice journal on the screen and on paper.
+#include <algorithm>
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -98,16 +100,21 @@ class JournalPrintList : public print::lists::DRUCKLISTE, JournalSource {
       page_break = true;
       return;
     }
-    print_line(line_.assign(margin).append(l.date).append("  ").append(l.document).append("  ").append(
-        amount11(l.final_amount)));
-    print_line(line_.assign(margin).append(10, ' ').append(l.name));
+    // The record's lines go to the printer as one run.
+    std::size_t n = 0;
+    lines_[n++].assign(margin).append(l.date).append("  ").append(l.document).append("  ").append(
+        amount11(l.final_amount));
+    lines_[n++].assign(margin).append(10, ' ').append(l.name);
     if (with_vat_) {
       for (int i = 0; i < shown_rates; ++i) {
         const auto k = static_cast<std::size_t>(rates[static_cast<std::size_t>(i)]);
-        vat_line(k, l.vat[k], l.base[k]);
+        vat_line(lines_[n++], k, l.vat[k], l.base[k]);
       }
-      new_line();
+      lines_[n++].clear();
     }
+    std::array<std::string_view, kMostRecordLines> views;
+    std::copy(lines_.begin(), lines_.begin() + static_cast<std::ptrdiff_t>(n), views.begin());
+    print::print_lines(std::span<const std::string_view>(views.data(), n));
     line_count = static_cast<std::int16_t>(line_count + lines);
     final_sum_ += l.final_amount;
     for (std::size_t k = 0; k < 3; ++k) {
@@ -116,17 +123,21 @@ class JournalPrintList : public print::lists::DRUCKLISTE, JournalSource {
     }
   }
   void before_list_end_rule() override {
-    print_line(line_.assign(margin).append("Summe: ").append(trimmed_amount(final_sum_)));
+    print_line(lines_[0].assign(margin).append("Summe: ").append(trimmed_amount(final_sum_)));
     if (!with_vat_) return;
     for (std::size_t k = 0; k < 3; ++k)
-      if (shown(vat_sums_[k], base_sums_[k])) vat_line(k, vat_sums_[k], base_sums_[k]);
+      if (shown(vat_sums_[k], base_sums_[k])) {
+        vat_line(lines_[0], k, vat_sums_[k], base_sums_[k]);
+        print_line(lines_[0]);
+      }
   }
 
  private:
   // A rate is shown unless its VAT plus its base come to 0.
   static bool shown(double vat, double base) { return runtime::ROUND2(vat + base) != 0; }
-  void vat_line(std::size_t k, double vat, double base) {
-    print_line(line_.assign(margin)
+  // The line of one VAT rate, made in line.
+  void vat_line(std::string& line, std::size_t k, double vat, double base) const {
+    line.assign(margin)
                    .append("          MwSt ")
                    .append(rates_[k])
                    .append("% ")
@@ -134,7 +145,7 @@ class JournalPrintList : public print::lists::DRUCKLISTE, JournalSource {
                    .append(" aus ")
                    .append(old_currency_)
                    .append(amount11(base))
-                   .append(currency_));
+                   .append(currency_);
   }
 
   // The three VAT rates of the master data and the currency texts, read once for the whole
@@ -143,7 +154,9 @@ class JournalPrintList : public print::lists::DRUCKLISTE, JournalSource {
                                              vars::V_GET(var::st_mwst, 3)};
   const std::string old_currency_ = runtime::OLD_CURRENCY_PREFIX("DM");
   const std::string currency_ = runtime::OLD_CURRENCY_MODE() ? "" : " " + runtime::CURRENCY_TEXT();
-  std::string line_;  // the line being printed, its room kept from line to line
+  // A record's lines: two, and with the VAT detail a line per shown rate and an empty one.
+  static constexpr std::size_t kMostRecordLines = 6;
+  std::array<std::string, kMostRecordLines> lines_;  // their room kept from record to record
   bool with_vat_ = false;
   double final_sum_ = 0;
   std::array<double, 3> base_sums_{}, vat_sums_{};
