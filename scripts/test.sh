@@ -7,14 +7,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# What every process under libfaketime needs here: the tools the tests call keep the real
-# clock, file times are not faked (libfaketime's lock around a faked stat stays taken
-# forever when a process is killed inside it, which the kill tests do), the monotonic clock
-# stays real (ctest's time limits, and node's threads break down under a faked one even
-# when it is named among the skipped commands), and the preloaded library comes before the
-# sanitizers' runtime, which they accept with the last setting.
+# What the build and ctest need under libfaketime (the tests themselves get their settings
+# from cmake/faked_clock_tests.cmake): file times and the monotonic clock stay real, and the
+# sanitizers of the test programs that the build runs to list their tests accept that the
+# preloaded library comes before their runtime.
 faked_clock_settings() {
-  export FAKETIME_SKIP_CMDS=node,npm,xmllint,gs,cupsd,lp,lpstat,lpadmin,lpinfo,cupsaccept,cupsreject,cupsenable,cupsdisable,cancel
   export NO_FAKE_STAT=1 FAKETIME_DONT_FAKE_MONOTONIC=1
   export ASAN_OPTIONS=verify_asan_link_order=0
 }
@@ -34,8 +31,7 @@ cmake --build build-test -j"$jobs"
 # moment and running on.
 for day in 2028-02-29 2030-03-05; do
   echo "test.sh: the unit and end-to-end tests with the clock at $day"
-  (faked_clock_settings
-   cd build-test && faketime -m --exclude-monotonic "$day 09:00:00" ctest --output-on-failure -j"$jobs" --timeout 600 -L 'unit|e2e')
+  (cd build-test && faketime -m --exclude-monotonic "$day 09:00:00" ctest --output-on-failure -j"$jobs" --timeout 600 -L 'unit|e2e')
 done
 
 # With the real clock even in a run under libfaketime: its start inside the allocator of
