@@ -44,12 +44,6 @@ std::string invoice_date_in_journal(const std::string& number) {
   return {};
 }
 
-// A standard text of the master data chosen by number; empty outside 1..10.
-std::string chosen(vars::Var choice, vars::Var texts) {
-  const int n = vars::V_GETINT(choice, 1);
-  return n >= 1 && n <= 10 ? vars::V_GET(texts, n) : std::string();
-}
-
 einvoice::InvoiceData invoice_data() {
   einvoice::InvoiceData d;
   d.number = vars::V_GET(var::r_nr, 1);
@@ -60,9 +54,10 @@ einvoice::InvoiceData invoice_data() {
     d.address[k] = vars::V_GET(var::r_adr, static_cast<int>(k) + 1);
   for (std::size_t k = 0; k < d.texts.size(); ++k)
     d.texts[k] = vars::V_GET(var::r_text, static_cast<int>(k) + 1);
-  d.closing_texts = {chosen(var::r_tex1, var::st_tex), chosen(var::r_tex2, var::st_tex)};
+  d.closing_texts = {chosen_text(var::r_tex1, var::st_tex).value_or(""),
+                     chosen_text(var::r_tex2, var::st_tex).value_or("")};
   d.discount_percent = runtime::TEXT_TO_REAL(vars::V_GET(var::r_rabatt, 1));
-  d.payment_terms = chosen(var::r_zbe, var::st_bed);
+  d.payment_terms = chosen_text(var::r_zbe, var::st_bed).value_or("");
   for (std::size_t k = 0; k < d.vat_rates.size(); ++k)
     d.vat_rates[k] = runtime::TEXT_TO_REAL(vars::V_GET(var::st_mwst, static_cast<int>(k) + 1));
   return d;

@@ -196,13 +196,13 @@ class DocumentRun {
 
   // Payment terms and two closing texts; a number outside 1..10 prints an empty line.
   static void closing_texts() {
-    auto chosen = [](std::string_view number, std::string_view texts) -> std::string {
-      const int n = vars::V_GETINT(number, 1);
-      return n >= 1 && n <= 10 ? SPACES(10) + vars::V_GET(texts, n) : std::string();
+    auto chosen = [](vars::Var choice, vars::Var texts) {
+      const std::optional<std::string> t = chosen_text(choice, texts);
+      return t ? SPACES(10) + *t : std::string();
     };
-    line(chosen("r_zbe", "st_bed"));
-    line(chosen("r_tex1", "st_tex"));
-    const std::string last = chosen("r_tex2", "st_tex");
+    line(chosen(var::r_zbe, var::st_bed));
+    line(chosen(var::r_tex1, var::st_tex));
+    const std::string last = chosen(var::r_tex2, var::st_tex);
     const std::string tax = seller_tax_line();
     if (!tax.empty()) {
       line(last);

@@ -88,4 +88,10 @@ void LINE_SUM(int n) {
   set_field_text(line, kSumField, line_sum_text(line));
 }
 
+std::optional<std::string> chosen_text(vars::Var choice, vars::Var texts) {
+  const int n = vars::V_GETINT(choice, 1);
+  if (n < 1 || n > 10) return std::nullopt;
+  return vars::V_GET(texts, n);
+}
+
 }  // namespace app::invoices

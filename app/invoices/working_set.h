@@ -5,8 +5,11 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "vars/var.h"
 
 namespace app::invoices {
 
@@ -38,6 +41,11 @@ std::string CLEAR_INVOICE();
 // ("R27-007" R27-008, "R27-999" R27-1000); a number without digits stays as it is. Empty
 // when the next number is longer than 8 characters.
 std::string next_invoice_number(std::string_view last);
+
+// The standard text of the master data that the header chose by number (payment terms
+// r_zbe from st_bed, closing texts r_tex1/r_tex2 from st_tex); none for a number outside
+// 1..10.
+std::optional<std::string> chosen_text(vars::Var choice, vars::Var texts);
 
 // The highest line number that is not the empty line, 0 when none is used.
 int LAST_USED_LINE();
