@@ -26,6 +26,8 @@ double ROUND2(double r);
 // rounds with ROUND2 first.
 std::string AMOUNT_TEXT(std::string_view value, int width, bool with_zero);
 std::string AMOUNT_TEXT(double value, int width, bool with_zero);
+// The real form appended to out, for a line put together in place.
+void append_amount_text(std::string& out, double value, int width, bool with_zero);
 
 // A real number with a fixed number of decimals, rounding halves away from zero on the
 // decimal value; the building block of every fixed-point layout.

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/openitems/openitems.h"
 #include "app/openitems/openitems_testing.h"
+#include "runtime/numbers.h"
 #include "runtime/startup.h"
 #include "tests/support/text_columns.h"
 
@@ -52,6 +56,18 @@ TEST(JournalLineText, FieldsStandAtTheirPositions) {
   EXPECT_EQ(text.substr(164, 11), "       0.00");
 }
 
+// Every field of a line read in place against the same line read into its own texts.
+void expect_same_fields(const JournalLineView& in_place, const JournalLine& own) {
+  EXPECT_EQ(in_place.marker, own.marker);
+  EXPECT_EQ(in_place.number, own.number);
+  EXPECT_EQ(in_place.date, own.date);
+  EXPECT_EQ(in_place.name, own.name);
+  EXPECT_EQ(in_place.document, own.document);
+  EXPECT_EQ(in_place.final_amount, own.final_amount);
+  EXPECT_EQ(in_place.base, own.base);
+  EXPECT_EQ(in_place.vat, own.vat);
+}
+
 TEST(JournalReader, TakesAnyFile) {
   const std::string line = kInvoiceText;
   struct Case {
@@ -79,11 +95,11 @@ TEST(JournalReader, TakesAnyFile) {
     for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i].final_amount, c.finals[i]);
     // One by one into the same line, twice over: nothing of a line stays in the next.
     JournalReader reader(c.bytes);
-    JournalLine reused;
+    JournalLineView reused;
     for (int pass = 0; pass < 2; ++pass, reader.rewind()) {
       for (const JournalLine& l : lines) {
         ASSERT_TRUE(reader.next(reused));
-        EXPECT_EQ(journal_line_text(reused), journal_line_text(l));
+        expect_same_fields(reused, l);
       }
       EXPECT_FALSE(reader.next(reused));
     }
@@ -105,6 +121,44 @@ TEST(JournalReader, TakesAnyFile) {
   EXPECT_EQ(journal_line_text(read), kInvoiceText);
   EXPECT_EQ(read.name, pad("Muster GmbH", 40));
   EXPECT_EQ(read.vat[0], 19);
+}
+
+// Every amount field reads as the general number reading takes it: the writer's layout (read
+// without that reading) to the same bit, sign of a zero included, and every other text too.
+TEST(JournalReader, AmountsReadAsTheNumberReadingTakesThem) {
+  std::vector<std::string> fields = {
+      "     119.00", "    -119.00", "       0.00", "      -0.00", "       0.05", "      -0.01",
+      "12345678.90", "-1234567.89", "99999999.99", "     226.50", "    1000.10", "   1234.567",
+      "     1.5   ", "    1,50   ", "       1e3 ", "   --1.00  ", "       -.50", "        .50",
+      "  abcdefghi", "   12.3x5  ", "   12x.00  ", "           ", "    +119.00", "1234567.891",
+      "    12 .00 ", "0000000.10 "};
+  // And a sweep of cents in the writer's layout, small and large.
+  for (std::int64_t cents = -30000; cents <= 30000; cents += 7) {
+    for (const std::int64_t scale : {1, 33331}) {
+      char f[32];
+      const std::int64_t c = cents * scale;
+      std::snprintf(f, sizeof f, "%11s",
+                    (std::string(c < 0 ? "-" : "") + std::to_string(std::abs(c) / 100) + "." +
+                     std::to_string(std::abs(c) % 100 / 10) + std::to_string(std::abs(c) % 10)).c_str());
+      fields.push_back(f);
+    }
+  }
+  for (const std::string& f : fields) {
+    SCOPED_TRACE("'" + f + "'");
+    ASSERT_EQ(f.size(), 11u);
+    std::string text = kInvoiceText;
+    text.replace(98, 11, f);
+    text.replace(164, 11, f);
+    const JournalLine read = parse_journal_line(text);
+    const double want = runtime::TEXT_TO_REAL(f);
+    EXPECT_EQ(read.final_amount, want);
+    EXPECT_EQ(std::signbit(read.final_amount), std::signbit(want));
+    EXPECT_EQ(read.vat[2], want);
+    JournalReader reader(text + "\r\n");
+    JournalLineView in_place;
+    ASSERT_TRUE(reader.next(in_place));
+    EXPECT_EQ(in_place.final_amount, want);
+  }
 }
 
 class JournalFileTest : public testing::OpenItemsTest {};

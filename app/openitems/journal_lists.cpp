@@ -42,11 +42,11 @@ class JournalSource {
     return next();
   }
   [[nodiscard]] std::int16_t next() { return reader_.next(current_) ? 0 : kNoMoreLines; }
-  const JournalLine& current() const { return current_; }
+  const JournalLineView& current() const { return current_; }
 
  private:
   JournalReader reader_;
-  JournalLine current_;
+  JournalLineView current_;
 };
 
 class JournalScreenList : public print::lists::BILDLISTE, JournalSource {
@@ -57,9 +57,9 @@ class JournalScreenList : public print::lists::BILDLISTE, JournalSource {
   void read_first_record() override { status = first(); }
   void read_next_record() override { status = next(); }
   void show_record() override {
-    const JournalLine& l = current();
-    runtime::WRITELN(l.date + "  " + l.document + "  " + amount11(l.final_amount));
-    runtime::WRITELN(runtime::SPACES(10) + l.name);
+    const JournalLineView& l = current();
+    runtime::WRITELN(std::string(l.date).append("  ").append(l.document).append("  ") + amount11(l.final_amount));
+    runtime::WRITELN(runtime::SPACES(10).append(l.name));
     line_count = static_cast<std::int16_t>(line_count + 2);
     sum_ += l.final_amount;
   }
@@ -88,7 +88,7 @@ class JournalPrintList : public print::lists::DRUCKLISTE, JournalSource {
   }
   void read_next_record() override { status = next(); }
   void print_record() override {
-    const JournalLine& l = current();
+    const JournalLineView& l = current();
     std::array<int, 3> rates{};
     int shown_rates = 0;
     if (with_vat_)
@@ -102,8 +102,8 @@ class JournalPrintList : public print::lists::DRUCKLISTE, JournalSource {
     }
     // The record's lines go to the printer as one run.
     std::size_t n = 0;
-    lines_[n++].assign(margin).append(l.date).append("  ").append(l.document).append("  ").append(
-        amount11(l.final_amount));
+    lines_[n].assign(margin).append(l.date).append("  ").append(l.document).append("  ");
+    append_amount11(lines_[n++], l.final_amount);
     lines_[n++].assign(margin).append(10, ' ').append(l.name);
     if (with_vat_) {
       for (int i = 0; i < shown_rates; ++i) {
@@ -137,15 +137,11 @@ class JournalPrintList : public print::lists::DRUCKLISTE, JournalSource {
   static bool shown(double vat, double base) { return runtime::ROUND2(vat + base) != 0; }
   // The line of one VAT rate, made in line.
   void vat_line(std::string& line, std::size_t k, double vat, double base) const {
-    line.assign(margin)
-                   .append("          MwSt ")
-                   .append(rates_[k])
-                   .append("% ")
-                   .append(amount11(vat))
-                   .append(" aus ")
-                   .append(old_currency_)
-                   .append(amount11(base))
-                   .append(currency_);
+    line.assign(margin).append("          MwSt ").append(rates_[k]).append("% ");
+    append_amount11(line, vat);
+    line.append(" aus ").append(old_currency_);
+    append_amount11(line, base);
+    line.append(currency_);
   }
 
   // The three VAT rates of the master data and the currency texts, read once for the whole
@@ -165,7 +161,7 @@ class JournalPrintList : public print::lists::DRUCKLISTE, JournalSource {
 // The journal's lines; the "no bookings" box when there are none.
 std::optional<JournalReader> journal_lines() {
   JournalReader reader(read_journal_bytes());
-  JournalLine first;
+  JournalLineView first;
   if (reader.next(first)) {
     reader.rewind();
     return reader;
