@@ -31,16 +31,22 @@ std::string_view field(std::string_view text, Field f) {
   return text.substr(static_cast<std::size_t>(f.position - 1), static_cast<std::size_t>(f.width));
 }
 
-// An amount field as the writer lays it out, blanks, an optional "-", digits, "." and 2
-// decimals: its cents over 100, the one correctly rounded division that TEXT_TO_REAL makes
-// of it too. Nothing for any other text.
-std::optional<double> written_amount(std::string_view f) {
+// An amount field read as the writer lays it out, blanks, an optional "-", digits, "." and
+// 2 decimals: its value is its cents over 100, the one correctly rounded division that
+// TEXT_TO_REAL makes of it too. It is that value's own text unless a digit leads the whole
+// part with "0" or a zero is signed.
+struct WrittenAmount {
+  double value;
+  bool own_text;
+};
+std::optional<WrittenAmount> written_amount(std::string_view f) {
   std::size_t i = 0;
   while (i < f.size() && f[i] == ' ') ++i;
   const bool negative = i < f.size() && f[i] == '-';
   if (negative) ++i;
   const std::size_t point = f.size() - 3;
   if (i >= point || f[point] != '.') return std::nullopt;
+  const bool leading_zero = f[i] == '0' && i + 1 != point;
   std::uint64_t cents = 0;
   for (; i < f.size(); ++i) {
     if (i == point) continue;
@@ -48,16 +54,22 @@ std::optional<double> written_amount(std::string_view f) {
     cents = cents * 10 + static_cast<unsigned>(f[i] - '0');
   }
   const double value = static_cast<double>(cents) / 100;
-  return negative ? -value : value;
+  return WrittenAmount{negative ? -value : value, !leading_zero && !(negative && cents == 0)};
 }
 
-// The amount field k of a line at least kJournalLineLength long.
-double amount(std::string_view text, int k) {
+// Amount field k of a line at least kJournalLineLength long, into its value and, where it
+// is the value's own text, that text.
+void read_amount(std::string_view text, int k, double& value, std::string_view& as_written) {
   const std::string_view f =
       text.substr(static_cast<std::size_t>(kFirstAmount - 1 + k * kAmountWidth), static_cast<std::size_t>(kAmountWidth));
-  if (const std::optional<double> written = written_amount(f)) return *written;
-  const double value = runtime::TEXT_TO_REAL(f);
-  return std::isfinite(value) ? value : 0;
+  as_written = {};
+  if (const std::optional<WrittenAmount> written = written_amount(f)) {
+    value = written->value;
+    if (written->own_text) as_written = f;
+    return;
+  }
+  value = runtime::TEXT_TO_REAL(f);
+  if (!std::isfinite(value)) value = 0;
 }
 
 // The fields in place. A short line is read from its copy in padded, filled up with blanks:
@@ -73,10 +85,10 @@ void parse_in_place(std::string_view text, std::string& padded, JournalLineView&
   line.date = field(text, kDate);
   line.name = field(text, kName);
   line.document = field(text, kDocument);
-  line.final_amount = amount(text, 0);
-  for (int k = 0; k < 3; ++k) {
-    line.base[static_cast<std::size_t>(k)] = amount(text, 1 + k);
-    line.vat[static_cast<std::size_t>(k)] = amount(text, 4 + k);
+  read_amount(text, 0, line.final_amount, line.amounts_as_written[0]);
+  for (std::size_t k = 0; k < 3; ++k) {
+    read_amount(text, static_cast<int>(1 + k), line.base[k], line.amounts_as_written[1 + k]);
+    read_amount(text, static_cast<int>(4 + k), line.vat[k], line.amounts_as_written[4 + k]);
   }
 }
 

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -125,25 +124,31 @@ TEST(JournalReader, TakesAnyFile) {
 
 // Every amount field reads as the general number reading takes it: the writer's layout (read
 // without that reading) to the same bit, sign of a zero included, and every other text too.
+// A field is offered as it stands exactly where it is the layout of its value.
 TEST(JournalReader, AmountsReadAsTheNumberReadingTakesThem) {
-  std::vector<std::string> fields = {
-      "     119.00", "    -119.00", "       0.00", "      -0.00", "       0.05", "      -0.01",
-      "12345678.90", "-1234567.89", "99999999.99", "     226.50", "    1000.10", "   1234.567",
-      "     1.5   ", "    1,50   ", "       1e3 ", "   --1.00  ", "       -.50", "        .50",
-      "  abcdefghi", "   12.3x5  ", "   12x.00  ", "           ", "    +119.00", "1234567.891",
-      "    12 .00 ", "0000000.10 "};
-  // And a sweep of cents in the writer's layout, small and large.
-  for (std::int64_t cents = -30000; cents <= 30000; cents += 7) {
+  struct Case {
+    std::string field;
+    bool as_written;
+  };
+  std::vector<Case> cases = {
+      {"     119.00", true},  {"    -119.00", true},  {"       0.00", true},  {"      -0.00", false},
+      {"       0.05", true},  {"      -0.01", true},  {"12345678.90", true},  {"-1234567.89", true},
+      {"99999999.99", true},  {"     226.50", true},  {"    1000.10", true},  {"   1234.567", false},
+      {"    0119.00", false}, {"     -00.50", false}, {"    -000.00", false},  {"        .50", false},
+      {"     1.5   ", false}, {"    1,50   ", false}, {"       1e3 ", false}, {"   --1.00  ", false},
+      {"       -.50", false}, {"  abcdefghi", false}, {"   12.3x5  ", false}, {"   12x.00  ", false},
+      {"           ", false}, {"    +119.00", false}, {"1234567.891", false}, {"    12 .00 ", false},
+      {"0000000.10 ", false}};
+  // And a sweep of the writer's own texts, small and large.
+  for (std::int64_t cents = -30000; cents <= 30000; cents += 7)
     for (const std::int64_t scale : {1, 33331}) {
-      char f[32];
-      const std::int64_t c = cents * scale;
-      std::snprintf(f, sizeof f, "%11s",
-                    (std::string(c < 0 ? "-" : "") + std::to_string(std::abs(c) / 100) + "." +
-                     std::to_string(std::abs(c) % 100 / 10) + std::to_string(std::abs(c) % 10)).c_str());
-      fields.push_back(f);
+      const std::int64_t c = std::abs(cents * scale);
+      const std::string digits = std::string(cents < 0 ? "-" : "") + std::to_string(c / 100) + "." +
+                                 std::to_string(c % 100 / 10) + std::to_string(c % 10);
+      cases.push_back({std::string(11 - digits.size(), ' ') + digits, true});
     }
-  }
-  for (const std::string& f : fields) {
+  for (const Case& c : cases) {
+    const std::string& f = c.field;
     SCOPED_TRACE("'" + f + "'");
     ASSERT_EQ(f.size(), 11u);
     std::string text = kInvoiceText;
@@ -158,6 +163,13 @@ TEST(JournalReader, AmountsReadAsTheNumberReadingTakesThem) {
     JournalLineView in_place;
     ASSERT_TRUE(reader.next(in_place));
     EXPECT_EQ(in_place.final_amount, want);
+    EXPECT_EQ(in_place.vat[2], want);
+    EXPECT_EQ(in_place.amounts_as_written[0], c.as_written ? f : "");
+    EXPECT_EQ(in_place.amounts_as_written[6], c.as_written ? f : "");
+    EXPECT_EQ(in_place.amounts_as_written[1], "     100.00");
+    if (c.as_written) {
+      EXPECT_EQ(runtime::AMOUNT_TEXT(want, 11, true), f);
+    }
   }
 }
 

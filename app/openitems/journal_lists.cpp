@@ -103,12 +103,12 @@ class JournalPrintList : public print::lists::DRUCKLISTE, JournalSource {
     // The record's lines go to the printer as one run.
     std::size_t n = 0;
     lines_[n].assign(margin).append(l.date).append("  ").append(l.document).append("  ");
-    append_amount11(lines_[n++], l.final_amount);
+    append_amount(lines_[n++], l.final_amount, l.amounts_as_written[0]);
     lines_[n++].assign(margin).append(10, ' ').append(l.name);
     if (with_vat_) {
       for (int i = 0; i < shown_rates; ++i) {
         const auto k = static_cast<std::size_t>(rates[static_cast<std::size_t>(i)]);
-        vat_line(lines_[n++], k, l.vat[k], l.base[k]);
+        vat_line(lines_[n++], k, l.vat[k], l.base[k], l.amounts_as_written[4 + k], l.amounts_as_written[1 + k]);
       }
       lines_[n++].clear();
     }
@@ -134,13 +134,21 @@ class JournalPrintList : public print::lists::DRUCKLISTE, JournalSource {
 
  private:
   // A rate is shown unless its VAT plus its base come to 0.
-  static bool shown(double vat, double base) { return runtime::ROUND2(vat + base) != 0; }
+  static bool shown(double vat, double base) { return !runtime::rounds_to_zero(vat + base); }
+  // An amount appended to line: as the journal holds it where that is its layout already.
+  static void append_amount(std::string& line, double value, std::string_view as_written) {
+    if (as_written.empty())
+      append_amount11(line, value);
+    else
+      line.append(as_written);
+  }
   // The line of one VAT rate, made in line.
-  void vat_line(std::string& line, std::size_t k, double vat, double base) const {
+  void vat_line(std::string& line, std::size_t k, double vat, double base, std::string_view vat_as_written = {},
+                std::string_view base_as_written = {}) const {
     line.assign(margin).append("          MwSt ").append(rates_[k]).append("% ");
-    append_amount11(line, vat);
+    append_amount(line, vat, vat_as_written);
     line.append(" aus ").append(old_currency_);
-    append_amount11(line, base);
+    append_amount(line, base, base_as_written);
     line.append(currency_);
   }
 

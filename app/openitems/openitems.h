@@ -69,7 +69,12 @@ struct BasicJournalLine {
   std::array<double, 3> vat{};   // 143-175: VAT per rate
 };
 using JournalLine = BasicJournalLine<std::string>;
-using JournalLineView = BasicJournalLine<std::string_view>;
+struct JournalLineView : BasicJournalLine<std::string_view> {
+  // The fields of the final amount, the bases and the VAT (in this order) as they stand
+  // where each is exactly the 11-character text with 2 decimals and "0.00" for zero that
+  // the writer makes of its value, as in every line this program wrote; else empty.
+  std::array<std::string_view, 7> amounts_as_written;
+};
 
 // The 175 characters of a line (without line end): texts padded or cut to their widths,
 // their control characters as blanks, amounts as 11-character texts with 2 decimals, zero
