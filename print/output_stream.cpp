@@ -14,17 +14,14 @@ constexpr unsigned char kFirstPrintable = 0x20, kLastPrintable = 0x7E;
 
 bool is_printable_ascii(unsigned char c) { return c >= kFirstPrintable && c <= kLastPrintable; }
 
-// Every character of the piece lies in [first, last]: the lowest and the highest byte, in
-// one pass without an early exit, which the compiler turns into wide minimum and maximum
-// operations.
+// Every character of the piece lies in [first, last]: each one's distance above first,
+// counted modulo 256, is at most last - first. One maximum over the piece, without an early
+// exit, which the compiler turns into wide operations.
 bool all_within(std::string_view piece, unsigned char first, unsigned char last) {
-  unsigned char lowest = 0xFF, highest = 0;
-  for (char c : piece) {
-    const auto u = static_cast<unsigned char>(c);
-    lowest = std::min(lowest, u);
-    highest = std::max(highest, u);
-  }
-  return piece.empty() || (lowest >= first && highest <= last);
+  unsigned char farthest = 0;
+  for (char c : piece)
+    farthest = std::max(farthest, static_cast<unsigned char>(static_cast<unsigned char>(c) - first));
+  return farthest <= last - first;
 }
 
 // The piece needs no translation: the driver sends each of its characters as itself.

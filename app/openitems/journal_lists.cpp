@@ -104,7 +104,7 @@ class JournalPrintList : public print::lists::DRUCKLISTE, JournalSource {
     std::size_t n = 0;
     lines_[n].assign(margin).append(l.date).append("  ").append(l.document).append("  ");
     append_amount(lines_[n++], l.final_amount, l.amounts_as_written[0]);
-    lines_[n++].assign(margin).append(10, ' ').append(l.name);
+    lines_[n++].assign(name_start_).append(l.name);
     if (with_vat_) {
       for (int i = 0; i < shown_rates; ++i) {
         const auto k = static_cast<std::size_t>(rates[static_cast<std::size_t>(i)]);
@@ -145,18 +145,20 @@ class JournalPrintList : public print::lists::DRUCKLISTE, JournalSource {
   // The line of one VAT rate, made in line.
   void vat_line(std::string& line, std::size_t k, double vat, double base, std::string_view vat_as_written = {},
                 std::string_view base_as_written = {}) const {
-    line.assign(margin).append("          MwSt ").append(rates_[k]).append("% ");
+    line.assign(vat_starts_[k]);
     append_amount(line, vat, vat_as_written);
-    line.append(" aus ").append(old_currency_);
+    line.append(base_start_);
     append_amount(line, base, base_as_written);
     line.append(currency_);
   }
+  // The beginning of the VAT line of rate n (1 to 3) with the rate of the master data.
+  std::string vat_start(int n) const { return margin + "          MwSt " + vars::V_GET(var::st_mwst, n) + "% "; }
 
-  // The three VAT rates of the master data and the currency texts, read once for the whole
-  // list.
-  const std::array<std::string, 3> rates_ = {vars::V_GET(var::st_mwst, 1), vars::V_GET(var::st_mwst, 2),
-                                             vars::V_GET(var::st_mwst, 3)};
-  const std::string old_currency_ = runtime::OLD_CURRENCY_PREFIX("DM");
+  // The texts around the amounts, read and put together once for the whole list: what
+  // stands before the name, before a rate's VAT, before its base and after it.
+  const std::string name_start_ = margin + std::string(10, ' ');
+  const std::array<std::string, 3> vat_starts_ = {vat_start(1), vat_start(2), vat_start(3)};
+  const std::string base_start_ = " aus " + runtime::OLD_CURRENCY_PREFIX("DM");
   const std::string currency_ = runtime::OLD_CURRENCY_MODE() ? "" : " " + runtime::CURRENCY_TEXT();
   // A record's lines: two, and with the VAT detail a line per shown rate and an empty one.
   static constexpr std::size_t kMostRecordLines = 6;
