@@ -152,11 +152,24 @@ void print_lines(std::span<const std::string_view> lines) {
     }
     return;
   }
+  const std::string& line_end = s.driver.sequences[slot::kNewLine];
   std::string& run = s.translated;
   run.clear();
-  for (const std::string_view text : lines) {
-    append_translated(s, text, run);
-    run += s.driver.sequences[slot::kNewLine];
+  if (std::all_of(lines.begin(), lines.end(), [&s](std::string_view text) { return sent_as_it_stands(s, text); })) {
+    // The usual case: every line as it stands, laid out with its line end in one go.
+    std::size_t size = 0;
+    for (const std::string_view text : lines) size += text.size() + line_end.size();
+    run.resize(size);
+    char* out = run.data();
+    for (const std::string_view text : lines) {
+      out = std::copy(text.begin(), text.end(), out);
+      out = std::copy(line_end.begin(), line_end.end(), out);
+    }
+  } else {
+    for (const std::string_view text : lines) {
+      append_translated(s, text, run);
+      run += line_end;
+    }
   }
   send_text(s, run);
 }

@@ -312,11 +312,6 @@ void append_layout(std::string& out, double value, int width, bool with_zero) {
 
 }  // namespace
 
-// Below the double nearest 0.005 the shortest text is below 0.005 too (the texts of
-// neighbouring doubles never overlap): the value rounds to 0. From it on the text is at
-// least "0.005", which rounds to a cent at least.
-bool rounds_to_zero(double r) { return std::fabs(r) < 0.005; }
-
 double ROUND2(double r) {
   if (!std::isfinite(r)) return r;
   if (rounds_to_zero(r)) return 0;

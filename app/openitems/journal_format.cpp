@@ -62,7 +62,14 @@ std::optional<WrittenAmount> written_amount(std::string_view f) {
 void read_amount(std::string_view text, int k, double& value, std::string_view& as_written) {
   const std::string_view f =
       text.substr(static_cast<std::size_t>(kFirstAmount - 1 + k * kAmountWidth), static_cast<std::size_t>(kAmountWidth));
+  // The zero of every rate a line does not use, the most frequent field, is known at once.
+  static constexpr std::string_view kWrittenZero = "       0.00";
   as_written = {};
+  if (f == kWrittenZero) {
+    value = 0;
+    as_written = f;
+    return;
+  }
   if (const std::optional<WrittenAmount> written = written_amount(f)) {
     value = written->value;
     if (written->own_text) as_written = f;
