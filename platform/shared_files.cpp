@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -309,6 +310,23 @@ Transfer shared_write(int fd, const void* buffer, std::size_t count) {
   const auto* p = static_cast<const char*>(buffer);
   return transfer_all(count, true,
                       [&](std::size_t at, std::size_t left) { return ::write(fd, p + at, left); });
+}
+
+bool shared_reserve_room(int fd, std::size_t count) {
+  const off_t at = ::lseek(fd, 0, SEEK_CUR);
+  if (at < 0) return false;
+  // The limit is not the file system's to check: room beyond the file's size is set
+  // aside whatever the limit says, and the write would still fail.
+  rlimit limit{};
+  if (getrlimit(RLIMIT_FSIZE, &limit) != 0) return false;
+  if (limit.rlim_cur != RLIM_INFINITY && static_cast<rlim_t>(at) + count > limit.rlim_cur) return false;
+  return ::fallocate(fd, FALLOC_FL_KEEP_SIZE, at, static_cast<off_t>(count)) == 0;
+}
+
+void shared_release_room(int fd) {
+  // Cutting a file at its own size frees the blocks set aside beyond it.
+  struct stat st {};
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) static_cast<void>(::ftruncate(fd, st.st_size));
 }
 
 Transfer shared_read_at(int fd, std::int64_t position, void* buffer, std::size_t count) {

@@ -76,6 +76,14 @@ struct Transfer {
 [[nodiscard]] Transfer shared_read_at(int fd, std::int64_t position, void* buffer, std::size_t count);
 [[nodiscard]] Transfer shared_write_at(int fd, std::int64_t position, const void* buffer, std::size_t count);
 
+// Sets room aside on the disk for the next count bytes from the file position, the file's
+// size unchanged, so that writing them cannot fail for a full disk, a quota or the
+// process's file-size limit. False when that cannot be promised (no such room, or a file
+// system that sets none aside): only writing the bytes then tells whether they fit.
+[[nodiscard]] bool shared_reserve_room(int fd, std::size_t count);
+// Gives back the room set aside beyond the file's end; the file's bytes stay as they are.
+void shared_release_room(int fd);
+
 // A read-only view of the whole of an open plain file, shared with the file: what any
 // descriptor writes to it shows in the view at once. The view lasts until shared_unmap, also
 // after the descriptor is closed. size is the file's size when mapped; nullptr when the file

@@ -12,6 +12,8 @@
 #include <fstream>
 #include <string>
 
+#include "platform/file_limit_testing.h"
+
 namespace platform {
 namespace {
 
@@ -299,6 +301,34 @@ TEST_F(SharedFilesTest, AReplaceTakesTheNameOfTheEntryItFinds) {
   EXPECT_FALSE(fs::exists(dir_ / "data.dat"));
   EXPECT_EQ(shared_replace("GONE.TMP", "DATA.DAT"), kDosFileNotFound);
   EXPECT_EQ(slurp("DATA.DAT"), "new bytes");
+}
+
+TEST_F(SharedFilesTest, RoomIsSetAsideWithinTheSizeLimitAndGivenBack) {
+  int fd = -1;
+  ASSERT_EQ(shared_create("ROOM.TXT", fd), 0);
+  ASSERT_EQ(shared_write(fd, "abc", 3).done, 3u);
+  constexpr std::size_t kRoom = std::size_t{1} << 20;
+  auto allocated = [&] {
+    struct stat st {};
+    EXPECT_EQ(fstat(fd, &st), 0);
+    EXPECT_EQ(st.st_size, 3) << "the size stays";
+    return static_cast<std::size_t>(st.st_blocks) * 512;
+  };
+  {
+    // The write would fail beyond the limit, whatever room the disk has.
+    testing::FileSizeLimit limit(3 + kRoom - 1);
+    EXPECT_FALSE(shared_reserve_room(fd, kRoom));
+  }
+  EXPECT_LT(allocated(), kRoom);
+  if (!shared_reserve_room(fd, kRoom)) {
+    shared_close(fd);
+    GTEST_SKIP() << "the file system here sets no room aside";
+  }
+  EXPECT_GE(allocated(), kRoom);
+  shared_release_room(fd);
+  EXPECT_LT(allocated(), kRoom);
+  shared_close(fd);
+  EXPECT_EQ(slurp("ROOM.TXT"), "abc");
 }
 
 TEST_F(SharedFilesTest, AFullDiskEndsAWriteShort) {

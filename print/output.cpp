@@ -182,18 +182,19 @@ void DR_SEQUENZ(int slot) {
     send_text(s, s.driver.sequences[static_cast<std::size_t>(slot)]);
   }
   if (slot == print::slot::kFormFeed) {
-    // The page is complete: the port hands it on, so that a failed write shows at the
-    // latest at the end of its page.
-    flush_port(s);
     // A PostScript printer and a PDF document ask for no page (see DR_KANAL_OEFFNEN).
-    if (s.page_prompt && s.driver.kind != DriverKind::kPostScript) s.page_change_pending = true;
+    const bool prompt_follows = s.page_prompt && s.driver.kind != DriverKind::kPostScript;
+    // The page is complete: a failed write shows at the latest here, and before a prompt
+    // the device has every byte.
+    flush_port(s, prompt_follows ? PortFlush::kAll : PortFlush::kPageEnd);
+    if (prompt_follows) s.page_change_pending = true;
   }
   s.last_was_form_feed = slot == print::slot::kFormFeed;
 }
 
-void flush_port(PrintState& s) {
+void flush_port(PrintState& s, PortFlush how) {
   if (s.fehler != 0 || !s.port) return;
-  while (!s.port->flush()) {
+  while (!(how == PortFlush::kPageEnd ? s.port->end_page() : s.port->flush())) {
     if (!error_window_retry(s.window, s.port->failure())) {
       s.fehler = kAborted;
       return;

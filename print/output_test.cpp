@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -80,6 +81,30 @@ TEST_F(OutputTest, SpoolerFileIsOverwrittenOrGrowsWithFlagA) {
   }
   EXPECT_EQ(TempDir::read("SPOOLER.SPL"), "Zweiter+Dritter+Vierter");
   EXPECT_EQ(files(), std::vector<std::string>{"SPOOLER.SPL"});
+}
+
+// Pages of a run far beyond one block, as a new file and appended to it: every byte reaches
+// the file in order, and no room the port set aside for later pages is left behind it.
+TEST_F(OutputTest, AFileOfManyPagesHoldsItsBytesAndNoRoomBeyondThem) {
+  const std::string page_text(30000, 'x');
+  std::string expected;
+  for (const bool append : {false, true}) {
+    channel(5).append = append;
+    ASSERT_EQ(DR_KANAL_OEFFNEN(5), 0);
+    const std::string form_feed = state().driver.sequences[slot::kFormFeed];
+    for (int page = 0; page < 12; ++page) {
+      DR_TEXT(page_text);
+      DR_SEQUENZ(slot::kFormFeed);
+      expected += page_text + form_feed;
+    }
+    DR_SCHLIESSEN();
+    EXPECT_EQ(DR_FEHLER(), 0);
+    ASSERT_EQ(TempDir::read("SPOOLER.SPL"), expected) << "append " << append;
+    struct stat st {};
+    ASSERT_EQ(stat("SPOOLER.SPL", &st), 0);
+    EXPECT_LT(static_cast<std::size_t>(st.st_blocks) * 512, expected.size() + 64 * 1024)
+        << "room beyond the file's end, append " << append;
+  }
 }
 
 TEST_F(OutputTest, ExistingFileIsFoundWhateverItsCase) {

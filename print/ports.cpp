@@ -25,10 +25,12 @@ class NullPort : public Port {
 };
 
 // A file written through the shared-file layer (so the DOS sharing rules hold). Bytes are
-// held back and written in blocks of at least kBlock, and whatever is held at a flush (the
-// end of every page): a write that fails is seen at the latest there. The bytes of a run
-// that did not reach the file are refused and may be offered again; those held from before
-// stay held.
+// held back and written in blocks of at least kBlock, and whatever is held at a flush. At a
+// page end they are written too, unless the disk has room set aside for them: the writes
+// that can fail on a file are those that find no room, so a failure is seen at the latest
+// there either way. The room is set aside kRoomAhead at a time and given back at close.
+// The bytes of a run that did not reach the file are refused and may be offered again;
+// those held from before stay held.
 class FilePort : public Port {
  public:
   explicit FilePort(int fd) : fd_(fd) { pending_.reserve(kBlock); }
@@ -47,9 +49,22 @@ class FilePort : public Port {
     return bytes.size() - unwritten;
   }
   bool flush() override { return fd_ >= 0 && write_pending(); }
+  bool end_page() override {
+    if (fd_ < 0) return false;
+    if (pending_.size() <= room_) return true;
+    // A file system that once set no room aside is not asked again during the run.
+    if (may_reserve_ && platform::shared_reserve_room(fd_, pending_.size() + kRoomAhead)) {
+      room_ = pending_.size() + kRoomAhead;
+      reserved_ = true;
+      return true;
+    }
+    may_reserve_ = false;
+    return write_pending();
+  }
   bool close() override {
     if (fd_ < 0) return true;
     const bool written = write_pending();
+    if (reserved_) platform::shared_release_room(fd_);
     const bool closed = platform::shared_close(fd_) == 0;
     fd_ = -1;
     pending_.clear();
@@ -58,17 +73,22 @@ class FilePort : public Port {
 
  private:
   static constexpr std::size_t kBlock = 64 * 1024;
+  static constexpr std::size_t kRoomAhead = 256 * 1024;
 
   // Writes what is pending; what could not be written stays pending.
   bool write_pending() {
     if (pending_.empty()) return true;
     const platform::Transfer t = platform::shared_write(fd_, pending_.data(), pending_.size());
     pending_.erase(0, t.done);
+    room_ -= std::min(room_, t.done);
     return t.error == 0 && pending_.empty();
   }
 
   int fd_;
   std::string pending_;
+  std::size_t room_ = 0;  // bytes from the file position on that are sure to fit
+  bool may_reserve_ = true;
+  bool reserved_ = false;
 };
 
 // A printer port: each print run is one job on the CUPS destination the port name means,

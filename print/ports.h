@@ -39,6 +39,9 @@ class Port {
   // false when they could not be written: they stay held, and a later flush or close tries
   // them again.
   virtual bool flush() { return true; }
+  // The end of a page that no prompt follows: as flush, but a port may keep bytes back that
+  // are sure to reach the device, so that a failure still shows at the latest here.
+  virtual bool end_page() { return flush(); }
   // Ends the output; false when bytes still held back could not be written.
   virtual bool close() = 0;
   // Why the last put, write, flush or close failed (CP437, at most kFailureWidth characters), for the
@@ -100,8 +103,9 @@ OpenedPort open_port(const PortRequest& request);
 OpenedPort open_printer_port(const PortRequest& request, const DeviceClass& device);
 
 // A file port (the null device for "NUL"); status -2 when the file cannot be opened. The
-// bytes go to the file in blocks of at least 64 kB and at every flush, so that a failed
-// write shows at the latest at the end of its page.
+// bytes go to the file in blocks of at least 64 kB and at every flush, and at every page
+// end unless the room for them is set aside on the disk, so that a failed write shows at the
+// latest at the end of its page.
 OpenedPort open_file_port(const PortRequest& request);
 
 // A PDF document: the run (PostScript) is kept under a hidden temporary name beside the

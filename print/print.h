@@ -287,8 +287,11 @@ PrintState& state();
 // DR_TEXT on the state at hand: the run goes to the port whole, the page prompt and the
 // error window are asked about once for it.
 void send_text(PrintState& s, std::string_view text);
+// How much of what the port holds back must reach the device: all of it (before a prompt
+// or a box, at the end of a run), or at a page end what is not sure to reach it.
+enum class PortFlush { kAll, kPageEnd };
 // flush_output on the state at hand.
-void flush_port(PrintState& s);
+void flush_port(PrintState& s, PortFlush how = PortFlush::kAll);
 // Takes the loaded driver's character table into the forms the print text stream
 // translates with (at the open of a run).
 void take_character_table(PrintState& s);
