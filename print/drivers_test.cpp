@@ -249,11 +249,15 @@ TEST_F(DriverTest, TextRunsAreTheEntriesOfTheirCharacters) {
       expected += entries + entries + state().driver.sequences[slot::kNewLine];
     }
     // All of them at once: each its entries and a line end, the empty ones a bare line end.
+    // And lines of plain text only, with empty ones first, between and last.
     const std::vector<std::string_view> lines(texts.begin(), texts.end());
-    print_lines(lines);
-    for (const std::string& text : texts) {
-      for (char c : text) expected += state().driver.characters[static_cast<unsigned char>(c)];
-      expected += state().driver.sequences[slot::kNewLine];
+    const std::vector<std::string_view> plain_lines = {"", "x", "Rechnungsjournal 2026", "", "\xC4\xC4 \x7F", ""};
+    for (const std::vector<std::string_view>& run : {lines, plain_lines}) {
+      print_lines(run);
+      for (const std::string_view text : run) {
+        for (char c : text) expected += state().driver.characters[static_cast<unsigned char>(c)];
+        expected += state().driver.sequences[slot::kNewLine];
+      }
     }
     DR_SCHLIESSEN();
     EXPECT_EQ(log->bytes, expected) << driver;

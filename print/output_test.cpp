@@ -292,6 +292,12 @@ TEST_F(OutputTest, PrintTextSendsWhatAStreamWriteSends) {
        std::string(200, 'a') + "Par. 4 \x9a" + std::string(60, 'b')},
       {"EPSONFX", "a@b", "a" + at_sign + "b"},
       {"EPSONFX", "plain text", "plain text"},
+      // Box characters, control bytes and the upper half as they stand, but for the one
+      // character below them that has an entry of its own.
+      {"ASCII", "\xC4\xC4 \x16\xFF\x7F\x80 \x14", "\xC4\xC4 \x16\xFF\x7F\x80 \x14"},
+      {"ASCII", "\x16\x15\xC4", "\x16Par.\xC4"},
+      // Printable ASCII as it stands next to an upper half that is translated.
+      {"ASCIIWIN", "Gr\x94\xE1" "e \xC4\x7F~", "Gr\xF6\xDF" "e  \x7F~"},
   };
   for (const Case& c : cases) {
     for (const bool stream : {true, false}) {

@@ -275,9 +275,11 @@ struct PrintState {
   // every character whose entry is one byte long, and which characters have such an entry.
   std::array<char, kCharCount> one_byte_entry{};
   std::array<bool, kCharCount> has_one_byte_entry{};
-  // Every printable ASCII character (20h to 7Eh) is sent as itself: text made of them only
-  // needs no translation.
+  // Every printable ASCII character (20h to 7Eh) is sent as itself, and so is every other
+  // one from itself_first to itself_last, the widest range around them where that holds:
+  // text made of these only needs no translation.
   bool printable_as_they_are = false;
+  unsigned char itself_first = 0x20, itself_last = 0x7E;
   std::string translated;  // a piece of print text as its character-table entries
 };
 

@@ -296,33 +296,25 @@ class CentsText {
 
 constexpr std::string_view kZeroCents = "0.00";
 
-// digits right-aligned in width, or the zero form when there are none or too many.
-std::string amount_layout(std::string_view digits, int width, bool with_zero) {
+// Appends digits right-aligned in width, or the zero form when there are none or too many.
+void append_layout(std::string& out, std::string_view digits, int width, bool with_zero) {
   const std::size_t w = static_cast<std::size_t>(std::max(width, 0));
   if (digits.empty() || digits.size() > w) digits = with_zero ? kZeroCents : std::string_view{};
-  const std::size_t blanks = w - std::min(w, digits.size());
-  // The usual widths are laid out on the stack and copied once.
-  char small[32];
-  if (blanks + digits.size() > sizeof small) return std::string(blanks, ' ').append(digits);
-  std::fill(small, small + blanks, ' ');
-  std::copy(digits.begin(), digits.end(), small + blanks);
-  return std::string(small, blanks + digits.size());
+  out.append(w - std::min(w, digits.size()), ' ').append(digits);
 }
 
 // The layout of a value as it stands; only exactly 0 (and what is not a number) has no digits.
-std::string amount_layout(double value, int width, bool with_zero) {
-  if (value == 0 || !std::isfinite(value)) return amount_layout(std::string_view{}, width, with_zero);
+void append_layout(std::string& out, double value, int width, bool with_zero) {
+  if (value == 0 || !std::isfinite(value)) return append_layout(out, std::string_view{}, width, with_zero);
   const CentsText digits(value);
-  return amount_layout(digits.text(), width, with_zero);
+  append_layout(out, digits.text(), width, with_zero);
 }
 
 }  // namespace
 
 double ROUND2(double r) {
   if (!std::isfinite(r)) return r;
-  // Below the double nearest 0.005 the shortest text is below 0.005 too (the texts of
-  // neighbouring doubles never overlap): the value rounds to 0.
-  if (std::fabs(r) < 0.005) return 0;
+  if (rounds_to_zero(r)) return 0;
   // The text's number read back: the division by 100 is the one correctly rounded reading
   // of the decided cents (below 2^53).
   if (const std::optional<std::uint64_t> cents = decided_cents(std::fabs(r))) {
@@ -336,20 +328,29 @@ double ROUND2(double r) {
 }
 
 std::string AMOUNT_TEXT(std::string_view value, int width, bool with_zero) {
-  return amount_layout(TEXT_TO_REAL(value), width, with_zero);
+  std::string out;
+  append_layout(out, TEXT_TO_REAL(value), width, with_zero);
+  return out;
 }
 
 std::string AMOUNT_TEXT(double value, int width, bool with_zero) {
-  // Decided cents that are not 0 and fit: written into the text itself, from its end.
+  std::string out;
+  append_amount_text(out, value, width, with_zero);
+  return out;
+}
+
+void append_amount_text(std::string& out, double value, int width, bool with_zero) {
+  // Decided cents that are not 0 and fit: written in place, from the end of the width.
   if (value != 0 && width > 0 && std::isfinite(value)) {
     if (const std::optional<std::uint64_t> cents = decided_cents(std::fabs(value)); cents && *cents != 0) {
       const bool negative = std::signbit(value);
       std::size_t length = 4 + (negative ? 1 : 0);  // "0.00"
       for (std::uint64_t whole = *cents / 1000; whole != 0; whole /= 10) ++length;
       if (length <= static_cast<std::size_t>(width)) {
-        std::string out(static_cast<std::size_t>(width), ' ');
-        write_cents(out.data() + out.size(), *cents, negative);
-        return out;
+        const std::size_t start = out.size();
+        out.append(static_cast<std::size_t>(width), ' ');
+        write_cents(out.data() + start + static_cast<std::size_t>(width), *cents, negative);
+        return;
       }
     }
   }
@@ -360,9 +361,9 @@ std::string AMOUNT_TEXT(double value, int width, bool with_zero) {
     const CentsText digits(value);
     const std::string_view d = digits.text();
     if (d.size() <= 16 + (d[0] == '-' ? 1u : 0u))
-      return amount_layout(d == kZeroCents ? std::string_view{} : d, width, with_zero);
+      return append_layout(out, d == kZeroCents ? std::string_view{} : d, width, with_zero);
   }
-  return amount_layout(ROUND2(value), width, with_zero);
+  append_layout(out, ROUND2(value), width, with_zero);
 }
 
 }  // namespace runtime

@@ -1,6 +1,7 @@
 // Tolerant reading of typed numbers and the number and amount layouts.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -19,6 +20,10 @@ void FIT_NUMBER(std::string& t, int width, std::int32_t maximum);
 std::string NUMBER_TEXT(std::int32_t n, int width, std::int32_t maximum);
 // Rounds to cents, halves away from zero on the decimal value (1.005 gives 1.01).
 double ROUND2(double r);
+// ROUND2(r) == 0, without rounding. Below the double nearest 0.005 the shortest text is
+// below 0.005 too (the texts of neighbouring doubles never overlap): the value rounds to 0.
+// From it on the text is at least "0.005", which rounds to a cent at least.
+inline bool rounds_to_zero(double r) { return std::fabs(r) < 0.005; }
 
 // The amount layouts: 2 decimals with ".", right-aligned in width (9 or 11). A value of
 // exactly 0, or one too wide, gives the zero form: blanks, or "0.00" right-aligned when
@@ -26,6 +31,8 @@ double ROUND2(double r);
 // rounds with ROUND2 first.
 std::string AMOUNT_TEXT(std::string_view value, int width, bool with_zero);
 std::string AMOUNT_TEXT(double value, int width, bool with_zero);
+// The real form appended to out, for a line put together in place.
+void append_amount_text(std::string& out, double value, int width, bool with_zero);
 
 // A real number with a fixed number of decimals, rounding halves away from zero on the
 // decimal value; the building block of every fixed-point layout.

@@ -108,6 +108,24 @@ TEST(Round2, HalvesAwayFromZeroOnTheDecimalValue) {
   for (const auto& c : cases) EXPECT_EQ(ROUND2(c.in), c.out) << c.in;
 }
 
+// Whether a value rounds to zero, told without rounding, agrees with ROUND2 on either side of
+// the half cent, far off it, and for what is not a number.
+TEST(Round2, RoundsToZeroAgreesWithTheRounding) {
+  std::vector<double> values = {0,    -0.0, 1e-300, 0.0049, 0.01, -0.01, 123.45, 1e300,
+                                -1e300, std::numeric_limits<double>::infinity(),
+                                -std::numeric_limits<double>::infinity(),
+                                std::numeric_limits<double>::quiet_NaN()};
+  for (const double half : {0.005, -0.005}) {
+    double below = half, above = half;
+    for (int i = 0; i < 50; ++i) {
+      values.push_back(below = std::nextafter(below, 0.0));
+      values.push_back(above = std::nextafter(above, 2 * half));
+    }
+    values.push_back(half);
+  }
+  for (const double v : values) EXPECT_EQ(rounds_to_zero(v), ROUND2(v) == 0) << std::hexfloat << v;
+}
+
 TEST(FixedText, RoundsTheDecimalValue) {
   struct Case {
     double in;

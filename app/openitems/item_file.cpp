@@ -22,6 +22,8 @@ std::string item(std::string_view name, int k) { return vars::V_GET(name, k); }
 
 std::string amount11(double value) { return runtime::AMOUNT_TEXT(value, 11, true); }
 
+void append_amount11(std::string& line, double value) { runtime::append_amount_text(line, value, 11, true); }
+
 std::string trimmed_amount(double value) { return runtime::TRIM(amount11(value)); }
 
 std::string count_text(int n, int width) {

@@ -23,6 +23,8 @@ std::string item(std::string_view name, int k = 1);
 // An amount as an 11-character text with "0.00" for zero, and the same without blanks.
 std::string amount11(double value);
 std::string trimmed_amount(double value);
+// amount11 appended to a line put together in place.
+void append_amount11(std::string& line, double value);
 // n right-aligned in width (wider numbers keep their digits).
 std::string count_text(int n, int width);
 

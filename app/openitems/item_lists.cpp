@@ -101,7 +101,7 @@ class NumberPrintList : public print::lists::DRUCKLISTE {
       const auto l = static_cast<std::size_t>(level);
       total += sums[l];
       total_count += counts[l];
-      if (runtime::ROUND2(sums[l]) == 0) continue;
+      if (runtime::rounds_to_zero(sums[l])) continue;
       print_text(margin + count_text(counts[l], 2) + " Posten in Mahnstufe " +
                  std::to_string(level) + ": " + amount11(sums[l]));
       new_line();

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/openitems/openitems.h"
 #include "app/openitems/openitems_testing.h"
+#include "runtime/numbers.h"
 #include "runtime/startup.h"
 #include "tests/support/text_columns.h"
 
@@ -52,6 +55,18 @@ TEST(JournalLineText, FieldsStandAtTheirPositions) {
   EXPECT_EQ(text.substr(164, 11), "       0.00");
 }
 
+// Every field of a line read in place against the same line read into its own texts.
+void expect_same_fields(const JournalLineView& in_place, const JournalLine& own) {
+  EXPECT_EQ(in_place.marker, own.marker);
+  EXPECT_EQ(in_place.number, own.number);
+  EXPECT_EQ(in_place.date, own.date);
+  EXPECT_EQ(in_place.name, own.name);
+  EXPECT_EQ(in_place.document, own.document);
+  EXPECT_EQ(in_place.final_amount, own.final_amount);
+  EXPECT_EQ(in_place.base, own.base);
+  EXPECT_EQ(in_place.vat, own.vat);
+}
+
 TEST(JournalReader, TakesAnyFile) {
   const std::string line = kInvoiceText;
   struct Case {
@@ -79,11 +94,11 @@ TEST(JournalReader, TakesAnyFile) {
     for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i].final_amount, c.finals[i]);
     // One by one into the same line, twice over: nothing of a line stays in the next.
     JournalReader reader(c.bytes);
-    JournalLine reused;
+    JournalLineView reused;
     for (int pass = 0; pass < 2; ++pass, reader.rewind()) {
       for (const JournalLine& l : lines) {
         ASSERT_TRUE(reader.next(reused));
-        EXPECT_EQ(journal_line_text(reused), journal_line_text(l));
+        expect_same_fields(reused, l);
       }
       EXPECT_FALSE(reader.next(reused));
     }
@@ -105,6 +120,57 @@ TEST(JournalReader, TakesAnyFile) {
   EXPECT_EQ(journal_line_text(read), kInvoiceText);
   EXPECT_EQ(read.name, pad("Muster GmbH", 40));
   EXPECT_EQ(read.vat[0], 19);
+}
+
+// Every amount field reads as the general number reading takes it: the writer's layout (read
+// without that reading) to the same bit, sign of a zero included, and every other text too.
+// A field is offered as it stands exactly where it is the layout of its value.
+TEST(JournalReader, AmountsReadAsTheNumberReadingTakesThem) {
+  struct Case {
+    std::string field;
+    bool as_written;
+  };
+  std::vector<Case> cases = {
+      {"     119.00", true},  {"    -119.00", true},  {"       0.00", true},  {"      -0.00", false},
+      {"       0.05", true},  {"      -0.01", true},  {"12345678.90", true},  {"-1234567.89", true},
+      {"99999999.99", true},  {"     226.50", true},  {"    1000.10", true},  {"   1234.567", false},
+      {"    0119.00", false}, {"     -00.50", false}, {"    -000.00", false},  {"        .50", false},
+      {"     1.5   ", false}, {"    1,50   ", false}, {"       1e3 ", false}, {"   --1.00  ", false},
+      {"       -.50", false}, {"  abcdefghi", false}, {"   12.3x5  ", false}, {"   12x.00  ", false},
+      {"           ", false}, {"    +119.00", false}, {"1234567.891", false}, {"    12 .00 ", false},
+      {"0000000.10 ", false}};
+  // And a sweep of the writer's own texts, small and large.
+  for (std::int64_t cents = -30000; cents <= 30000; cents += 7)
+    for (const std::int64_t scale : {1, 33331}) {
+      const std::int64_t c = std::abs(cents * scale);
+      const std::string digits = std::string(cents < 0 ? "-" : "") + std::to_string(c / 100) + "." +
+                                 std::to_string(c % 100 / 10) + std::to_string(c % 10);
+      cases.push_back({std::string(11 - digits.size(), ' ') + digits, true});
+    }
+  for (const Case& c : cases) {
+    const std::string& f = c.field;
+    SCOPED_TRACE("'" + f + "'");
+    ASSERT_EQ(f.size(), 11u);
+    std::string text = kInvoiceText;
+    text.replace(98, 11, f);
+    text.replace(164, 11, f);
+    const JournalLine read = parse_journal_line(text);
+    const double want = runtime::TEXT_TO_REAL(f);
+    EXPECT_EQ(read.final_amount, want);
+    EXPECT_EQ(std::signbit(read.final_amount), std::signbit(want));
+    EXPECT_EQ(read.vat[2], want);
+    JournalReader reader(text + "\r\n");
+    JournalLineView in_place;
+    ASSERT_TRUE(reader.next(in_place));
+    EXPECT_EQ(in_place.final_amount, want);
+    EXPECT_EQ(in_place.vat[2], want);
+    EXPECT_EQ(in_place.amounts_as_written[0], c.as_written ? f : "");
+    EXPECT_EQ(in_place.amounts_as_written[6], c.as_written ? f : "");
+    EXPECT_EQ(in_place.amounts_as_written[1], "     100.00");
+    if (c.as_written) {
+      EXPECT_EQ(runtime::AMOUNT_TEXT(want, 11, true), f);
+    }
+  }
 }
 
 class JournalFileTest : public testing::OpenItemsTest {};

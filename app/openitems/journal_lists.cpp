@@ -42,11 +42,11 @@ class JournalSource {
     return next();
   }
   [[nodiscard]] std::int16_t next() { return reader_.next(current_) ? 0 : kNoMoreLines; }
-  const JournalLine& current() const { return current_; }
+  const JournalLineView& current() const { return current_; }
 
  private:
   JournalReader reader_;
-  JournalLine current_;
+  JournalLineView current_;
 };
 
 class JournalScreenList : public print::lists::BILDLISTE, JournalSource {
@@ -57,9 +57,9 @@ class JournalScreenList : public print::lists::BILDLISTE, JournalSource {
   void read_first_record() override { status = first(); }
   void read_next_record() override { status = next(); }
   void show_record() override {
-    const JournalLine& l = current();
-    runtime::WRITELN(l.date + "  " + l.document + "  " + amount11(l.final_amount));
-    runtime::WRITELN(runtime::SPACES(10) + l.name);
+    const JournalLineView& l = current();
+    runtime::WRITELN(std::string(l.date).append("  ").append(l.document).append("  ") + amount11(l.final_amount));
+    runtime::WRITELN(runtime::SPACES(10).append(l.name));
     line_count = static_cast<std::int16_t>(line_count + 2);
     sum_ += l.final_amount;
   }
@@ -88,7 +88,7 @@ class JournalPrintList : public print::lists::DRUCKLISTE, JournalSource {
   }
   void read_next_record() override { status = next(); }
   void print_record() override {
-    const JournalLine& l = current();
+    const JournalLineView& l = current();
     std::array<int, 3> rates{};
     int shown_rates = 0;
     if (with_vat_)
@@ -102,13 +102,13 @@ class JournalPrintList : public print::lists::DRUCKLISTE, JournalSource {
     }
     // The record's lines go to the printer as one run.
     std::size_t n = 0;
-    lines_[n++].assign(margin).append(l.date).append("  ").append(l.document).append("  ").append(
-        amount11(l.final_amount));
-    lines_[n++].assign(margin).append(10, ' ').append(l.name);
+    lines_[n].assign(margin).append(l.date).append("  ").append(l.document).append("  ");
+    append_amount(lines_[n++], l.final_amount, l.amounts_as_written[0]);
+    lines_[n++].assign(name_start_).append(l.name);
     if (with_vat_) {
       for (int i = 0; i < shown_rates; ++i) {
         const auto k = static_cast<std::size_t>(rates[static_cast<std::size_t>(i)]);
-        vat_line(lines_[n++], k, l.vat[k], l.base[k]);
+        vat_line(lines_[n++], k, l.vat[k], l.base[k], l.amounts_as_written[4 + k], l.amounts_as_written[1 + k]);
       }
       lines_[n++].clear();
     }
@@ -134,25 +134,31 @@ class JournalPrintList : public print::lists::DRUCKLISTE, JournalSource {
 
  private:
   // A rate is shown unless its VAT plus its base come to 0.
-  static bool shown(double vat, double base) { return runtime::ROUND2(vat + base) != 0; }
-  // The line of one VAT rate, made in line.
-  void vat_line(std::string& line, std::size_t k, double vat, double base) const {
-    line.assign(margin)
-                   .append("          MwSt ")
-                   .append(rates_[k])
-                   .append("% ")
-                   .append(amount11(vat))
-                   .append(" aus ")
-                   .append(old_currency_)
-                   .append(amount11(base))
-                   .append(currency_);
+  static bool shown(double vat, double base) { return !runtime::rounds_to_zero(vat + base); }
+  // An amount appended to line: as the journal holds it where that is its layout already.
+  static void append_amount(std::string& line, double value, std::string_view as_written) {
+    if (as_written.empty())
+      append_amount11(line, value);
+    else
+      line.append(as_written);
   }
+  // The line of one VAT rate, made in line.
+  void vat_line(std::string& line, std::size_t k, double vat, double base, std::string_view vat_as_written = {},
+                std::string_view base_as_written = {}) const {
+    line.assign(vat_starts_[k]);
+    append_amount(line, vat, vat_as_written);
+    line.append(base_start_);
+    append_amount(line, base, base_as_written);
+    line.append(currency_);
+  }
+  // The beginning of the VAT line of rate n (1 to 3) with the rate of the master data.
+  std::string vat_start(int n) const { return margin + "          MwSt " + vars::V_GET(var::st_mwst, n) + "% "; }
 
-  // The three VAT rates of the master data and the currency texts, read once for the whole
-  // list.
-  const std::array<std::string, 3> rates_ = {vars::V_GET(var::st_mwst, 1), vars::V_GET(var::st_mwst, 2),
-                                             vars::V_GET(var::st_mwst, 3)};
-  const std::string old_currency_ = runtime::OLD_CURRENCY_PREFIX("DM");
+  // The texts around the amounts, read and put together once for the whole list: what
+  // stands before the name, before a rate's VAT, before its base and after it.
+  const std::string name_start_ = margin + std::string(10, ' ');
+  const std::array<std::string, 3> vat_starts_ = {vat_start(1), vat_start(2), vat_start(3)};
+  const std::string base_start_ = " aus " + runtime::OLD_CURRENCY_PREFIX("DM");
   const std::string currency_ = runtime::OLD_CURRENCY_MODE() ? "" : " " + runtime::CURRENCY_TEXT();
   // A record's lines: two, and with the VAT detail a line per shown rate and an empty one.
   static constexpr std::size_t kMostRecordLines = 6;
@@ -165,7 +171,7 @@ class JournalPrintList : public print::lists::DRUCKLISTE, JournalSource {
 // The journal's lines; the "no bookings" box when there are none.
 std::optional<JournalReader> journal_lines() {
   JournalReader reader(read_journal_bytes());
-  JournalLine first;
+  JournalLineView first;
   if (reader.next(first)) {
     reader.rewind();
     return reader;

@@ -204,6 +204,24 @@ TEST_P(JournalCurrencyTest, PrintedWithVatDetailOmitsRatesWithoutAmountsAndDelet
 INSTANTIATE_TEST_SUITE_P(Currencies, JournalCurrencyTest, ::testing::Values("DEM", "EUR"),
                          [](const auto& case_info) { return std::string(case_info.param); });
 
+// A line edited by hand prints its amounts in the list's layout, not as the file holds them.
+TEST_F(JournalListsTest, AmountsOfAHandEditedLinePrintInTheListLayout) {
+  runtime::SET_CURRENCY("EUR");
+  job_to_file(6, "RJ.TXT");
+  runtime::testing::TempDir::write(
+      "WG_RJ.DAT", "~R0000000120.12.26" + pad("Meier KG", 40) + pad("RECHNUNG 00000001", 40) +
+                       "    0119.00" "  100,5    " "       0.00" "       0.00" "   19      " "       0.00" "      -0.00" "\r\n");
+  type({"j", "n"});
+  print_journal();
+  const std::string vat = kMargin + "          MwSt  19 % " + "      19.00" + " aus   " + "     100.50" + " EUR" + kNl;
+  const std::string heading = "Datum     Beleg/Buchungstext                             Betrag";
+  std::string expected = page_head("KORVALIS Rechnungsjournal per 24.12.26", heading);
+  expected += kMargin + "20.12.26  " + pad("RECHNUNG 00000001", 40) + "       119.00" + kNl;
+  expected += kMargin + blanks(10) + pad("Meier KG", 40) + kNl + vat + kNl;
+  expected += kMargin + "Summe: 119.00" + kNl + vat + list_end(heading.size());
+  EXPECT_EQ(app::testing::file_bytes("RJ.TXT"), expected);
+}
+
 TEST_F(JournalListsTest, PrintedWithoutVatDetailKeepsTheFileOnN) {
   job_to_file(6, "RJ.TXT");
   append_journal_line(journal_line(kInvoiceMarker, "00000001", 119, {100, 0, 0}, {19, 0, 0}));

@@ -55,16 +55,25 @@ inline constexpr std::string_view kInvoiceMarker = "~R";
 inline constexpr std::string_view kCreditNoteMarker = "~G";
 
 // One line of the journal. Credit notes carry negative amounts; the writer stores the
-// amounts as given.
-struct JournalLine {
-  std::string marker;    // positions 1-2: kInvoiceMarker or kCreditNoteMarker
-  std::string number;    // 3-10: document number
-  std::string date;      // 11-18: document date "dd.mm.yy"
-  std::string name;      // 19-58: the customer's accounting name or "Direktfakturierung"
-  std::string document;  // 59-98: "RECHNUNG " / "GUTSCHRIFT " + number
+// amounts as given. Its texts are its own (JournalLine) or, read in place, parts of the
+// journal's bytes (JournalLineView, valid while the reader that gave it is unchanged).
+template <class Text>
+struct BasicJournalLine {
+  Text marker;    // positions 1-2: kInvoiceMarker or kCreditNoteMarker
+  Text number;    // 3-10: document number
+  Text date;      // 11-18: document date "dd.mm.yy"
+  Text name;      // 19-58: the customer's accounting name or "Direktfakturierung"
+  Text document;  // 59-98: "RECHNUNG " / "GUTSCHRIFT " + number
   double final_amount = 0;       // 99-109
   std::array<double, 3> base{};  // 110-142: net base per VAT rate
   std::array<double, 3> vat{};   // 143-175: VAT per rate
+};
+using JournalLine = BasicJournalLine<std::string>;
+struct JournalLineView : BasicJournalLine<std::string_view> {
+  // The fields of the final amount, the bases and the VAT (in this order) as they stand
+  // where each is exactly the 11-character text with 2 decimals and "0.00" for zero that
+  // the writer makes of its value, as in every line this program wrote; else empty.
+  std::array<std::string_view, 7> amounts_as_written;
 };
 
 // The 175 characters of a line (without line end): texts padded or cut to their widths,
@@ -85,18 +94,20 @@ std::vector<JournalLine> read_journal();
 // The bytes of the journal in the current directory (at most as many as read_journal
 // reads); empty when the file is missing.
 std::string read_journal_bytes();
-// The lines of a journal file's bytes as parse_journal takes them, one at a time.
+// The lines of a journal file's bytes as parse_journal takes them, one at a time, read in
+// place: the texts of a line are valid until the next call.
 class JournalReader {
  public:
   explicit JournalReader(std::string bytes);
   // Parses the next line into line; false when no line is left.
-  [[nodiscard]] bool next(JournalLine& line);
+  [[nodiscard]] bool next(JournalLineView& line);
   // Goes back to the first line.
   void rewind() { at_ = 0; }
 
  private:
   std::string bytes_;  // without the end mark
   std::size_t at_ = 0;
+  std::string padded_;  // the last line read when it was short, filled up with blanks
 };
 // Appends the line with CR LF to "WG_RJ.DAT" in one write, creating the file when missing;
 // an end mark at the very end and a cut-off last line are removed first, never a complete

@@ -88,11 +88,10 @@ void DRUCKLISTE::page_head() {
     std::string p = (" Seite " + std::to_string(page_number)).substr(0, 20);
     if (static_cast<std::size_t>(width) < title.size() + p.size()) p = " " + std::to_string(page_number);
     const int blanks = width - static_cast<int>(title.size()) - static_cast<int>(p.size());
-    print_text(margin + title + std::string(static_cast<std::size_t>(std::max(blanks, 0)), ' ') + p);
+    print_line(margin + title + std::string(static_cast<std::size_t>(std::max(blanks, 0)), ' ') + p);
   } else {
-    print_text(margin + title);
+    print_line(margin + title);
   }
-  new_line();
   rule();
   new_line();
   if (page_number == 1) after_head_first_page();
@@ -104,10 +103,7 @@ void DRUCKLISTE::page_head() {
   page_break = false;
 }
 
-void DRUCKLISTE::column_heading() {
-  print_text(margin + heading);
-  new_line();
-}
+void DRUCKLISTE::column_heading() { print_line(margin + heading); }
 
 void DRUCKLISTE::page_end() {
   before_page_end_rule();
