@@ -51,8 +51,6 @@ constexpr const char* kPlain = "PLAIN.DAT";
 constexpr const char* kFull = "FULL.DAT";  // 1000 customers in 1000 slots
 constexpr int kFullCapacity = 1000;
 constexpr const char* kDescription = "KORV+ Kunden";
-// The files draw no boxes and poll no key: the figures are the file's alone.
-recfiles::SilentProgress g_silent;
 
 struct Column {
   const char* name;
@@ -188,7 +186,6 @@ void setup() {
 
   recfiles::XSAM x;
 
-  x.set_progress(g_silent);
   if (!create_empty(x, kFilled) || !add_all(x)) {
     std::fprintf(stderr, "setup: the filled file could not be written\n");
     std::exit(1);
@@ -196,7 +193,6 @@ void setup() {
   x.CLOSE();
   if (x.error_code() != 0) std::exit(1);
   recfiles::XSAM full;
-  full.set_progress(g_silent);
   if (!create_empty(full, kFull, kFullCapacity) || !add_all(full, kFullCapacity)) {
     std::fprintf(stderr, "setup: the full file could not be written\n");
     std::exit(1);
@@ -308,7 +304,6 @@ std::vector<int> search_order() {
 
 void fill_xsam(benchmark::State& state) {
   recfiles::XSAM x;
-  x.set_progress(g_silent);
   if (!create_empty(x, kWork)) return state.SkipWithError("creating the empty file failed");
   bool ok = true;
   for (auto _ : state) ok = add_all(x);
@@ -332,7 +327,6 @@ void search_xsam(benchmark::State& state) {
   Bench& b = bench();
   const std::vector<int> order = search_order();
   recfiles::XSAM x;
-  x.set_progress(g_silent);
   x.INIT_OPEN(kFilled, false, true);
   if (x.error_code() != 0) return state.SkipWithError("opening failed");
   bool ok = true;
@@ -379,7 +373,6 @@ void search_sqlite(benchmark::State& state, Layout l) {
 void scan_xsam(benchmark::State& state, bool reverse) {
   Bench& b = bench();
   recfiles::XSAM x;
-  x.set_progress(g_silent);
   x.INIT_OPEN(kFilled, false, true);
   if (x.error_code() != 0) return state.SkipWithError("opening failed");
   const std::int16_t end = reverse ? recfiles::xsam_error::kBeforeStart : recfiles::xsam_error::kPastEnd;
@@ -435,7 +428,6 @@ void reorganisation_xsam(benchmark::State& state) {
   if (!set_status_byte(kWork, recfiles::kStatusChanging))
     return state.SkipWithError("marking the file failed");
   recfiles::XSAM x;
-  x.set_progress(g_silent);
   x.INIT_EXISTING(kWork, true);
   if (x.error_code() != 0) return state.SkipWithError("reading the definition failed");
   for (auto _ : state) x.OPEN_IO(false);  // finds "N": reorganises, flushes, loads
@@ -465,7 +457,6 @@ bool read_whole(const char* name, std::vector<char>& bytes) {
 void reorganisation_baseline(benchmark::State& state) {
   copy_file(kFilled, kWork);
   recfiles::XSAM x;
-  x.set_progress(g_silent);
   x.INIT_EXISTING(kWork, true);
   if (x.error_code() != 0) return state.SkipWithError("reading the definition failed");
   const recfiles::XsamLayout& l = x.layout();
@@ -489,7 +480,6 @@ void reorganisation_baseline(benchmark::State& state) {
 void creation_xsam(benchmark::State& state) {
   std::filesystem::remove(kWork);
   recfiles::XSAM x;
-  x.set_progress(g_silent);
   x.INIT("ku_such", field_list(), kWork, kDescription, kRecords, true);
   if (x.error_code() != 0) return state.SkipWithError("INIT failed");
   for (auto _ : state) {
@@ -507,7 +497,6 @@ void creation_xsam(benchmark::State& state) {
 
 void creation_baseline(benchmark::State& state) {
   recfiles::XSAM x;
-  x.set_progress(g_silent);
   x.INIT("ku_such", field_list(), kWork, kDescription, kRecords, true);
   const std::int64_t size = x.file_size();
   const std::vector<char> block(32767, ' ');
@@ -533,7 +522,6 @@ void creation_baseline(benchmark::State& state) {
 void growth_xsam(benchmark::State& state) {
   copy_file(kFull, kWork);
   recfiles::XSAM x;
-  x.set_progress(g_silent);
   x.INIT_OPEN(kWork, false, true);
   if (x.error_code() != 0) return state.SkipWithError("opening failed");
   set_record(kFullCapacity);
@@ -548,7 +536,6 @@ void growth_xsam(benchmark::State& state) {
 void growth_baseline(benchmark::State& state) {
   std::filesystem::remove(kWork);
   recfiles::XSAM x;
-  x.set_progress(g_silent);
   x.INIT("ku_such", field_list(), kWork, kDescription, 2 * kFullCapacity, true);
   if (x.error_code() != 0) return state.SkipWithError("INIT failed");
   std::vector<char> bytes(static_cast<std::size_t>(std::filesystem::file_size(kFull)));

@@ -4,9 +4,8 @@
 # included module as expected. The modules: low; low/sub on low; mid on low; top on mid;
 # side on low; the tests of low also link top.
 cmake_minimum_required(VERSION 3.20)
-get_filename_component(expect_dir ${CMAKE_CURRENT_LIST_FILE} DIRECTORY)
-include(${expect_dir}/expect_check.cmake)
 get_filename_component(here ${CMAKE_CURRENT_LIST_FILE} DIRECTORY)
+include(${here}/expect_check.cmake)
 include(${here}/modules.cmake)
 include(${here}/layers.cmake)
 korvalis_layers_declare(low)

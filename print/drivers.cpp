@@ -246,14 +246,6 @@ const std::array<BuiltinDriver, 7>& builtin_drivers() {
   return kDrivers;
 }
 
-bool sends_characters_as_they_are(const Driver& d) {
-  for (int c = 0; c < kCharCount; ++c) {
-    const std::string& entry = d.characters[static_cast<std::size_t>(c)];
-    if (entry.size() != 1 || static_cast<unsigned char>(entry[0]) != c) return false;
-  }
-  return true;
-}
-
 Driver base_driver() {
   Driver d;
   for (auto& n : d.slot_names) n = std::string(kSlotNameMax, ' ');

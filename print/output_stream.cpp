@@ -12,8 +12,6 @@ namespace {
 
 constexpr unsigned char kFirstPrintable = 0x20, kLastPrintable = 0x7E;
 
-bool is_printable_ascii(unsigned char c) { return c >= kFirstPrintable && c <= kLastPrintable; }
-
 // Every character of the piece lies in [first, last]: each one's distance above first,
 // counted modulo 256, is at most last - first. One maximum over the piece, without an early
 // exit, which the compiler turns into wide operations.
@@ -76,24 +74,23 @@ void deliver(PrintState& s, std::string_view piece) {
 }  // namespace
 
 void take_character_table(PrintState& s) {
-  s.plain_characters = sends_characters_as_they_are(s.driver);
   auto itself = [&s](int c) {
     const std::string& entry = s.driver.characters[static_cast<std::size_t>(c)];
     return entry.size() == 1 && static_cast<unsigned char>(entry[0]) == c;
   };
-  s.printable_as_they_are = true;
   for (std::size_t c = 0; c < s.driver.characters.size(); ++c) {
     const std::string& entry = s.driver.characters[c];
     s.has_one_byte_entry[c] = entry.size() == 1;
     s.one_byte_entry[c] = entry.empty() ? '\0' : entry[0];
-    if (is_printable_ascii(static_cast<unsigned char>(c)) && !itself(static_cast<int>(c)))
-      s.printable_as_they_are = false;
   }
+  s.printable_as_they_are = true;
+  for (int c = kFirstPrintable; c <= kLastPrintable; ++c) s.printable_as_they_are &= itself(c);
   int first = kFirstPrintable, last = kLastPrintable;
   while (first > 0 && itself(first - 1)) --first;
   while (last < kCharCount - 1 && itself(last + 1)) ++last;
   s.itself_first = static_cast<unsigned char>(first);
   s.itself_last = static_cast<unsigned char>(last);
+  s.plain_characters = s.printable_as_they_are && first == 0 && last == kCharCount - 1;
 }
 
 OutputBuffer::OutputBuffer() { setp(buffer_.data(), buffer_.data() + buffer_.size()); }
@@ -155,21 +152,9 @@ void print_lines(std::span<const std::string_view> lines) {
   const std::string& line_end = s.driver.sequences[slot::kNewLine];
   std::string& run = s.translated;
   run.clear();
-  if (std::all_of(lines.begin(), lines.end(), [&s](std::string_view text) { return sent_as_it_stands(s, text); })) {
-    // The usual case: every line as it stands, laid out with its line end in one go.
-    std::size_t size = 0;
-    for (const std::string_view text : lines) size += text.size() + line_end.size();
-    run.resize(size);
-    char* out = run.data();
-    for (const std::string_view text : lines) {
-      out = std::copy(text.begin(), text.end(), out);
-      out = std::copy(line_end.begin(), line_end.end(), out);
-    }
-  } else {
-    for (const std::string_view text : lines) {
-      append_translated(s, text, run);
-      run += line_end;
-    }
+  for (const std::string_view text : lines) {
+    append_translated(s, text, run);
+    run += line_end;
   }
   send_text(s, run);
 }

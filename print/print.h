@@ -80,8 +80,6 @@ bool builtin_driver(std::string_view name, Driver& out);
 // Base state: blank names but the named slots, empty sequences but NL and FF, every
 // character sent as itself.
 Driver base_driver();
-// True when every character of the driver's table is sent as itself.
-bool sends_characters_as_they_are(const Driver& d);
 
 // 0 loaded, -1 not loaded (EPSONLQ is then in force). Empty name: "DRUCKER.DTD" when it
 // exists, else EPSONLQ with result 0.

@@ -2,11 +2,11 @@
 #include "recfiles/bram.h"
 
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <vector>
 
-#include "platform/cp437.h"
 #include "platform/shared_files.h"
 #include "recfiles/creation_files.h"
 #include "recfiles/drive.h"
@@ -15,7 +15,6 @@
 #include "recfiles/transfer.h"
 #include "recfiles/xsam.h"
 #include "recfiles/xsam_format.h"
-#include "runtime/dialogs.h"
 #include "runtime/files.h"
 #include "runtime/text.h"
 #include "vars/vars.h"
@@ -209,6 +208,8 @@ void BRAM_OPEN(BRAM& b, bool shared) {
   b.error_code = 0;
 }
 
+FileProgress& progress_of(const BRAM& b) { return b.progress ? *b.progress : default_progress(); }
+
 void BRAM_ERZEUGEN(BRAM& b) {
   switch (check_free_space(b.file_name, b.file_size)) {
     case SpaceCheck::kInvalidDrive:
@@ -218,7 +219,8 @@ void BRAM_ERZEUGEN(BRAM& b) {
     case SpaceCheck::kEnough:
       break;
   }
-  progress_of(b).creation_started(b.file_name, b.record_count, FileType::kBlock);
+  FileProgress& progress = progress_of(b);
+  progress.creation_started(b.file_name, b.record_count, FileType::kBlock);
   b.error_code = 0;
   // The file is written under its creation name and gets its name only when complete.
   const auto r = static_cast<std::int16_t>(create_under_creation_name(b.file_name, b.handle));
@@ -244,12 +246,13 @@ void BRAM_ERZEUGEN(BRAM& b) {
   b.watch.start(b.handle, creation_name(b.file_name));
   b.foreign = false;
   BRAM_CLEARVARS(b);
+  const std::function<void()> on_input_end = close_and_delete;  // made once, not per record
   for (std::int32_t n = 1; n <= b.record_count; ++n) {
-    if (progress_of(b).escape_requested(close_and_delete)) {
+    if (progress.escape_requested(on_input_end)) {
       set_error(b, e::kEscape);
       return close_and_delete();
     }
-    progress_of(b).record_reached(n);
+    progress.record_reached(n);
     BRAM_WRITE(b, n);
     if (b.error_code != 0) return close_and_delete();
   }
@@ -268,7 +271,7 @@ void BRAM_ERZEUGEN(BRAM& b) {
     if (closed != 0) return set_error(b, e::kWrite);
   }
   b.error_code = 0;
-  progress_of(b).run_ended();
+  progress.run_ended();
 }
 
 namespace {

@@ -1,7 +1,6 @@
 // The default callback of the file objects, kept in the context of the program.
 #include "recfiles/file_progress.h"
 
-#include "recfiles/bram.h"
 #include "runtime/context.h"
 
 namespace recfiles {
@@ -23,7 +22,5 @@ FileProgress& default_progress() {
 }
 
 void set_default_progress(FileProgress* progress) { state().installed = progress; }
-
-FileProgress& progress_of(const BRAM& b) { return b.progress ? *b.progress : default_progress(); }
 
 }  // namespace recfiles

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "recfiles/xsam.h"
-#include "runtime/text.h"
 #include "vars/vars.h"
 
 namespace recfiles {

@@ -20,9 +20,11 @@ int hex_value(char c) {
   return -1;
 }
 
+// A plain loop: the fields read here have a few leading blanks, fewer than a search call
+// costs.
 std::string_view skip_blanks(std::string_view t) {
-  const std::size_t b = t.find_first_not_of(' ');
-  return b == std::string_view::npos ? std::string_view{} : t.substr(b);
+  while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+  return t;
 }
 
 // Reads [sign] digits, or "$" hex digits when hex is allowed, stopping before the first
@@ -136,7 +138,7 @@ std::int32_t TEXT_TO_LONG(std::string_view t) {
 }
 
 double TEXT_TO_REAL(std::string_view t) {
-  while (!t.empty() && t[0] == ' ') t.remove_prefix(1);
+  t = skip_blanks(t);
   if (const std::optional<double> v = plain_decimal(t)) return *v;
   std::string with_point;
   if (const std::size_t comma = t.find(','); comma != std::string_view::npos) {

@@ -57,7 +57,7 @@ std::string V_GET(std::string_view name, int index) {
   return text_of(element_of(descriptor(FIND_DESCNR(name)), index, "V_GET"));
 }
 
-std::string VD_GET(const Descriptor& d, int index) { return text_of(element_of(d, index, "VD_GET")); }
+std::string VD_GET(const Descriptor& d, int index) { return std::string(VD_VIEW(d, index)); }
 
 std::string_view VD_VIEW(const Descriptor& d, int index) {
   const std::span<const char> element = element_of(d, index, "VD_GET");

@@ -9,12 +9,12 @@
 #include "app/einvoice/seller_variables.h"
 #include "app/invoices/invoice_line.h"
 #include "app/invoices/printing.h"
+#include "app/invoices/totals.h"
 #include "app/invoices/working_set.h"
 #include "app/openitems/openitems.h"
 #include "app/shell/variables.h"
 #include "runtime/currency.h"
 #include "runtime/dialogs.h"
-#include "runtime/numbers.h"
 #include "runtime/screen.h"
 #include "runtime/text.h"
 #include "vars/vars.h"
@@ -56,10 +56,9 @@ einvoice::InvoiceData invoice_data() {
     d.texts[k] = vars::V_GET(var::r_text, static_cast<int>(k) + 1);
   d.closing_texts = {chosen_text(var::r_tex1, var::st_tex).value_or(""),
                      chosen_text(var::r_tex2, var::st_tex).value_or("")};
-  d.discount_percent = runtime::TEXT_TO_REAL(vars::V_GET(var::r_rabatt, 1));
+  d.discount_percent = vars::V_GETREAL(var::r_rabatt, 1);
   d.payment_terms = chosen_text(var::r_zbe, var::st_bed).value_or("");
-  for (std::size_t k = 0; k < d.vat_rates.size(); ++k)
-    d.vat_rates[k] = runtime::TEXT_TO_REAL(vars::V_GET(var::st_mwst, static_cast<int>(k) + 1));
+  d.vat_rates = vat_rates();
   return d;
 }
 

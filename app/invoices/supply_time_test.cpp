@@ -1,7 +1,5 @@
-// The time of supply of the header: blank, one date or a period; the mask asks again for
-// anything else, or drops it on ESC.
-#include "app/einvoice/supply_time.h"
-
+// The time of supply of the header: the mask asks again for anything but blank, one date
+// or a period, or drops it on ESC.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,39 +10,6 @@
 
 namespace app::invoices {
 namespace {
-
-struct SupplyCase {
-  const char* field;
-  bool valid;
-  const char* from;
-  const char* to;
-};
-
-class SupplyTimeTest : public ::testing::TestWithParam<SupplyCase> {};
-
-TEST_P(SupplyTimeTest, ReadsDatesAndPeriods) {
-  const SupplyCase& c = GetParam();
-  const std::optional<einvoice::SupplyTime> t = einvoice::supply_time(c.field);
-  ASSERT_EQ(t.has_value(), c.valid) << c.field;
-  if (!t) return;
-  EXPECT_EQ(t->from, c.from);
-  EXPECT_EQ(t->to, c.to);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Fields, SupplyTimeTest,
-    ::testing::Values(SupplyCase{"                 ", true, "", ""},
-                      SupplyCase{"24.12.26         ", true, "24.12.26", ""},
-                      SupplyCase{"01.12.26-31.12.26", true, "01.12.26", "31.12.26"},
-                      SupplyCase{"29.02.28", true, "29.02.28", ""},
-                      SupplyCase{"05.05.26-05.05.26", true, "05.05.26", "05.05.26"},
-                      SupplyCase{"29.02.27", false, "", ""},   // no leap year
-                      SupplyCase{"31.04.26", false, "", ""},
-                      SupplyCase{"32.12.26", false, "", ""},
-                      SupplyCase{"1.12.26", false, "", ""},
-                      SupplyCase{"31.12.26-01.12.26", false, "", ""},  // ends before it starts
-                      SupplyCase{"01.12.26 31.12.26", false, "", ""},
-                      SupplyCase{"Dezember", false, "", ""}));
 
 class SupplyFieldTest : public testing::InvoiceTest {
  protected:

@@ -3,6 +3,7 @@
 #include "app/openitems/openitems.h"
 #include "app/shell/data_files.h"
 #include "app/shell/record_place.h"
+#include "app/shell/variables.h"
 #include "runtime/numbers.h"
 #include "runtime/text.h"
 #include "vars/vars.h"
@@ -14,11 +15,11 @@ recfiles::XSAM& items() { return xsam_file(kOpenItemFile); }
 std::string open_item_customer(std::string_view number) {
   KeptRecordPlace kept(items());
   items().SUCHE(kNumberIndex, number);
-  if (items().error_code() != 0 || item("ma_nr") != vars::V_PAD(number, 8)) return {};
-  return item("ma_kuid");
+  if (items().error_code() != 0 || item(var::ma_nr) != vars::V_PAD(number, 8)) return {};
+  return item(var::ma_kuid);
 }
 
-std::string item(std::string_view name, int k) { return vars::V_GET(name, k); }
+std::string item(vars::Var v, int k) { return vars::V_GET(v, k); }
 
 std::string amount11(double value) { return runtime::AMOUNT_TEXT(value, 11, true); }
 

@@ -3,9 +3,9 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 #include "recfiles/recfiles.h"
+#include "vars/var.h"
 
 namespace app::openitems {
 
@@ -18,7 +18,7 @@ inline constexpr int kDunningJob = 7;     // "MAHNUNGEN"
 recfiles::XSAM& items();
 
 // The current item's field, element k (1-based).
-std::string item(std::string_view name, int k = 1);
+std::string item(vars::Var v, int k = 1);
 
 // An amount as an 11-character text with "0.00" for zero, and the same without blanks.
 std::string amount11(double value);

@@ -43,12 +43,12 @@ class NumberScreenList : public print::lists::BILDLISTE {
   }
   void read_next_record() override { status = read_next_item(); }
   void show_record() override {
-    std::string line = item("ma_nr") + " " + item("ma_vom") + " " + item("ma_betrag") + "  " +
-                       item("ma_stat");
-    for (int k = 1; k <= 4; ++k) line += " " + item("ma_dat", k);
+    std::string line = item(var::ma_nr) + " " + item(var::ma_vom) + " " + item(var::ma_betrag) + "  " +
+                       item(var::ma_stat);
+    for (int k = 1; k <= 4; ++k) line += " " + item(var::ma_dat, k);
     runtime::WRITELN(line);
-    if (!runtime::TRIM(item("ma_buhaid")).empty())
-      runtime::WRITELN(runtime::SPACES(9) + item("ma_buhaid"));
+    if (!runtime::TRIM(item(var::ma_buhaid)).empty())
+      runtime::WRITELN(runtime::SPACES(9) + item(var::ma_buhaid));
     line_count = static_cast<std::int16_t>(line_count + 2);
     sum += vars::V_GETREAL(var::ma_betrag, 1);
     ++count;
@@ -73,24 +73,24 @@ class NumberPrintList : public print::lists::DRUCKLISTE {
   void read_first_record() override { status = PICK_OPEN_ITEM("OP-Liste drucken ab:"); }
   void read_next_record() override { status = read_next_item(); }
   void print_record() override {
-    const bool second = !runtime::TRIM(item("ma_buhaid")).empty();
+    const bool second = !runtime::TRIM(item(var::ma_buhaid)).empty();
     const int lines = second ? 3 : 2;
     if (!first_line && lines_left() < lines) {
       page_break = true;
       return;
     }
-    std::string line = margin + item("ma_nr") + "  " + item("ma_vom") + "  " + item("ma_betrag") +
-                       "  " + item("ma_stat") + "  ";
-    for (int k = 1; k <= 4; ++k) line += item("ma_dat", k) + "  ";
+    std::string line = margin + item(var::ma_nr) + "  " + item(var::ma_vom) + "  " + item(var::ma_betrag) +
+                       "  " + item(var::ma_stat) + "  ";
+    for (int k = 1; k <= 4; ++k) line += item(var::ma_dat, k) + "  ";
     print_text(line);
     new_line();
     if (second) {
-      print_text(margin + runtime::SPACES(10) + item("ma_buhaid"));
+      print_text(margin + runtime::SPACES(10) + item(var::ma_buhaid));
       new_line();
     }
     new_line();
     line_count = static_cast<std::int16_t>(line_count + lines);
-    const int level = std::min<int>(std::max<int>(runtime::TEXT_TO_INT(item("ma_stat")), 0), 4);
+    const int level = std::min<int>(std::max<int>(runtime::TEXT_TO_INT(item(var::ma_stat)), 0), 4);
     sums[static_cast<std::size_t>(level)] += vars::V_GETREAL(var::ma_betrag, 1);
     ++counts[static_cast<std::size_t>(level)];
   }
@@ -136,7 +136,7 @@ void show_overview() {
   std::array<int, kLevels> counts{};
   items().FIRST(kNumberIndex);
   while (items().error_code() == 0) {
-    int level = runtime::TEXT_TO_INT(item("ma_stat"));
+    int level = runtime::TEXT_TO_INT(item(var::ma_stat));
     if (level < 0 || level > 4) level = 0;
     sums[static_cast<std::size_t>(level)] += vars::V_GETREAL(var::ma_betrag, 1);
     ++counts[static_cast<std::size_t>(level)];

@@ -121,23 +121,19 @@ std::string journal_line_text(const JournalLine& line) {
   return out;
 }
 
-void parse_journal_line(std::string_view text, JournalLine& line) {
+JournalLine parse_journal_line(std::string_view text) {
   std::string padded;
   JournalLineView view;
   parse_in_place(text, padded, view);
-  line.marker.assign(view.marker);
-  line.number.assign(view.number);
-  line.date.assign(view.date);
-  line.name.assign(view.name);
-  line.document.assign(view.document);
+  JournalLine line;
+  line.marker = view.marker;
+  line.number = view.number;
+  line.date = view.date;
+  line.name = view.name;
+  line.document = view.document;
   line.final_amount = view.final_amount;
   line.base = view.base;
   line.vat = view.vat;
-}
-
-JournalLine parse_journal_line(std::string_view text) {
-  JournalLine line;
-  parse_journal_line(text, line);
   return line;
 }
 
@@ -178,7 +174,7 @@ std::vector<JournalLine> parse_journal(std::string_view bytes) {
   lines.reserve(bytes.size() / (kJournalLineLength + 2) + 1);
   std::size_t at = 0;
   while (const std::optional<std::string_view> text = next_line(bytes, at))
-    parse_journal_line(*text, lines.emplace_back());
+    lines.push_back(parse_journal_line(*text));
   return lines;
 }
 

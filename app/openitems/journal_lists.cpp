@@ -4,7 +4,6 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <vector>
 
 #include "app/openitems/item_file.h"
 #include "app/openitems/lists.h"
@@ -89,28 +88,22 @@ class JournalPrintList : public print::lists::DRUCKLISTE, JournalSource {
   void read_next_record() override { status = next(); }
   void print_record() override {
     const JournalLineView& l = current();
-    std::array<int, 3> rates{};
-    int shown_rates = 0;
-    if (with_vat_)
-      for (int k = 0; k < 3; ++k)
-        if (shown(l.vat[static_cast<std::size_t>(k)], l.base[static_cast<std::size_t>(k)]))
-          rates[static_cast<std::size_t>(shown_rates++)] = k;
-    const int lines = 2 + (with_vat_ ? shown_rates + 1 : 0);
-    if (!first_line && lines_left() < lines) {
-      page_break = true;
-      return;
-    }
-    // The record's lines go to the printer as one run.
+    // The record's lines go to the printer as one run, on this page or, when it has no room
+    // for them all, on the next.
     std::size_t n = 0;
     lines_[n].assign(margin).append(l.date).append("  ").append(l.document).append("  ");
     append_amount(lines_[n++], l.final_amount, l.amounts_as_written[0]);
     lines_[n++].assign(name_start_).append(l.name);
     if (with_vat_) {
-      for (int i = 0; i < shown_rates; ++i) {
-        const auto k = static_cast<std::size_t>(rates[static_cast<std::size_t>(i)]);
-        vat_line(lines_[n++], k, l.vat[k], l.base[k], l.amounts_as_written[4 + k], l.amounts_as_written[1 + k]);
-      }
+      for (std::size_t k = 0; k < 3; ++k)
+        if (shown(l.vat[k], l.base[k]))
+          vat_line(lines_[n++], k, l.vat[k], l.base[k], l.amounts_as_written[4 + k], l.amounts_as_written[1 + k]);
       lines_[n++].clear();
+    }
+    const int lines = static_cast<int>(n);
+    if (!first_line && lines_left() < lines) {
+      page_break = true;
+      return;
     }
     std::array<std::string_view, kMostRecordLines> views;
     std::copy(lines_.begin(), lines_.begin() + static_cast<std::ptrdiff_t>(n), views.begin());

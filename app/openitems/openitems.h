@@ -83,8 +83,6 @@ std::string journal_line_text(const JournalLine& line);
 // Fields by position; a short line reads its missing texts as blanks and its missing
 // amounts as 0, an amount that is no number as 0.
 JournalLine parse_journal_line(std::string_view text);
-// The same into a line that is kept from one line to the next, reusing its texts' room.
-void parse_journal_line(std::string_view text, JournalLine& line);
 // The lines of a journal file's bytes: lines end at LF (a CR before it is dropped), a Ctrl-Z
 // as the very last byte is the DOS end mark (anywhere else it is a character of its line),
 // and a last piece without a line end, a write cut off, is not read.

@@ -50,9 +50,9 @@ class StatementList : public print::lists::BILDLISTE {
     if (status == 0 && vars::V_GET(var::ma_kuid, 1) != customer_) status = e::kPastEnd;
   }
   void show_record() override {
-    std::string line = item("ma_nr") + "  " + item("ma_vom") + "  " + item("ma_betrag") + "  " +
-                       item("ma_stat");
-    for (int k = 1; k <= 4; ++k) line += " " + item("ma_dat", k);
+    std::string line = item(var::ma_nr) + "  " + item(var::ma_vom) + "  " + item(var::ma_betrag) + "  " +
+                       item(var::ma_stat);
+    for (int k = 1; k <= 4; ++k) line += " " + item(var::ma_dat, k);
     runtime::WRITELN(line);
     ++line_count;
     sum += vars::V_GETREAL(var::ma_betrag, 1);

@@ -161,7 +161,7 @@ TEST_F(ArchiveConversionTest, AnOlderArchiveOpensWithEveryRecordAndTheNewFieldsB
   _exit(code);
 }
 
-TEST_F(ArchiveConversionTest, FiftyKillsDuringTheConversionLeaveTheOldOrTheNewFileWhole) {
+TEST_F(ArchiveConversionTest, KillsDuringTheConversionLeaveTheOldOrTheNewFileWhole) {
   const auto before = write_older_archive(60);
   const std::string old_bytes = file_bytes(kArchive);
   auto put_old_archive = [&old_bytes] {

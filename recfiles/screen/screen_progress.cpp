@@ -5,10 +5,9 @@
 #include <string>
 
 #include "platform/cp437.h"
-#include "recfiles/screen/creation_box.h"
-#include "recfiles/screen/escape_check.h"
 #include "runtime/context.h"
 #include "runtime/dialogs.h"
+#include "runtime/keys.h"
 #include "runtime/screen.h"
 #include "runtime/text.h"
 
@@ -16,21 +15,28 @@ namespace recfiles {
 
 namespace {
 
+// The box of a file being created or grown: its title, the label of the record number, and
+// the range of records.
+void show_records_box(const std::string& title, std::string_view label, const std::string& range) {
+  runtime::CLEAR_SCREEN();
+  runtime::DRAW_BOX(15, 4, 40, 6, title);
+  runtime::WRITE_AT(6, 17, label);
+  runtime::WRITE_AT(9, 17, range);
+}
+
 class ScreenProgress : public FileProgress {
  public:
   void creation_started(std::string_view file_name, std::int32_t count, FileType type) override {
     // A block file holds up to 8 digits of records, an indexed file 5.
     number_width_ = type == FileType::kBlock ? 8 : 5;
-    show_creation_box(file_name, count);
+    show_records_box("ERZEUGE Datei " + std::string(file_name) + ":", "Erzeuge Satz:",
+                     std::string("Erzeugen der Datensätze 1 .. "_cp) + runtime::LONGINT_TEXT(count));
   }
 
   void growth_started(std::string_view file_name, std::int32_t count) override {
     number_width_ = 5;
-    runtime::CLEAR_SCREEN();
-    runtime::DRAW_BOX(15, 4, 40, 6, "ERWEITERE Datei " + std::string(file_name) + ":");
-    runtime::WRITE_AT(6, 17, "Schreibe Satz:");
-    runtime::WRITE_AT(9, 17, std::string("Erweitern auf Datensätze 1 .. "_cp) +
-                                 runtime::LONGINT_TEXT(count));
+    show_records_box("ERWEITERE Datei " + std::string(file_name) + ":", "Schreibe Satz:",
+                     std::string("Erweitern auf Datensätze 1 .. "_cp) + runtime::LONGINT_TEXT(count));
     present();
   }
 
@@ -51,7 +57,12 @@ class ScreenProgress : public FileProgress {
     }
   }
 
-  void record_reached(std::int32_t n) override { show_creation_number(n, number_width_); }
+  // The number of the record being written, right-aligned after the label.
+  void record_reached(std::int32_t n) override {
+    std::string number = runtime::LONGINT_TEXT(n);
+    if (number.size() < number_width_) number.insert(0, number_width_ - number.size(), ' ');
+    runtime::WRITE_AT(6, 32, number);
+  }
 
   void records_checked(std::int32_t n, std::int32_t done) override {
     runtime::WRITE_AT(6, 29, runtime::LONGINT_TEXT(n));
@@ -65,8 +76,15 @@ class ScreenProgress : public FileProgress {
 
   void run_ended() override { runtime::CLEAR_SCREEN(); }
 
+  // When the input ends instead of giving a key (end of file, hang-up, SIGTERM),
+  // on_input_end runs first, so that an unfinished file is cleaned up before the program ends.
   bool escape_requested(const std::function<void()>& on_input_end) override {
-    return recfiles::escape_requested(on_input_end);
+    try {
+      return runtime::POLL_KEY() == std::string(1, runtime::key::kEsc);
+    } catch (...) {
+      if (on_input_end) on_input_end();
+      throw;
+    }
   }
 
   void report(XSAM& file) override { show_xsam_report(file); }
