@@ -244,13 +244,17 @@ struct Program {
   std::vector<std::string> landmarks = {};
   // The longest a start may take to reach the main menu (the first creates the data files).
   Duration start_time = kBusy;
+  // The title of a box that the start after the monkey's own SIGTERM may show before the
+  // main menu: the report of a booking that this end cut off. A key takes it away. At any
+  // other start it is a finding like any other box.
+  std::string cut_off_report = {};
 };
 
 class Monkey {
  public:
   Monkey(const Program& program, std::uint64_t seed, Duration hang = kHang)
       : program_(program.binary), label_(program.label), menu_title_(program.menu_title),
-        start_time_(program.start_time), landmarks_(program.landmarks), keys_(seed, program.korvalis), hang_(hang) {
+        start_time_(program.start_time), cut_off_report_(program.cut_off_report), landmarks_(program.landmarks), keys_(seed, program.korvalis), hang_(hang) {
     // Nested, so that a name a user could type with ".." still lands in the scratch directory.
     data_ = scratch_.path() / "run" / "daten";
     logs_ = scratch_.path() / "logs";
@@ -286,9 +290,10 @@ class Monkey {
     return after_end();
   }
 
-  // Starts the program once more on the data the run left: it must show its main menu.
+  // Starts the program once more on the data the run left, which the run ended by SIGTERM:
+  // it must show its main menu, perhaps after the report of what that end cut off.
   std::optional<Finding> start_once_more() {
-    if (auto f = start()) return f;
+    if (auto f = start(true)) return f;
     term_->send_signal(SIGTERM);
     return after_end();
   }
@@ -310,7 +315,7 @@ class Monkey {
   }
 
  private:
-  std::optional<Finding> start() {
+  std::optional<Finding> start(bool after_sigterm = false) {
     term_ = std::make_unique<PtyTerminal>();
     seen_ = 0;
     app_cursor_ = false;
@@ -327,8 +332,16 @@ class Monkey {
     // The first start creates the data files.
     if (!term_->wait_until([&] { return !term_->output().empty(); }, "the first screen", kBusy) && !ended())
       return fail("no screen within " + std::to_string(kBusy.count() / 1000) + " s of the start");
-    if (!menu_title_.empty() && !term_->wait_for_text(menu_title_, start_time_))
-      return fail("the start does not reach the main menu");
+    if (menu_title_.empty()) return settle();
+    const bool may_report = after_sigterm && !cut_off_report_.empty();
+    term_->wait_until([&] { return term_->contains(menu_title_) || (may_report && term_->contains(cut_off_report_)); },
+                      "the main menu", start_time_);
+    if (may_report && !term_->contains(menu_title_) && term_->contains(cut_off_report_)) {
+      if (auto f = settle()) return f;
+      term_->type(" ");
+      term_->wait_for_text(menu_title_, start_time_);
+    }
+    if (!term_->contains(menu_title_)) return fail("the start does not reach the main menu");
     return settle();
   }
 
@@ -433,6 +446,7 @@ class Monkey {
   std::string label_;
   std::string menu_title_;
   Duration start_time_;
+  std::string cut_off_report_;
   std::vector<std::string> landmarks_;
   std::set<std::string> reached_;
   KeySource keys_;
@@ -519,6 +533,34 @@ TEST(Monkey, FindsAStartThatDoesNotReachTheMainMenu) {
   EXPECT_NE(finding->what.find("does not reach the main menu"), std::string::npos) << finding->what;
 }
 
+// The report of what the monkey's own SIGTERM cut off may stand before the main menu at the
+// start after that end, and is taken away by a key; at a start after the program's own end
+// it is a finding.
+TEST(Monkey, TakesTheReportOfACutOffOnlyAfterItsOwnEnd) {
+  // ENDS=yes: the program ends itself at its first key after the menu, and reports a cut-off
+  // at its next start as well.
+  const std::string program =
+      "stty raw -echo\ntrap 'touch cut; exit 0' TERM\n"
+      "if [ -e cut ]; then rm cut; printf 'Bericht'; read -r -n1 c; fi\nprintf 'Hauptmenu'\n"
+      "while IFS= read -r -n1 c; do printf x; [ -n \"$ENDS\" ] && touch cut && exit 0; done\n";
+  for (const bool ends_itself : {false, true}) {
+    ScratchDir dir;
+    const fs::path script = dir.path() / "program.sh";
+    dir.write_file("program.sh", std::string("#!/bin/bash\nENDS=") + (ends_itself ? "yes" : "") + "\n" + program);
+    fs::permissions(script, fs::perms::owner_all);
+    Monkey monkey({script.string(), "report", "Hauptmenu", false, {}, Duration(1000), "Bericht"}, 7, Duration(1000));
+    const std::optional<Finding> run = monkey.run(5);
+    if (ends_itself) {
+      ASSERT_TRUE(run.has_value()) << "the report at a start after the program's own end";
+      EXPECT_NE(run->what.find("does not reach the main menu"), std::string::npos) << run->what;
+      continue;
+    }
+    ASSERT_FALSE(run.has_value()) << run->what;
+    const std::optional<Finding> again = monkey.start_once_more();
+    EXPECT_FALSE(again.has_value()) << again->what;
+  }
+}
+
 // A program that answers every key runs through its keys.
 TEST(Monkey, PassesAProgramThatAnswersEveryKey) {
   ScratchDir dir;
@@ -550,7 +592,7 @@ TEST(Monkey, Korvalis) {
               {"Kunden eingeben:", "Artikel eingeben:", "Rechnungskopf eingeben:", "Summe     :",
                "Druckprogramme:", "Rechnungsablage:", "KORVALIS Stammdaten:", "Mahnung drucken:",
                "Text eingeben:", "Kunden Druckerlisten:", "Rechnungsausgangsbuch:"},
-              kBusy});
+              kBusy, "Unvollständige Buchung:"});
 }
 
 TEST(Monkey, Setup) { run_monkey({SETUP_BINARY, "setup", "wuka Installationsprogramm [2.20]:", false, {}, kBusy}); }
