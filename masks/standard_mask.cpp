@@ -45,9 +45,7 @@ StandardForm::StandardForm(std::string_view title, std::span<const std::string_v
 int StandardForm::run(int start_field) {
   runtime::CLEAR_SCREEN();
   if (built_) {
-    // What the last showing left (a key, an error) belongs to that showing.
-    mask_->status = 0;
-    mask_->error_text.clear();
+    mask_->status = 0;  // the key or error the last showing left
   } else {
     build(*mask_, title_, lines_);
     built_ = mask_->status == 0;

@@ -33,10 +33,6 @@ bool sent_as_it_stands(const PrintState& s, std::string_view piece) {
 // piece with a character of another entry length is put together entry by entry.
 void append_translated(const PrintState& s, std::string_view piece, std::string& run) {
   const std::size_t start = run.size();
-  if (sent_as_it_stands(s, piece)) {
-    run.append(piece);
-    return;
-  }
   run.resize(start + piece.size());
   char* out = run.data() + start;
   bool one_byte_each = true;
@@ -153,7 +149,10 @@ void print_lines(std::span<const std::string_view> lines) {
   std::string& run = s.translated;
   run.clear();
   for (const std::string_view text : lines) {
-    append_translated(s, text, run);
+    if (sent_as_it_stands(s, text))
+      run.append(text);
+    else
+      append_translated(s, text, run);
     run += line_end;
   }
   send_text(s, run);

@@ -121,7 +121,7 @@ TEST_F(GrowCrashTest, AKillAtAnyMomentOfTheGrowthLeavesAWholeFile) {
       const auto delay = std::uniform_int_distribution<long>(0, growth.count() * 5 / 4)(rng);
       std::this_thread::sleep_for(std::chrono::microseconds(delay));
     }
-    if (iteration < kKills) kill(pid, SIGKILL);
+    if (iteration < kKills && !reaped) kill(pid, SIGKILL);
     if (!reaped) waitpid(pid, &status, 0);
     if (!WIFSIGNALED(status)) {
       ASSERT_EQ(WEXITSTATUS(status), 0) << "iteration " << iteration;

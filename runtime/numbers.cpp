@@ -271,31 +271,6 @@ char* write_cents(char* end, std::uint64_t cents, bool negative) {
   return p;
 }
 
-// A value's text with 2 decimals, fixed_text(value, 2), without the decimal text when the
-// cents are decided.
-class CentsText {
- public:
-  explicit CentsText(double value) {
-    const std::optional<std::uint64_t> cents = decided_cents(std::fabs(value));
-    if (!cents) {
-      slow_ = fixed_text(value, 2);
-      text_ = slow_;
-      return;
-    }
-    char* end = buffer_ + sizeof buffer_;
-    char* p = write_cents(end, *cents, std::signbit(value) && *cents != 0);
-    text_ = std::string_view(p, static_cast<std::size_t>(end - p));
-  }
-  CentsText(const CentsText&) = delete;
-  CentsText& operator=(const CentsText&) = delete;
-  std::string_view text() const { return text_; }
-
- private:
-  char buffer_[24];
-  std::string slow_;
-  std::string_view text_;
-};
-
 constexpr std::string_view kZeroCents = "0.00";
 
 // Appends digits right-aligned in width, or the zero form when there are none or too many.
@@ -305,11 +280,23 @@ void append_layout(std::string& out, std::string_view digits, int width, bool wi
   out.append(w - std::min(w, digits.size()), ' ').append(digits);
 }
 
-// The layout of a value as it stands; only exactly 0 (and what is not a number) has no digits.
-void append_layout(std::string& out, double value, int width, bool with_zero) {
+// The layout of value's text with 2 decimals. rounded: the real form, where a text of 0.00
+// is the zero form and a text of more than 15 significant digits is laid out from ROUND2.
+void append_cents(std::string& out, double value, int width, bool with_zero, bool rounded) {
   if (value == 0 || !std::isfinite(value)) return append_layout(out, std::string_view{}, width, with_zero);
-  const CentsText digits(value);
-  append_layout(out, digits.text(), width, with_zero);
+  if (const std::optional<std::uint64_t> cents = decided_cents(std::fabs(value))) {
+    const bool negative = std::signbit(value) && *cents != 0;
+    std::size_t length = 4 + (negative ? 1 : 0);  // "0.00"
+    for (std::uint64_t whole = *cents / 1000; whole != 0; whole /= 10) ++length;
+    if ((rounded && *cents == 0) || length > static_cast<std::size_t>(std::max(width, 0)))
+      return append_layout(out, std::string_view{}, width, with_zero);
+    out.append(static_cast<std::size_t>(width), ' ');
+    write_cents(out.data() + out.size(), *cents, negative);
+    return;
+  }
+  const std::string d = fixed_text(value, 2);
+  if (rounded && d.size() > 16 + (d[0] == '-' ? 1u : 0u)) return append_cents(out, ROUND2(value), width, with_zero, false);
+  append_layout(out, rounded && d == kZeroCents ? std::string_view{} : std::string_view(d), width, with_zero);
 }
 
 }  // namespace
@@ -331,7 +318,7 @@ double ROUND2(double r) {
 
 std::string AMOUNT_TEXT(std::string_view value, int width, bool with_zero) {
   std::string out;
-  append_layout(out, TEXT_TO_REAL(value), width, with_zero);
+  append_cents(out, TEXT_TO_REAL(value), width, with_zero, false);
   return out;
 }
 
@@ -342,30 +329,7 @@ std::string AMOUNT_TEXT(double value, int width, bool with_zero) {
 }
 
 void append_amount_text(std::string& out, double value, int width, bool with_zero) {
-  // Decided cents that are not 0 and fit: written in place, from the end of the width.
-  if (value != 0 && width > 0 && std::isfinite(value)) {
-    if (const std::optional<std::uint64_t> cents = decided_cents(std::fabs(value)); cents && *cents != 0) {
-      const bool negative = std::signbit(value);
-      std::size_t length = 4 + (negative ? 1 : 0);  // "0.00"
-      for (std::uint64_t whole = *cents / 1000; whole != 0; whole /= 10) ++length;
-      if (length <= static_cast<std::size_t>(width)) {
-        const std::size_t start = out.size();
-        out.append(static_cast<std::size_t>(width), ' ');
-        write_cents(out.data() + start + static_cast<std::size_t>(width), *cents, negative);
-        return;
-      }
-    }
-  }
-  // With at most 15 significant digits the rounded text reads back as a double whose
-  // shortest text is that text again, so it is the layout of ROUND2(value) without the
-  // detour; longer texts take the detour.
-  if (std::isfinite(value)) {
-    const CentsText digits(value);
-    const std::string_view d = digits.text();
-    if (d.size() <= 16 + (d[0] == '-' ? 1u : 0u))
-      return append_layout(out, d == kZeroCents ? std::string_view{} : d, width, with_zero);
-  }
-  append_layout(out, ROUND2(value), width, with_zero);
+  append_cents(out, value, width, with_zero, true);
 }
 
 }  // namespace runtime

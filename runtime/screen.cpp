@@ -45,8 +45,8 @@ void clear_with_current() {
   fill(rt().attribute);
 }
 
-// Stores text into consecutive cells from a linear offset; what falls past the last cell
-// is dropped.
+// Stores text into consecutive cells from a linear offset; what falls before the first cell
+// or past the last is dropped.
 void store(int offset, std::string_view text) {
   if (offset < 0) {
     const auto before = static_cast<std::size_t>(-static_cast<long>(offset));

@@ -7,20 +7,19 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# What the build and ctest need under libfaketime (the tests themselves get their settings
-# from cmake/faked_clock_tests.cmake): file times and the monotonic clock stay real, and the
-# sanitizers of the test programs that the build runs to list their tests accept that the
-# preloaded library comes before their runtime.
-faked_clock_settings() {
-  export NO_FAKE_STAT=1 FAKETIME_DONT_FAKE_MONOTONIC=1
-  export ASAN_OPTIONS=verify_asan_link_order=0
-}
-# The whole run started under libfaketime (faketime <day> scripts/test.sh): every stage on
-# that day.
+# The whole run started under libfaketime (faketime <day> scripts/test.sh): the build and the
+# first CTest stage on that day (the tests themselves get their settings from
+# cmake/faked_clock_tests.cmake). What the build needs: file times and the monotonic clock
+# stay real, and the sanitizers of the test programs that the build runs to list their tests
+# accept that the preloaded library comes before their runtime.
 if [[ "${LD_PRELOAD:-}" == *faketime* ]]; then
-  echo "test.sh: the whole run with the clock at $(date '+%Y-%m-%d %H:%M')"
-  faked_clock_settings
+  echo "test.sh: the build and the first test stage with the clock at $(date '+%Y-%m-%d %H:%M')"
+  export NO_FAKE_STAT=1 FAKETIME_DONT_FAKE_MONOTONIC=1
+  export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0
 fi
+# The stages of their own days and the fuzz targets start outside an outer libfaketime: a
+# faketime started inside one reckons its day from the faked clock.
+real_clock=(env -u LD_PRELOAD -u FAKETIME -u FAKETIME_SHARED)
 scripts/deps.sh
 jobs=$(nproc)
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DKORVALIS_SANITIZE=ON -DKORVALIS_WERROR=ON >/dev/null
@@ -31,10 +30,10 @@ cmake --build build-test -j"$jobs"
 # moment and running on.
 for day in 2028-02-29 2030-03-05; do
   echo "test.sh: the unit and end-to-end tests with the clock at $day"
-  (cd build-test && faketime -m --exclude-monotonic "$day 09:00:00" ctest --output-on-failure -j"$jobs" --timeout 600 -L 'unit|e2e')
+  (cd build-test && "${real_clock[@]}" faketime -m --exclude-monotonic "$day 09:00:00" ctest --output-on-failure -j"$jobs" --timeout 600 -L 'unit|e2e')
 done
 
 # With the real clock even in a run under libfaketime: its start inside the allocator of
 # clang's AddressSanitizer ends every fuzz target at once, and the file readers under the
 # fuzzer do not depend on the day.
-env -u LD_PRELOAD FUZZ_JOBS="$jobs" fuzz/run_all.sh "${FUZZ_SECONDS:-15}"
+"${real_clock[@]}" FUZZ_JOBS="$jobs" fuzz/run_all.sh "${FUZZ_SECONDS:-15}"

@@ -53,9 +53,15 @@ void V_SET(std::string_view name, int index, std::string_view text) {
   put(element, VD_NORM(text, d));
 }
 
-std::string V_GET(std::string_view name, int index) {
-  return text_of(element_of(descriptor(FIND_DESCNR(name)), index, "V_GET"));
+namespace {
+// The element as V_GET reads it, without a copy.
+std::string_view view_of(std::string_view name, int index) {
+  const std::span<const char> element = element_of(descriptor(FIND_DESCNR(name)), index, "V_GET");
+  return {element.data(), element.size()};
 }
+}  // namespace
+
+std::string V_GET(std::string_view name, int index) { return std::string(view_of(name, index)); }
 
 std::string VD_GET(const Descriptor& d, int index) { return std::string(VD_VIEW(d, index)); }
 
@@ -64,11 +70,9 @@ std::string_view VD_VIEW(const Descriptor& d, int index) {
   return {element.data(), element.size()};
 }
 
-double V_GETREAL(std::string_view name, int index) { return runtime::TEXT_TO_REAL(V_GET(name, index)); }
+double V_GETREAL(std::string_view name, int index) { return runtime::TEXT_TO_REAL(view_of(name, index)); }
 
-std::int16_t V_GETINT(std::string_view name, int index) {
-  return runtime::TEXT_TO_INT(V_GET(name, index));
-}
+std::int16_t V_GETINT(std::string_view name, int index) { return runtime::TEXT_TO_INT(view_of(name, index)); }
 
 void VD_CLEAR(const Descriptor& d) {
   const std::span<char> whole = part_of(d, 0, d.total_size, "VD_CLEAR");

@@ -35,8 +35,7 @@ TEST_F(PickCustomerTest, ChosenCustomerIsReadAndCurrent) {
   add_three();
   vars::V_SET("ku_such", 0, "SCHMIDT");  // a term left over is not where the dialog starts
   console.type({"\r", "\x1b"});          // an empty term; the record box shows the first
-  std::int16_t status = -1;
-  status = PICK_CUSTOMER("Kunde zum Test:");
+  std::int16_t status = PICK_CUSTOMER("Kunde zum Test:");
   EXPECT_EQ(status, 27);
   EXPECT_NE(row_with("Kunde zum Test:", 0).size(), 0u) << "the search mask's title";
 
@@ -60,8 +59,7 @@ TEST_F(PickCustomerTest, ChosenCustomerIsReadAndCurrent) {
 
 TEST_F(PickCustomerTest, NoCustomerInAnEmptyFile) {
   console.type({"\r", " "});  // the report box of the empty file is acknowledged
-  std::int16_t status = 0;
-  status = PICK_CUSTOMER("Kunde wählen:");
+  const std::int16_t status = PICK_CUSTOMER("Kunde wählen:");
   EXPECT_NE(status, 0);
   EXPECT_NE(status, 27);
   EXPECT_EQ(console.keys_left(), 0u);

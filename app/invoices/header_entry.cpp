@@ -23,24 +23,20 @@ namespace {
 
 // A number field of the header and the master-data texts it selects.
 struct Explained {
-  std::string_view number;
-  std::string_view texts;
+  vars::Var number;
+  vars::Var texts;
   int explanation;  // element of meh_text
 };
 constexpr Explained kExplained[] = {
-    {"r_zbe", "st_bed", 1}, {"r_tex1", "st_tex", 2}, {"r_tex2", "st_tex", 3}};
+    {var::r_zbe, var::st_bed, 1}, {var::r_tex1, var::st_tex, 2}, {var::r_tex2, var::st_tex, 3}};
 
 constexpr int kTextCount = 10;
 // The mask's field of the time of supply (numbered from 1, after the date).
 constexpr int kSupplyField = 2;
 
 void explain(const Explained& e) {
-  int n = vars::V_GETINT(e.number, 1);
-  if (n > kTextCount) {
-    n = 0;
-    vars::V_SET(e.number, 1, "0");
-  }
-  vars::V_SET(var::meh_text, e.explanation, n >= 1 ? vars::V_GET(e.texts, n) : std::string());
+  if (vars::V_GETINT(e.number, 1) > kTextCount) vars::V_SET(e.number, 1, "0");
+  vars::V_SET(var::meh_text, e.explanation, chosen_text(e.number, e.texts).value_or(""));
 }
 
 class HeaderMask : public masks::MASKE {
@@ -50,7 +46,7 @@ class HeaderMask : public masks::MASKE {
   bool NACH_FELD() override {
     const masks::MaskField& f = fields[static_cast<std::size_t>(current_field)];
     for (const Explained& e : kExplained) {
-      if (f.variable != vars::FIND_DESCNR(e.number)) continue;
+      if (f.variable != vars::FIND_DESCNR(e.number.name())) continue;
       explain(e);
       redraw_request = masks::kRedrawFields;
     }

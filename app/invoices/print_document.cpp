@@ -127,10 +127,10 @@ class DocumentRun {
     runtime::MESSAGE_BOX(0, 0, "Druck " + title_ + "\\Bitte warten!\\");
     if (p == 1) {
       const std::string vat_id = recipient_vat_id();
-      PRINT_LETTERHEAD("r_adr", vat_id.empty() ? std::string() : "USt-IdNr.: " + vat_id);
+      PRINT_LETTERHEAD(var::r_adr, vat_id.empty() ? std::string() : "USt-IdNr.: " + vat_id);
     } else {
       vars::V_SET(var::s_adr, 3, "Seite " + std::to_string(p));
-      PRINT_LETTERHEAD("s_adr");
+      PRINT_LETTERHEAD(var::s_adr);
     }
     const std::string name = (title_ + " NR. " + vars::V_GET(var::r_nr, 1) + SPACES(41)).substr(0, 45);
     line(SPACES(10) + name + vars::V_GET(var::st_ort, 1) + vars::V_GET(var::r_datum, 1));

@@ -30,7 +30,7 @@ void print_letter() {
   const WorkingText& letter = working_text();
   message("Text drucken:\\Bitte warten!\\");
   // The letterhead leaves the printer at 12 characters per inch.
-  PRINT_LETTERHEAD("ku_adr");
+  PRINT_LETTERHEAD(var::ku_adr);
   text(runtime::SPACES(9) + letter.subject + runtime::SPACES(5) + vars::V_GET(var::st_ort, 1) +
        vars::V_GET(vars::datum, 1));
   new_lines(3);

@@ -29,7 +29,6 @@ namespace slot = print::slot;
 constexpr int kLastLevel = 4;
 constexpr int kTextLines = 16;
 
-void text(std::string_view t) { print::print_text(t); }
 void lines(int n) {
   for (int i = 0; i < n; ++i) print::DR_SEQUENZ(slot::kNewLine);
 }
@@ -42,17 +41,17 @@ void message(std::string_view m) {
 // The letter of the current dunning text for the current item.
 void print_letter() {
   message("Druck " + runtime::TRIM(vars::V_GET(var::mt_titel, 1)) + "\\Bitte warten!\\");
-  PRINT_LETTERHEAD("ma_adr");
+  PRINT_LETTERHEAD(var::ma_adr);
   lines(4);
-  text(runtime::SPACES(10) + runtime::SPACES(40) + vars::V_GET(var::st_ort, 1) + vars::V_GET(vars::datum, 1));
+  print::print_text(runtime::SPACES(10) + runtime::SPACES(40) + vars::V_GET(var::st_ort, 1) + vars::V_GET(vars::datum, 1));
   lines(3);
   print::DR_SEQUENZ(slot::kCpi10);
-  text(runtime::SPACES(8));
+  print::print_text(runtime::SPACES(8));
   print::DR_SEQUENZ(slot::kWideOn);
-  text(vars::V_GET(var::mt_titel, 1));
+  print::print_text(vars::V_GET(var::mt_titel, 1));
   print::DR_SEQUENZ(slot::kWideOff);
   lines(3);
-  text(runtime::SPACES(8) + vars::V_GET(var::ma_anrede, 1));
+  print::print_text(runtime::SPACES(8) + vars::V_GET(var::ma_anrede, 1));
   lines(2);
   const std::string number = vars::V_GET(var::ma_nr, 1), date = vars::V_GET(var::ma_vom, 1),
                     amount = vars::V_GET(var::ma_betrag, 1);
@@ -61,7 +60,7 @@ void print_letter() {
   for (int k = 1; k <= kTextLines; ++k) {
     line.assign(8, ' ');
     line += replace_placeholders(vars::VD_GET(letter_text, k), number, date, amount);
-    text(line);
+    print::print_text(line);
     lines(1);
   }
   print::DR_SEQUENZ(slot::kFormFeed);

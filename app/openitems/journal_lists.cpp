@@ -165,10 +165,8 @@ class JournalPrintList : public print::lists::DRUCKLISTE, JournalSource {
 std::optional<JournalReader> journal_lines() {
   JournalReader reader(read_journal_bytes());
   JournalLineView first;
-  if (reader.next(first)) {
-    reader.rewind();
-    return reader;
-  }
+  // The list's source reads from the first line again.
+  if (reader.next(first)) return reader;
   runtime::CLEAR_SCREEN();
   runtime::MESSAGE_BOX(0, 0, "Rechnungsjournal:\\Es sind keine Buchungen\\gespeichert!\\");
   runtime::WAIT_KEY();

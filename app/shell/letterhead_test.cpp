@@ -8,6 +8,7 @@
 #include "app/shell/app_testing.h"
 #include "app/shell/data_files.h"
 #include "app/shell/master_data.h"
+#include "app/shell/variables.h"
 #include "tests/support/text_columns.h"
 
 namespace app {
@@ -33,7 +34,7 @@ class LetterheadTest : public testing::AppTest {
   }
 
   // The head printed on channel 5, the spooler file with the default driver.
-  std::string printed(std::string_view address_variable) {
+  std::string printed(vars::Var address_variable) {
     EXPECT_EQ(print::DR_KANAL_OEFFNEN(5), 0);
     PRINT_LETTERHEAD(address_variable);
     EXPECT_EQ(print::DR_FEHLER(), 0);
@@ -63,7 +64,7 @@ TEST_F(LetterheadTest, FormOffsetFiveShiftsTheAddressWindowDown) {
   for (int i = 12; i <= 15; ++i) lines.push_back(blanks(50));   // after the sender block
   std::string expected = top();
   for (const auto& l : lines) expected += l + kNl;
-  EXPECT_EQ(printed("r_adr"), expected);
+  EXPECT_EQ(printed(var::r_adr), expected);
 }
 
 TEST_F(LetterheadTest, FormOffsetZeroPutsTheSixthSenderLineFourColumnsLeft) {
@@ -76,7 +77,7 @@ TEST_F(LetterheadTest, FormOffsetZeroPutsTheSixthSenderLineFourColumnsLeft) {
   for (int i = 8; i <= 10; ++i) lines.push_back(blanks(50) + sender(i - 1));
   std::string expected = top();
   for (const auto& l : lines) expected += l + kNl;
-  const std::string bytes = printed("s_adr");
+  const std::string bytes = printed(var::s_adr);
   EXPECT_EQ(bytes, expected);
   // The column the sender text starts at, per head line.
   const std::string body = bytes.substr(top().size());
@@ -96,7 +97,7 @@ TEST_F(LetterheadTest, TheAddressComesFromTheNamedVariable) {
   std::string expected = top() + blanks(54) + kNl;
   for (int a = 1; a <= 6; ++a) expected += address("Mahnung", a) + sender(a) + kNl;
   for (int i = 8; i <= 11; ++i) expected += blanks(50) + sender(i - 1) + kNl;
-  EXPECT_EQ(printed("ma_adr"), expected);
+  EXPECT_EQ(printed(var::ma_adr), expected);
 }
 
 }  // namespace

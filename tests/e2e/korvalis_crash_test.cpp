@@ -123,11 +123,11 @@ class CrashRun {
     start();
     // A kill within a booking: the start names its steps once, then the menu follows.
     if (auto r = term_->wait_until([&] { return term_->contains("Programmwahl KORVALIS") ||
-                                                term_->contains("Unvollständige Buchung:"); },
+                                                term_->contains(kBookingReportTitle); },
                                    "the menu or the report of a cut-off booking", kStart);
         !r)
       return r << "\n(the start after a kill)";
-    if (term_->contains("Unvollständige Buchung:")) {
+    if (term_->contains(kBookingReportTitle)) {
       if (!term_->contains("wurde nicht fertig gebucht:"))
         return ::testing::AssertionFailure() << "the report names no booking\n" << term_->dump();
       term_->type(" ");

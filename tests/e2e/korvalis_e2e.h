@@ -35,6 +35,8 @@ inline Colours colours_of(const Cell& cell) { return {cell.fg, cell.bg}; }
 std::ostream& operator<<(std::ostream& out, const Colours& c);
 
 inline constexpr std::string_view kMenuTitle = "Programmwahl KORVALIS [2.00]:";
+// The box a start shows once for a booking that was cut off, before the main menu.
+inline constexpr std::string_view kBookingReportTitle = "Unvollständige Buchung:";
 inline constexpr std::array<std::string_view, 7> kMenuLines = {
     "<1> Rechnungsmenu", "<2> Stammdatenmenu",   "<3> Artikelkartei",   "<4> Kundenkartei",
     "<5> OP-Verwaltung", "<6> Mailing-Programm", "<0> Programm beenden"};

@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "tests/e2e/data_files.h"
+#include "tests/e2e/korvalis_e2e.h"
 #include "tests/e2e/pty_terminal.h"
 #include "tests/e2e/scratch_dir.h"
 #include "tests/e2e/xterm_keys.h"
@@ -237,7 +238,7 @@ struct Program {
   std::string binary;
   std::string label;
   // Every start must reach this text (the main menu); empty: no such check.
-  std::string menu_title;
+  std::string menu_title = {};
   // The routes into the menus of korvalis and its file channels.
   bool korvalis = false;
   // Screen texts of the masks and runs whose reach the run reports.
@@ -253,8 +254,7 @@ struct Program {
 class Monkey {
  public:
   Monkey(const Program& program, std::uint64_t seed, Duration hang = kHang)
-      : program_(program.binary), label_(program.label), menu_title_(program.menu_title),
-        start_time_(program.start_time), cut_off_report_(program.cut_off_report), landmarks_(program.landmarks), keys_(seed, program.korvalis), hang_(hang) {
+      : program_(program), keys_(seed, program.korvalis), hang_(hang) {
     // Nested, so that a name a user could type with ".." still lands in the scratch directory.
     data_ = scratch_.path() / "run" / "daten";
     logs_ = scratch_.path() / "logs";
@@ -263,7 +263,7 @@ class Monkey {
     if (program.korvalis) std::ofstream(data_ / "VOXRAN.DRK", std::ios::binary) << file_channels();
     // MONKEY_LOG=file: every key sent, one per line, and each start.
     if (const char* path = std::getenv("MONKEY_LOG"); path != nullptr && *path != '\0')
-      log_ = std::make_unique<std::ofstream>(std::string(path) + "." + label_);
+      log_ = std::make_unique<std::ofstream>(std::string(path) + "." + program_.label);
   }
 
   // Sends `count` keys; restarts the program whenever it ends. Empty on success.
@@ -280,7 +280,7 @@ class Monkey {
       term_->type(k.bytes);
       if (auto f = answer(k)) return f;
       if (term_)
-        for (const std::string& l : landmarks_)
+        for (const std::string& l : program_.landmarks)
           if (term_->contains(l)) reached_.insert(l);
     }
     if (!ended()) {
@@ -310,7 +310,7 @@ class Monkey {
   const fs::path& data_dir() const { return data_; }
   std::string reached() const {
     std::string all;
-    for (const auto& l : landmarks_) all += (all.empty() ? "" : ", ") + std::string(reached_.count(l) ? "" : "NOT ") + l;
+    for (const auto& l : program_.landmarks) all += (all.empty() ? "" : ", ") + std::string(reached_.count(l) ? "" : "NOT ") + l;
     return all;
   }
 
@@ -322,7 +322,7 @@ class Monkey {
     ++starts_;
     if (log_) *log_ << "-- start " << starts_ << "\n";
     Launch launch{"/bin/sh",
-                  {"-c", "cd \"$1\" && exec \"$2\"", "monkey", data_.string(), program_},
+                  {"-c", "cd \"$1\" && exec \"$2\"", "monkey", data_.string(), program_.binary},
                   {{"ASAN_OPTIONS", sanitizer_options("ASAN_OPTIONS", "detect_leaks=1:log_path=" + (logs_ / "asan").string())},
                    {"UBSAN_OPTIONS", sanitizer_options("UBSAN_OPTIONS", "print_stacktrace=1:halt_on_error=1:log_path=" +
                                                                              (logs_ / "ubsan").string())},
@@ -332,16 +332,18 @@ class Monkey {
     // The first start creates the data files.
     if (!term_->wait_until([&] { return !term_->output().empty(); }, "the first screen", kBusy) && !ended())
       return fail("no screen within " + std::to_string(kBusy.count() / 1000) + " s of the start");
-    if (menu_title_.empty()) return settle();
-    const bool may_report = after_sigterm && !cut_off_report_.empty();
-    term_->wait_until([&] { return term_->contains(menu_title_) || (may_report && term_->contains(cut_off_report_)); },
-                      "the main menu", start_time_);
-    if (may_report && !term_->contains(menu_title_) && term_->contains(cut_off_report_)) {
+    const std::string& menu = program_.menu_title;
+    const std::string& report = program_.cut_off_report;
+    if (menu.empty()) return settle();
+    const bool may_report = after_sigterm && !report.empty();
+    term_->wait_until([&] { return term_->contains(menu) || (may_report && term_->contains(report)); },
+                      "the main menu", program_.start_time);
+    if (may_report && !term_->contains(menu) && term_->contains(report)) {
       if (auto f = settle()) return f;
       term_->type(" ");
-      term_->wait_for_text(menu_title_, start_time_);
+      term_->wait_for_text(menu, program_.start_time);
     }
-    if (!term_->contains(menu_title_)) return fail("the start does not reach the main menu");
+    if (!term_->contains(menu)) return fail("the start does not reach the main menu");
     return settle();
   }
 
@@ -435,19 +437,14 @@ class Monkey {
 
   Finding fail(const std::string& what) {
     std::ostringstream out;
-    out << label_ << ": " << what << "\nafter " << sent_ << " keys, start " << starts_
+    out << program_.label << ": " << what << "\nafter " << sent_ << " keys, start " << starts_
         << "; the last keys:";
     for (const auto& n : last_) out << " " << n;
     if (term_) out << "\n" << term_->dump();
     return {out.str()};
   }
 
-  std::string program_;
-  std::string label_;
-  std::string menu_title_;
-  Duration start_time_;
-  std::string cut_off_report_;
-  std::vector<std::string> landmarks_;
+  const Program program_;
   std::set<std::string> reached_;
   KeySource keys_;
   Duration hang_;
@@ -508,7 +505,7 @@ TEST(Monkey, FindsHangsCrashesSanitizerReportsAndBadDataFiles) {
     const fs::path script = dir.path() / "program.sh";
     dir.write_file("program.sh", std::string("#!/bin/sh\nstty raw -echo\nprintf 'ready'\n") + c.script + "\n");
     fs::permissions(script, fs::perms::owner_all);
-    Monkey monkey({script.string(), c.name, "", false, {}, kBusy}, 7, Duration(1000));
+    Monkey monkey({.binary = script.string(), .label = c.name}, 7, Duration(1000));
     const std::optional<Finding> finding = monkey.run(50);
     ASSERT_TRUE(finding.has_value()) << c.name;
     EXPECT_NE(finding->what.find(c.expected), std::string::npos) << c.name << ":\n" << finding->what;
@@ -525,8 +522,9 @@ TEST(Monkey, FindsAStartThatDoesNotReachTheMainMenu) {
                  "if [ -e started ]; then printf 'Datei defekt'; else touch started; printf 'Hauptmenu'; fi\n"
                  "while IFS= read -r -n1 c; do printf x; done\n");
   fs::permissions(script, fs::perms::owner_all);
-  Monkey monkey({script.string(), "box at the second start", "Hauptmenu", false, {}, Duration(1000)}, 7,
-                Duration(1000));
+  Monkey monkey({.binary = script.string(), .label = "box at the second start", .menu_title = "Hauptmenu",
+                 .start_time = Duration(1000)},
+                7, Duration(1000));
   EXPECT_FALSE(monkey.run(5).has_value()) << "the first start shows the menu";
   const std::optional<Finding> finding = monkey.start_once_more();
   ASSERT_TRUE(finding.has_value());
@@ -548,7 +546,9 @@ TEST(Monkey, TakesTheReportOfACutOffOnlyAfterItsOwnEnd) {
     const fs::path script = dir.path() / "program.sh";
     dir.write_file("program.sh", std::string("#!/bin/bash\nENDS=") + (ends_itself ? "yes" : "") + "\n" + program);
     fs::permissions(script, fs::perms::owner_all);
-    Monkey monkey({script.string(), "report", "Hauptmenu", false, {}, Duration(1000), "Bericht"}, 7, Duration(1000));
+    Monkey monkey({.binary = script.string(), .label = "report", .menu_title = "Hauptmenu",
+                   .start_time = Duration(1000), .cut_off_report = "Bericht"},
+                  7, Duration(1000));
     const std::optional<Finding> run = monkey.run(5);
     if (ends_itself) {
       ASSERT_TRUE(run.has_value()) << "the report at a start after the program's own end";
@@ -569,7 +569,7 @@ TEST(Monkey, PassesAProgramThatAnswersEveryKey) {
                  "#!/bin/bash\nstty raw -echo\ntrap 'exit 0' TERM\nprintf 'ready'\n"
                  "while IFS= read -r -n1 c; do printf x; done\n");
   fs::permissions(script, fs::perms::owner_all);
-  Monkey monkey({script.string(), "echoing", "", false, {}, kBusy}, 7, Duration(1000));
+  Monkey monkey({.binary = script.string(), .label = "echoing"}, 7, Duration(1000));
   const std::optional<Finding> finding = monkey.run(40);
   EXPECT_FALSE(finding.has_value()) << finding->what;
   EXPECT_EQ(monkey.sent(), 40);
@@ -588,14 +588,19 @@ TEST(Monkey, ASeedGivesTheSameKeys) {
 }
 
 TEST(Monkey, Korvalis) {
-  run_monkey({KORVALIS_BINARY, "korvalis", "Programmwahl KORVALIS [2.00]:", true,
-              {"Kunden eingeben:", "Artikel eingeben:", "Rechnungskopf eingeben:", "Summe     :",
-               "Druckprogramme:", "Rechnungsablage:", "KORVALIS Stammdaten:", "Mahnung drucken:",
-               "Text eingeben:", "Kunden Druckerlisten:", "Rechnungsausgangsbuch:"},
-              kBusy, "Unvollständige Buchung:"});
+  run_monkey({.binary = kKorvalis,
+              .label = "korvalis",
+              .menu_title = std::string(kMenuTitle),
+              .korvalis = true,
+              .landmarks = {"Kunden eingeben:", "Artikel eingeben:", "Rechnungskopf eingeben:", "Summe     :",
+                            "Druckprogramme:", "Rechnungsablage:", "KORVALIS Stammdaten:", "Mahnung drucken:",
+                            "Text eingeben:", "Kunden Druckerlisten:", "Rechnungsausgangsbuch:"},
+              .cut_off_report = std::string(kBookingReportTitle)});
 }
 
-TEST(Monkey, Setup) { run_monkey({SETUP_BINARY, "setup", "wuka Installationsprogramm [2.20]:", false, {}, kBusy}); }
+TEST(Monkey, Setup) {
+  run_monkey({.binary = SETUP_BINARY, .label = "setup", .menu_title = "wuka Installationsprogramm [2.20]:"});
+}
 
 }  // namespace
 }  // namespace e2e
