@@ -110,6 +110,7 @@ class DRUCKLISTE {
  private:
   friend void LISTENDRUCK(DRUCKLISTE& list);
   bool step_interrupted_ = false;  // the last step stopped skipping records on ESC
+  std::string rule_;  // the last rule printed, for the next one of the same margin and width
 };
 
 // Runs a printed list; afterwards list.status is 0, 27, -1 or the record source's status.

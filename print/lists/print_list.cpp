@@ -67,7 +67,14 @@ void DRUCKLISTE::new_line() { DR_SEQUENZ(slot::kNewLine); }
 void DRUCKLISTE::print_line(std::string_view text) { print::print_line(text); }
 void DRUCKLISTE::form_feed() { DR_SEQUENZ(slot::kFormFeed); }
 
-void DRUCKLISTE::rule() { print_line(margin + repeated("─"_cp, width)); }
+// A list of short pages prints its rules thousands of times: the last one is kept.
+void DRUCKLISTE::rule() {
+  const std::string_view piece = "─"_cp;
+  const auto length = margin.size() + piece.size() * static_cast<std::size_t>(std::max<int>(width, 0));
+  if (rule_.size() != length || rule_.compare(0, margin.size(), margin) != 0)
+    rule_ = margin + repeated(piece, width);
+  print_line(rule_);
+}
 
 void DRUCKLISTE::select_pitch(int n) {
   // The pitch slots follow each other: 10, 12, 15, 17, 19 characters per inch.
