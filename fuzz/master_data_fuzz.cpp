@@ -5,6 +5,7 @@
 
 #include "app/shell/letterhead.h"
 #include "app/shell/master_data.h"
+#include "app/shell/variables.h"
 #include "fuzz/print_fuzz.h"
 #include "vars/vars.h"
 
@@ -44,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::check(all_values() == loaded, "the master data changed on saving and loading");
     vars::V_SET("r_adr", 1, "Firma Meier");
     if (print::DR_KANAL_OEFFNEN(1) == 0) {
-      app::PRINT_LETTERHEAD("r_adr");
+      app::PRINT_LETTERHEAD(app::var::r_adr);
       print::DR_SCHLIESSEN();
     }
   });
